@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+namespace config_keys {
+inline const QString kMp4boxSection = QStringLiteral("mp4box_path");
+inline const QString kMkvextractSection = QStringLiteral("mkvextract_path");
+inline const QString kDebugSection = QStringLiteral("debug_option");
+inline const QString kAutoCloseSection = QStringLiteral("auto_close_progress_window");
+inline const QString kResetOnStartSection = QStringLiteral("reset_program_on_start_job");
+inline const QString kAutoChapterSection = QStringLiteral("auto_chapter_import");
+inline const QString kPathKey = QStringLiteral("path");
+inline const QString kOptionKey = QStringLiteral("option");
+} // namespace config_keys
+
+inline const QString kDefaultConfigPath = QStringLiteral("Runtime/config.ini");
+
+// A configuration file that is not valid INI text: where and what, and the copy of it
+// kept beside it before the program writes the file again.
+struct ConfigProblem {
+    QString file;
+    int line = 0;
+    QString message;
+    QString backupPath; // empty until the copy has been made
+    // One text for a message box: file, line and what is wrong.
+    QString describe() const;
+};
+
+enum class SaveResult { Saved, WriteFailed, Refused /* value holds a lone "%" */ };
+
+// The settings store: the in-memory copy of the INI file. Every change sets one value
+// and writes the whole file. One lock guards each single read and write.
+class ConfigStore {
+public:
+    explicit ConfigStore(QString filePath = kDefaultConfigPath);
+
+    const QString& filePath() const { return filePath_; }
+
+    // Reads the file, adds missing sections and keys, writes it back.
+    // Returns false when that write failed.
+    bool loadAndComplete();
+    // Set when the file read at load was not valid INI text.
+    std::optional<ConfigProblem> problem() const;
+
+    // Interpolated value ("%%", "%(key)s"); empty when absent.
+    QString value(const QString& section, const QString& key) const;
+    // Sets the value in memory only; Refused for a lone "%".
+    SaveResult set(const QString& section, const QString& key, const QString& value);
+    // Writes the whole file.
+    bool write();
+    // set + write.
+    SaveResult save(const QString& section, const QString& key, const QString& value);
+
+    // The three Options menu settings and the chapter import setting.
+    struct MenuSettings {
+        QString shellOptions;   // "Default" when empty
+        QString autoCloseWindow; // "on" when empty
+        QString resetGuiOnStart; // "on" when empty
+        QString autoChapImport; // unchanged
+    };
+    // Applies the defaults and saves each of the three at once (three writes).
+    MenuSettings initialiseMenuSettings();
+
+    SaveResult saveShellOption(const QString& value);
+    SaveResult saveAutoClose(const QString& value);
+    SaveResult saveResetOnJob(const QString& value);
+    SaveResult saveChapImport(const QString& value);
+    SaveResult saveMp4boxPath(const QString& quotedPath);
+    SaveResult saveMkvextractPath(const QString& quotedPath);
+
+    QString mp4boxPath() const;
+    QString mkvextractPath() const;
+
+    // Empties the tool paths and the three menu settings, keeps auto_chapter_import,
+    // writes the file. Returns false when the write failed.
+    bool reset();
+
+    // The whole file as it would be written now (system line ends).
+    QByteArray serialised() const;
+
+    // Reads only the two tool paths from a file, with a reader of its own (the
+    // chapter extraction window does this each time it opens). Empty when absent.
+    struct ToolPaths {
+        QString mp4box;
+        QString mkvextract;
+    };
+    static ToolPaths readToolPaths(const QString& filePath = kDefaultConfigPath);
+
+private:
+    struct Section {
+        QString name;
+        std::vector<std::pair<QString, QString>> entries; // lower-case key, raw value
+    };
+    QString filePath_;
+    std::vector<Section> sections_;
+    std::optional<ConfigProblem> problem_;
+    mutable QMutex mutex_;
+};
+
+} // namespace corvane

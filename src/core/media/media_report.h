@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+// Names of the values the program reads. Values are MediaInfo's own text forms.
+namespace media_field {
+inline const QString kMenuCount = QStringLiteral("MenuCount");   // General: count of menu streams
+inline const QString kAudioCount = QStringLiteral("AudioCount"); // General: count of audio streams
+inline const QString kFrameRate = QStringLiteral("FrameRate");   // Video, e.g. "23.976"
+inline const QString kLanguage = QStringLiteral("Language");
+inline const QString kTitle = QStringLiteral("Title");
+inline const QString kId = QStringLiteral("ID");
+inline const QString kFormat = QStringLiteral("Format");
+inline const QString kChannels = QStringLiteral("Channels"); // channel count, e.g. "6"
+inline const QString kBitRate = QStringLiteral("BitRate");
+inline const QString kSamplingRate = QStringLiteral("SamplingRate");
+inline const QString kDuration = QStringLiteral("Duration");
+inline const QString kDelay = QStringLiteral("Delay");
+} // namespace media_field
+
+// One track of a report: its type ("General", "Video", "Audio", "Text", "Menu", ...)
+// and named values, any of which may be absent.
+struct MediaTrack {
+    QString type;
+    QHash<QString, QString> values;
+    // The other text forms MediaInfo's complete report gives under the same name,
+    // in report order, duplicates kept.
+    QHash<QString, QStringList> renditionLists;
+
+    std::optional<QString> value(const QString& name) const;
+    QStringList renditions(const QString& name) const;
+};
+
+struct MediaReport {
+    std::vector<MediaTrack> tracks; // MediaInfo's order, General first
+
+    const MediaTrack* general() const;
+    std::vector<const MediaTrack*> tracksOfType(const QString& type) const;
+};
+
+// Inspects a file. nullopt when the file cannot be opened: a failure callers can
+// tell apart from an empty report.
+class MediaInspector {
+public:
+    virtual ~MediaInspector() = default;
+    virtual std::optional<MediaReport> inspect(const QString& path) const = 0;
+};
+
+// The MediaInfo library.
+class MediaInfoInspector : public MediaInspector {
+public:
+    std::optional<MediaReport> inspect(const QString& path) const override;
+};
+
+} // namespace corvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace corvane {
+
+// Turns a child's output bytes into lines at LF, CR and CRLF. A CR at the end of one
+// chunk and an LF at the start of the next make one line end. Bytes the system
+// encoding cannot decode become U+FFFD and reading goes on.
+class LineSplitter {
+public:
+    LineSplitter();
+    QStringList feed(const QByteArray& bytes);
+    // The last partial line, if any; the splitter is then empty.
+    QStringList finish();
+
+private:
+    QStringDecoder decoder_;
+    QString pending_;
+    bool lastWasCr_ = false;
+};
+
+} // namespace corvane

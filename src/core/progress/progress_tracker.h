@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace corvane {
+
+// The progress token of a line: its last white-space separated word with every
+// "(" and ")" removed, cut before its first "/". nullopt for a line without a word.
+std::optional<QString> progressToken(const QString& line);
+
+// What one line of output changes in a progress window.
+struct ProgressUpdate {
+    std::optional<QString> stepLabel;
+    std::optional<int> percent;
+};
+
+// Counts stages ("00" tokens) and turns each line into label and bar updates.
+class ProgressTracker {
+public:
+    explicit ProgressTracker(int totalSegments);
+    QString initialStepLabel() const; // "Step 0 out of T"
+    ProgressUpdate onLine(const QString& line);
+    int stagesSeen() const { return updated_; }
+    int totalSegments() const { return total_; }
+
+private:
+    int total_;
+    int updated_ = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// The operating system's own form of a path (back-slashes on Windows).
+QString normalisedPath(const QString& path);
+
+// A normalised path between double quotes.
+QString quotedPath(const QString& path);
+
+// The text a file drop delivered, with every "{" and "}" removed; the rest is one path.
+QString droppedPath(const QString& dropText);
+
+// The path's last extension with its dot ("" when there is none), as Python's
+// os.path.splitext gives it: leading dots of the file name do not start an extension.
+QString lastExtension(const QString& path);
+
+// The file name of the path without its last extension.
+QString baseNameWithoutLastExtension(const QString& path);
+
+// True when the path ends with one of the extensions, compared letter for letter.
+bool hasAcceptedExtension(const QString& path, const QStringList& extensions);
+
+// The body of the "Input Not Supported" information box for a refused path.
+QString unsupportedFileMessage(const QString& path);
+inline const char* const kUnsupportedFileTitle = "Input Not Supported";
+
+// Top-left corner that centres a window of the given size on the screen; the
+// fractions are dropped toward zero.
+QPoint centredPosition(const QSize& screen, const QSize& window);
+
+} // namespace corvane

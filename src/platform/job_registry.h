@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QProcess>
+
+namespace corvane {
+
+// The running jobs of this program instance. At exit and at reset the program ends
+// exactly these (each with its process tree), never other instances of the program.
+class JobRegistry {
+public:
+    void add(QProcess* process);
+    void remove(QProcess* process);
+    int runningCount() const;
+    // Ends every registered process tree.
+    void endAll();
+
+private:
+    QList<QPointer<QProcess>> processes_;
+};
+
+} // namespace corvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace corvane {
+
+// Every message box and file dialog of the program goes through this, so tests can
+// script the answers and never wait on a modal window.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Returns the chosen path, empty when cancelled. filter is in Qt's form,
+    // e.g. "Supported Formats (*.avi *.mp4)".
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& startDir,
+                             const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& startDir,
+                             const QString& proposedName, const QString& filter,
+                             const QString& defaultSuffix) = 0;
+};
+
+// The real boxes and dialogs.
+class QtDialogs : public Dialogs {
+public:
+    void information(QWidget* parent, const QString& title, const QString& text) override;
+    void error(QWidget* parent, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& startDir,
+                     const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& startDir,
+                     const QString& proposedName, const QString& filter,
+                     const QString& defaultSuffix) override;
+};
+
+} // namespace corvane

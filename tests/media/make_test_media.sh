@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Generates the small media files the tests inspect and mux, once per build folder.
+# Usage: make_test_media.sh OUTDIR
+set -euo pipefail
+out=$1
+stamp="$out/.complete-v1"
+[ -f "$stamp" ] && exit 0
+rm -rf "$out"
+mkdir -p "$out"
+cd "$out"
+
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+vsrc=(-f lavfi -t 2 -i "testsrc=size=320x240:rate=24000/1001")
+asrc() { echo -f lavfi -t 2 -i "sine=frequency=$1:sample_rate=48000"; }
+
+cat > chapters.txt <<'CH'
+CHAPTER01=00:00:00.000
+CHAPTER01NAME=Opening
+CHAPTER02=00:00:01.000
+CHAPTER02NAME=Middle part
+CH
+
+cat > chapters.ffmeta <<'CH'
+;FFMETADATA1
+[CHAPTER]
+TIMEBASE=1/1000
+START=0
+END=1000
+title=Opening
+[CHAPTER]
+TIMEBASE=1/1000
+START=1000
+END=2000
+title=Middle part
+CH
+
+# Raw H.264 with B-frames, raw AAC, raw AC-3.
+ff "${vsrc[@]}" -c:v libx264 -bf 2 -g 24 -pix_fmt yuv420p video.h264
+cp video.h264 video.264
+ff $(asrc 440) -c:a aac -b:a 96k audio.aac
+ff $(asrc 440) -ac 2 -c:a ac3 -b:a 192k audio.ac3
+ff $(asrc 440) -c:a libmp3lame -b:a 96k audio.mp3 || ff $(asrc 440) -c:a mp3 audio.mp3
+
+# MP4 with video, one audio, chapters, languages and titles.
+ff "${vsrc[@]}" $(asrc 440) -i chapters.ffmeta -map 0:v -map 1:a -map_chapters 2 \
+   -c:v libx264 -bf 2 -pix_fmt yuv420p -c:a aac \
+   -metadata:s:v:0 language=eng -metadata:s:v:0 handler_name="Main Video" \
+   -metadata:s:a:0 language=fre -metadata:s:a:0 handler_name="French Stereo" \
+   with_chapters.mp4
+
+# MP4 with video only, no chapters.
+ff "${vsrc[@]}" -c:v libx264 -pix_fmt yuv420p -metadata:s:v:0 language=und video_only.mp4
+
+# MP4 with three audio tracks of different languages and titles.
+ff "${vsrc[@]}" $(asrc 440) $(asrc 550) $(asrc 660) -map 0:v -map 1:a -map 2:a -map 3:a \
+   -c:v libx264 -pix_fmt yuv420p -c:a aac \
+   -metadata:s:a:0 language=eng -metadata:s:a:0 handler_name="English Stereo" \
+   -metadata:s:a:1 language=ger -metadata:s:a:1 handler_name="German Stereo" \
+   -metadata:s:a:2 language=jpn -metadata:s:a:2 handler_name="Japanese Commentary" \
+   three_audio.mp4
+
+# M4A with one audio track.
+ff $(asrc 440) -c:a aac -metadata:s:a:0 language=eng audio.m4a
+
+# MKV with chapters, and one without.
+ff "${vsrc[@]}" $(asrc 440) -c:v libx264 -pix_fmt yuv420p -c:a aac plain.mkv
+mkvmerge -q -o with_chapters.mkv --chapters chapters.txt plain.mkv
+
+# AVI (no chapters), and an MKV with chapters under an .avi name.
+ff "${vsrc[@]}" -c:v mpeg4 -q:v 5 video.avi
+cp with_chapters.mkv chaptered_avi.avi
+
+# Subtitles.
+cat > subtitle.srt <<'SRT'
+1
+00:00:00,200 --> 00:00:00,900
+Hello there
+
+2
+00:00:01,000 --> 00:00:01,800
+Second line
+SRT
+
+touch "$stamp"
