@@ -1,0 +1,67 @@
+#pragma once
+
+// Text-based inputs of the muxer: OGG chapter text, SRT and TTXT subtitles, VobSub
+// (.idx + .sub), and the chapter dump. Each reader turns a file into plain data; the
+// mux pipeline turns that data into tracks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mp4mux {
+
+struct ChapterEntry {
+    int64_t startMs = 0;
+    std::string name; // UTF-8
+};
+
+// OGG chapter text: CHAPTERnn=hh:mm:ss.mmm / CHAPTERnnNAME=name lines, UTF-8 with or
+// without a byte order mark, LF or CRLF. Returns false with a one-line reason.
+bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error);
+// The same form back: "CHAPTERnn=hh:mm:ss.mmm" and "CHAPTERnnNAME=name" lines.
+std::string formatOggChapters(const std::vector<ChapterEntry>& chapters);
+
+// The chapters of an MP4 (chapter track or chapter list, without duplicates) or MKV.
+bool readContainerChapters(const std::string& path, std::vector<ChapterEntry>& out, std::string& error);
+
+// "-dump-chap-ogg": writes the chapters of inPath to outPath. A file without chapters
+// writes nothing, says so on stderr and returns 0. Returns the process exit status.
+int dumpChaptersOgg(const std::string& inPath, const std::string& outPath);
+
+// One timed text cue.
+struct TextCue {
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+    std::string text; // UTF-8, lines separated by "\n"
+};
+
+// SRT; text that is not UTF-8 is detected (UTF-16 with a byte order mark, else
+// Windows-1252) or refused with a clear reason.
+bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& error);
+// TTXT (GPAC's XML timed text form).
+bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& error);
+
+// The sample description payload of a tx3g track (what follows the sample entry's
+// data reference index), as FFmpeg's mov_text codec takes it in extradata.
+std::vector<uint8_t> tx3gSampleDescription();
+// One tx3g sample: 16-bit big-endian text length and the UTF-8 text.
+std::vector<uint8_t> tx3gSample(const std::string& text);
+
+struct VobSubPacket {
+    int64_t startMs = 0;
+    int64_t durationMs = 0; // the last one keeps its own duration
+    std::vector<uint8_t> data; // one complete subpicture (SPU)
+};
+
+struct VobSubTrack {
+    int width = 720;
+    int height = 576;
+    std::string idxHeader; // the .idx header text FFmpeg's dvdsub codec takes as extradata
+    std::string language;  // two-letter code from the .idx "id:" line, if any
+    std::vector<VobSubPacket> packets;
+};
+
+// .idx with its .sub beside it (the first stream of the .idx).
+bool readVobSub(const std::string& idxPath, VobSubTrack& out, std::string& error);
+
+} // namespace mp4mux
