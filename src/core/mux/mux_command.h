@@ -40,6 +40,7 @@ std::optional<CommandPart> chapterPart(const MuxSetup& setup);
 // what runs.
 struct MuxCommand {
     std::vector<CommandPartKind> failures; // in the order the parts are formed
+    // The fields below are filled only when every part was formed (ok()).
     QString viewForm;                      // tool path as stored, parts, " -new ", outputQuoted
     QString program;                       // tool path with its double quotes removed
     QStringList arguments;                 // "-add", ..., "-new", output path

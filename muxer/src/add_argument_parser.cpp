@@ -1,0 +1,117 @@
+#include "add_argument_parser.h"
+
+#include <cstring>
+#include <vector>
+
+namespace mp4mux {
+
+namespace {
+
+struct KnownKey {
+    const char* text; // ":key="
+    std::optional<std::string> AddArgument::*field;
+};
+
+const KnownKey kKeys[] = {
+    {":name=", &AddArgument::name},     {":lang=", &AddArgument::lang},
+    {":fps=", &AddArgument::fps},       {":delay=", &AddArgument::delay},
+    {":ID=", &AddArgument::id},         {":dv-profile=", &AddArgument::dvProfile},
+    {":hdr=", &AddArgument::hdr},
+};
+
+// The known key that starts at pos, if any.
+const KnownKey* keyAt(const std::string& s, size_t pos) {
+    for (const KnownKey& k : kKeys) {
+        if (s.compare(pos, std::strlen(k.text), k.text) == 0)
+            return &k;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool parseAddOptions(const std::string& remainder, AddArgument& out, std::string& error) {
+    AddArgument parsed;
+    parsed.path = out.path;
+    size_t pos = 0;
+    if (pos < remainder.size() && remainder[pos] == '#') {
+        ++pos;
+        const size_t digitsStart = pos;
+        while (pos < remainder.size() && remainder[pos] >= '0' && remainder[pos] <= '9')
+            ++pos;
+        const size_t digits = pos - digitsStart;
+        if (digits == 0 || digits > 10 || (pos < remainder.size() && remainder[pos] != ':')) {
+            error = "bad track selector \"" + remainder.substr(0, remainder.find(':')) + "\"";
+            return false;
+        }
+        parsed.trackId = std::stoll(remainder.substr(digitsStart, digits));
+    }
+    while (pos < remainder.size()) {
+        const KnownKey* key = keyAt(remainder, pos);
+        if (!key) {
+            error = "unknown option \"" + remainder.substr(pos) + "\"";
+            return false;
+        }
+        const size_t valueStart = pos + std::strlen(key->text);
+        size_t end = valueStart;
+        while (end < remainder.size() && !(remainder[end] == ':' && keyAt(remainder, end)))
+            ++end;
+        std::optional<std::string>& field = parsed.*(key->field);
+        if (field) {
+            error = std::string("option \"") + (key->text + 1) + "\" given twice";
+            return false;
+        }
+        field = remainder.substr(valueStart, end - valueStart);
+        pos = end;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+bool parseAddArgument(const std::string& argument,
+                      const std::function<bool(const std::string&)>& fileExists,
+                      AddArgument& out, std::string& error) {
+    // Candidate path ends: before every "#" or ":" and the end of the text, longest first.
+    std::vector<size_t> ends;
+    ends.push_back(argument.size());
+    for (size_t i = argument.size(); i-- > 1;) {
+        if (argument[i] == '#' || argument[i] == ':')
+            ends.push_back(i);
+    }
+    std::string firstOptionError;
+    bool anyExisting = false;
+    for (size_t end : ends) {
+        const std::string path = argument.substr(0, end);
+        if (!fileExists(path))
+            continue;
+        AddArgument candidate;
+        candidate.path = path;
+        std::string reason;
+        if (parseAddOptions(argument.substr(end), candidate, reason)) {
+            out = std::move(candidate);
+            return true;
+        }
+        if (!anyExisting)
+            firstOptionError = reason + " in \"" + argument + "\"";
+        anyExisting = true;
+    }
+    if (anyExisting) {
+        error = firstOptionError;
+        return false;
+    }
+    // No file: name the shortest path whose remainder is well formed, the likeliest
+    // reading of what was meant.
+    std::string missing = argument;
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        AddArgument probe;
+        std::string reason;
+        if (*it > 0 && parseAddOptions(argument.substr(*it), probe, reason)) {
+            missing = argument.substr(0, *it);
+            break;
+        }
+    }
+    error = "input file not found: \"" + missing + "\"";
+    return false;
+}
+
+} // namespace mp4mux
