@@ -1,12 +1,14 @@
 #include "language/language_table.h"
 
+#include "media/media_report.h"
+
+#include <QDir>
 #include <QSet>
 #include <gtest/gtest.h>
 
 using namespace corvane;
 
-TEST(LanguageTable, HoldsEveryRowOnceWithThreeLetterCodes)
-{
+TEST(LanguageTable, HoldsEveryRowOnceWithThreeLetterCodes) {
     const auto& rows = LanguageTable::rows();
     ASSERT_EQ(rows.size(), 488u);
     EXPECT_EQ(LanguageTable::names().size(), 488);
@@ -26,8 +28,7 @@ TEST(LanguageTable, HoldsEveryRowOnceWithThreeLetterCodes)
         EXPECT_EQ(it.value(), (it.key() == "und" || it.key() == "spa") ? 2 : 1) << it.key().toStdString();
 }
 
-TEST(LanguageTable, RowsStandWhereAndAsTheComboboxShowsThem)
-{
+TEST(LanguageTable, RowsStandWhereAndAsTheComboboxShowsThem) {
     const struct {
         int position;
         QString name, code;
@@ -51,8 +52,7 @@ TEST(LanguageTable, RowsStandWhereAndAsTheComboboxShowsThem)
     }
 }
 
-TEST(LanguageTable, CodeOfName)
-{
+TEST(LanguageTable, CodeOfName) {
     const struct {
         QString name, code;
     } cases[] = {
@@ -74,8 +74,7 @@ TEST(LanguageTable, CodeOfName)
         EXPECT_EQ(LanguageTable::codeOf(c.name), c.code) << c.name.toStdString();
 }
 
-TEST(LanguageTable, PositionOfCodeIsTheFirstRow)
-{
+TEST(LanguageTable, PositionOfCodeIsTheFirstRow) {
     EXPECT_EQ(LanguageTable::positionOf("und"), 0);
     EXPECT_EQ(LanguageTable::positionOf("spa"), 5);
     EXPECT_EQ(LanguageTable::positionOf("eng"), 1);
@@ -85,8 +84,7 @@ TEST(LanguageTable, PositionOfCodeIsTheFirstRow)
     EXPECT_EQ(LanguageTable::positionOf("xyz"), std::nullopt);
 }
 
-TEST(LanguageTable, DetectionTakesTheFirstThreeCharacterRendition)
-{
+TEST(LanguageTable, DetectionTakesTheFirstThreeCharacterRendition) {
     const struct {
         QStringList renditions;
         std::optional<int> position;
@@ -96,9 +94,37 @@ TEST(LanguageTable, DetectionTakesTheFirstThreeCharacterRendition)
         {{"Spanish", "es", "spa"}, 5},
         {{"fr", "fre", "French"}, 3},
         {{"Ewe", "ee", "ewe"}, std::nullopt}, // "Ewe" comes first and is no code
+        // MediaInfo gives the terminology code where ISO 639-2 has two.
+        {{"German", "German", "de", "deu", "de"}, 6},
+        {{"French", "fr", "fra"}, 3},
+        {{"Chinese", "zh", "zho"}, 2},
+        {{"Welsh", "cy", "cym"}, LanguageTable::positionOf("wel")},
         {{"English", "en"}, std::nullopt},
         {{}, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LanguageTable::detect(c.renditions), c.position) << c.renditions.join(',').toStdString();
+}
+
+TEST(LanguageTable, DetectsLanguagesMediaInfoReports) {
+    const struct {
+        const char* file;
+        int track; // among the file's audio tracks, from 0
+        std::optional<int> position;
+    } cases[] = {
+        {"three_audio.mp4", 0, 1}, // English
+        {"three_audio.mp4", 1, 6}, // German
+        {"three_audio.mp4", 2, 4}, // Japanese
+        {"twelve_audio.mp4", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto report =
+            MediaInfoInspector().inspect(QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(c.file));
+        ASSERT_TRUE(report) << c.file;
+        const auto audio = report->tracksOfType("Audio");
+        ASSERT_GT(static_cast<int>(audio.size()), c.track) << c.file;
+        const QStringList renditions = audio[c.track]->renditions(media_field::kLanguage);
+        EXPECT_EQ(LanguageTable::detect(renditions), c.position)
+            << c.file << ": " << renditions.join(',').toStdString();
+    }
 }

@@ -4,35 +4,29 @@
 
 using namespace corvane;
 
-TEST(MuxSetup, TitleOptionTrimsWhiteSpaceAtBothEnds)
-{
+TEST(MuxSetup, TitleOptionTrimsWhiteSpaceAtBothEnds) {
     const struct {
         QString field, option;
     } cases[] = {
-        {"", ":name="},
-        {"   ", ":name="},
-        {"\t", ":name="},
-        {"\r\n", ":name="},
-        {"Main", ":name=Main"},
-        {" \tDirector's Cut \n", ":name=Director's Cut"},
+        {"", ":name="},         {"   ", ":name="},      {"\t", ":name="},
+        {"\r\n", ":name="},     {"Main", ":name=Main"}, {" \tDirector's Cut \n", ":name=Director's Cut"},
         {"a  b", ":name=a  b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(titleOption(c.field), c.option) << c.field.toStdString();
 }
 
-TEST(MuxSetup, StartsWithEveryInputAbsentAndEmptyNameOptions)
-{
+TEST(MuxSetup, StartsWithEveryInputAbsentAndEmptyNameOptions) {
     const MuxSetup setup;
-    EXPECT_FALSE(setup.videoInput || setup.audioInput || setup.subtitleInput || setup.chapterInput || setup.output);
+    EXPECT_FALSE(setup.videoInput || setup.audioInput || setup.subtitleInput || setup.chapterInput ||
+                 setup.output);
     EXPECT_EQ(setup.videoTitleCmdInput, ":name=");
     EXPECT_EQ(setup.audioTitleCmdInput, ":name=");
     EXPECT_EQ(setup.subtitleTitleCmdInput, ":name=");
     EXPECT_TRUE(setup.acodecStreamChoices.empty());
 }
 
-TEST(MuxSetup, DolbyVisionTableInComboboxOrder)
-{
+TEST(MuxSetup, DolbyVisionTableInComboboxOrder) {
     const std::vector<std::pair<QString, QString>> expected = {
         {"None", ""},
         {"Profile 5", ":dv-profile=5:hdr=none"},
@@ -48,8 +42,7 @@ TEST(MuxSetup, DolbyVisionTableInComboboxOrder)
     EXPECT_EQ(dolbyFragment("Profile 9"), "");
 }
 
-TEST(MuxSetup, ChosenAudioSelector)
-{
+TEST(MuxSetup, ChosenAudioSelector) {
     MuxSetup setup;
     EXPECT_EQ(setup.chosenAudioSelector(), std::nullopt);
     setup.acodecStreamChoices = {{"Track #1:   a", "#2"}, {"Track #2:   b", "#5"}};
@@ -59,8 +52,7 @@ TEST(MuxSetup, ChosenAudioSelector)
     EXPECT_EQ(setup.chosenAudioSelector(), std::nullopt);
 }
 
-TEST(MuxSetup, DefaultOutputBesideTheVideo)
-{
+TEST(MuxSetup, DefaultOutputBesideTheVideo) {
     const struct {
         QString video, folder, name, output;
     } cases[] = {

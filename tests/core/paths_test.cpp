@@ -4,8 +4,7 @@
 
 using namespace corvane;
 
-TEST(Paths, DroppedPathRemovesEveryBrace)
-{
+TEST(Paths, DroppedPathRemovesEveryBrace) {
     const struct {
         QString drop, path;
     } cases[] = {
@@ -18,8 +17,7 @@ TEST(Paths, DroppedPathRemovesEveryBrace)
         EXPECT_EQ(droppedPath(c.drop), c.path) << c.drop.toStdString();
 }
 
-TEST(Paths, LastExtensionSplitsLikeSplitext)
-{
+TEST(Paths, LastExtensionSplitsLikeSplitext) {
     const struct {
         QString path, extension, base;
     } cases[] = {
@@ -43,22 +41,20 @@ TEST(Paths, LastExtensionSplitsLikeSplitext)
     }
 }
 
-TEST(Paths, ExtensionTestIsCaseSensitive)
-{
+TEST(Paths, ExtensionTestIsCaseSensitive) {
     const QStringList accepted = {".mp4", ".m4v", ".mkv"};
     const struct {
         QString path;
         bool ok;
     } cases[] = {
-        {"C:/v/a.mp4", true}, {"C:/v/a.mkv", true},  {"C:/v/a.MP4", false},   {"C:/v/a.Mkv", false},
+        {"C:/v/a.mp4", true}, {"C:/v/a.mkv", true},      {"C:/v/a.MP4", false}, {"C:/v/a.Mkv", false},
         {"C:/v/amp4", false}, {"C:/v/a.mp4.bak", false}, {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hasAcceptedExtension(c.path, accepted), c.ok) << c.path.toStdString();
 }
 
-TEST(Paths, UnsupportedFileMessageNamesTheSuffix)
-{
+TEST(Paths, UnsupportedFileMessageNamesTheSuffix) {
     const QString head = "Try Again With a Supported File Type!\n\n"
                          "If this is a file that should be supported, please let me know.\n\n"
                          "Unsupported file extension ";
@@ -68,8 +64,7 @@ TEST(Paths, UnsupportedFileMessageNamesTheSuffix)
     EXPECT_STREQ(kUnsupportedFileTitle, "Input Not Supported");
 }
 
-TEST(Paths, CentredPlacementDropsFractionsTowardZero)
-{
+TEST(Paths, CentredPlacementDropsFractionsTowardZero) {
     const struct {
         QSize screen, window;
         QPoint at;
@@ -83,8 +78,7 @@ TEST(Paths, CentredPlacementDropsFractionsTowardZero)
         EXPECT_EQ(centredPosition(c.screen, c.window), c.at);
 }
 
-TEST(Paths, QuotedPathIsNormalisedAndQuoted)
-{
+TEST(Paths, QuotedPathIsNormalisedAndQuoted) {
 #ifdef Q_OS_WIN
     EXPECT_EQ(normalisedPath("C:/v/a b.mp4"), "C:\\v\\a b.mp4");
     EXPECT_EQ(quotedPath("C:/v/a b.mp4"), "\"C:\\v\\a b.mp4\"");

@@ -3,7 +3,8 @@
 # Usage: make_test_media.sh OUTDIR
 set -euo pipefail
 out=$1
-stamp="$out/.complete-v1"
+# The stamp names the script's own content, so any edit of it regenerates the media.
+stamp="$out/.complete-$(sha1sum "${BASH_SOURCE[0]}" | cut -c1-16)"
 [ -f "$stamp" ] && exit 0
 rm -rf "$out"
 mkdir -p "$out"
@@ -80,5 +81,19 @@ Hello there
 00:00:01,000 --> 00:00:01,800
 Second line
 SRT
+
+# MP4 whose audio starts 120 ms late (an edit list; the AAC encoder delay is taken off).
+ff "${vsrc[@]}" -itsoffset 0.142 $(asrc 440) -map 0:v -map 1:a -c:v libx264 -pix_fmt yuv420p -c:a aac \
+   -metadata:s:a:0 language=eng delayed_audio.mp4
+
+# Audio-only MP4 with twelve short audio tracks.
+twelve=()
+for i in $(seq 1 12); do twelve+=(-f lavfi -t 0.3 -i "sine=frequency=$((200 + 50 * i)):sample_rate=48000"); done
+maps=()
+for i in $(seq 0 11); do maps+=(-map "$i:a" -metadata:s:a:$i "handler_name=Track $((i + 1))"); done
+ff "${twelve[@]}" "${maps[@]}" -c:a aac -b:a 32k twelve_audio.mp4
+
+# A video whose name holds non-ASCII letters, a quote, a hash and blanks.
+cp with_chapters.mp4 "odd name Ünï 'q' #1.mp4"
 
 touch "$stamp"

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/ini_document.h"
+
+#include <QByteArray>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -22,11 +25,14 @@ inline const QString kOptionKey = QStringLiteral("option");
 inline const QString kDefaultConfigPath = QStringLiteral("Runtime/config.ini");
 
 // A configuration file that is not valid INI text: where and what, and the copy of it
-// kept beside it before the program writes the file again.
+// kept beside it before the program writes the file again. The program goes on with what
+// it could read and the table's values for the rest; nothing it could not read is written
+// over before the copy exists.
 struct ConfigProblem {
     QString file;
-    int line = 0;
+    int line = 0; // the first thing wrong; 0 when it concerns the whole file
     QString message;
+    std::vector<IniIssue> otherIssues; // further things wrong, in line order
     QString backupPath; // empty until the copy has been made
     // One text for a message box: file, line and what is wrong.
     QString describe() const;
@@ -93,13 +99,17 @@ public:
     static ToolPaths readToolPaths(const QString& filePath = kDefaultConfigPath);
 
 private:
-    struct Section {
-        QString name;
-        std::vector<std::pair<QString, QString>> entries; // lower-case key, raw value
-    };
+    // The callers hold mutex_.
+    SaveResult setLocked(const QString& section, const QString& key, const QString& value);
+    bool writeLocked();
+    QString valueLocked(const QString& section, const QString& key) const;
+
     QString filePath_;
-    std::vector<Section> sections_;
+    IniDocument document_;
     std::optional<ConfigProblem> problem_;
+    // The file as read when it was not valid, for the copy made before it is overwritten;
+    // nothing when it could not be read at all (it is read again for the copy).
+    std::optional<QByteArray> invalidOriginal_;
     mutable QMutex mutex_;
 };
 

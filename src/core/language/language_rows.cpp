@@ -4,8 +4,7 @@
 
 namespace corvane {
 
-const std::vector<LanguageRow>& LanguageTable::rows()
-{
+const std::vector<LanguageRow>& LanguageTable::rows() {
     static const std::vector<LanguageRow> table = {
         {QStringLiteral(""), QStringLiteral("und")},
         {QStringLiteral("English"), QStringLiteral("eng")},
@@ -36,7 +35,8 @@ const std::vector<LanguageRow>& LanguageTable::rows()
         {QStringLiteral("Angika"), QStringLiteral("anp")},
         {QStringLiteral("Apache languages"), QStringLiteral("apa")},
         {QStringLiteral("Arabic"), QStringLiteral("ara")},
-        {QStringLiteral("Official Aramaic (700-300 BCE); Imperial Aramaic (700-300 BCE)"), QStringLiteral("arc")},
+        {QStringLiteral("Official Aramaic (700-300 BCE); Imperial Aramaic (700-300 BCE)"),
+         QStringLiteral("arc")},
         {QStringLiteral("Aragonese"), QStringLiteral("arg")},
         {QStringLiteral("Armenian"), QStringLiteral("arm")},
         {QStringLiteral("Mapudungun; Mapuche"), QStringLiteral("arn")},

@@ -11,8 +11,7 @@ struct Index {
 };
 
 // Built once; the table never changes, so lookups need no locking after that.
-const Index& index()
-{
+const Index& index() {
     static const Index built = [] {
         Index idx;
         const auto& rows = LanguageTable::rows();
@@ -28,8 +27,7 @@ const Index& index()
 }
 } // namespace
 
-QStringList LanguageTable::names()
-{
+QStringList LanguageTable::names() {
     QStringList out;
     out.reserve(static_cast<qsizetype>(rows().size()));
     for (const LanguageRow& row : rows())
@@ -37,13 +35,11 @@ QStringList LanguageTable::names()
     return out;
 }
 
-QString LanguageTable::codeOf(const QString& name)
-{
+QString LanguageTable::codeOf(const QString& name) {
     return index().codeByName.value(name);
 }
 
-std::optional<int> LanguageTable::positionOf(const QString& code)
-{
+std::optional<int> LanguageTable::positionOf(const QString& code) {
     const auto& positions = index().firstPositionByCode;
     const auto it = positions.constFind(code);
     if (it == positions.constEnd())
@@ -51,13 +47,35 @@ std::optional<int> LanguageTable::positionOf(const QString& code)
     return it.value();
 }
 
-std::optional<int> LanguageTable::detect(const QStringList& renditions)
-{
+namespace {
+// MediaInfo reports the terminology form of the twenty languages whose ISO 639-2
+// code has two forms ("deu" for German); the table holds the bibliographic one ("ger").
+QString bibliographicCode(const QString& code) {
+    static const QHash<QString, QString> twins = {
+        {QStringLiteral("sqi"), QStringLiteral("alb")}, {QStringLiteral("hye"), QStringLiteral("arm")},
+        {QStringLiteral("eus"), QStringLiteral("baq")}, {QStringLiteral("mya"), QStringLiteral("bur")},
+        {QStringLiteral("zho"), QStringLiteral("chi")}, {QStringLiteral("ces"), QStringLiteral("cze")},
+        {QStringLiteral("nld"), QStringLiteral("dut")}, {QStringLiteral("fra"), QStringLiteral("fre")},
+        {QStringLiteral("kat"), QStringLiteral("geo")}, {QStringLiteral("deu"), QStringLiteral("ger")},
+        {QStringLiteral("ell"), QStringLiteral("gre")}, {QStringLiteral("isl"), QStringLiteral("ice")},
+        {QStringLiteral("mkd"), QStringLiteral("mac")}, {QStringLiteral("mri"), QStringLiteral("mao")},
+        {QStringLiteral("msa"), QStringLiteral("may")}, {QStringLiteral("fas"), QStringLiteral("per")},
+        {QStringLiteral("ron"), QStringLiteral("rum")}, {QStringLiteral("slk"), QStringLiteral("slo")},
+        {QStringLiteral("bod"), QStringLiteral("tib")}, {QStringLiteral("cym"), QStringLiteral("wel")},
+    };
+    return twins.value(code, code);
+}
+} // namespace
+
+std::optional<int> LanguageTable::detect(const QStringList& renditions) {
     // Only the first three-character rendition counts: a three-letter name such as
     // "Ewe" ahead of the code makes detection fail rather than guess further.
     for (const QString& rendition : renditions) {
-        if (rendition.size() == 3)
-            return positionOf(rendition);
+        if (rendition.size() != 3)
+            continue;
+        if (const std::optional<int> position = positionOf(rendition))
+            return position;
+        return positionOf(bibliographicCode(rendition));
     }
     return std::nullopt;
 }

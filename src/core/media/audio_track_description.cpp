@@ -6,16 +6,14 @@ namespace {
 constexpr qsizetype kTitleLimit = 50; // characters shown before "..."
 
 // A value counts as present only when it holds text: MediaInfo leaves unknown values out.
-std::optional<QString> presentValue(const MediaTrack& track, const QString& name)
-{
+std::optional<QString> presentValue(const MediaTrack& track, const QString& name) {
     std::optional<QString> value = track.value(name);
     if (value && value->isEmpty())
         return std::nullopt;
     return value;
 }
 
-std::optional<QString> firstRendition(const MediaTrack& track, const QString& name)
-{
+std::optional<QString> firstRendition(const MediaTrack& track, const QString& name) {
     const QStringList list = track.renditions(name);
     if (list.isEmpty() || list.first().isEmpty())
         return std::nullopt;
@@ -23,8 +21,7 @@ std::optional<QString> firstRendition(const MediaTrack& track, const QString& na
 }
 
 // All renditions on one line, without the list punctuation some of them carry.
-std::optional<QString> joinedRenditions(const MediaTrack& track, const QString& name)
-{
+std::optional<QString> joinedRenditions(const MediaTrack& track, const QString& name) {
     const QStringList list = track.renditions(name);
     if (list.isEmpty())
         return std::nullopt;
@@ -37,28 +34,26 @@ std::optional<QString> joinedRenditions(const MediaTrack& track, const QString& 
 
 // The first `limit` characters, counting a surrogate pair as one so that no
 // character outside the basic plane is cut in half; nullopt when the text is no longer.
-std::optional<QString> cutToCharacters(const QString& text, qsizetype limit)
-{
+std::optional<QString> cutToCharacters(const QString& text, qsizetype limit) {
     qsizetype characters = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         if (characters == limit)
             return text.left(i);
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         i += pair ? 2 : 1;
         ++characters;
     }
     return std::nullopt;
 }
 
-QString piece(const QString& text)
-{
+QString piece(const QString& text) {
     return QStringLiteral("|  ") + text + QStringLiteral("  |");
 }
 } // namespace
 
-QString describeAudioTrack(const MediaTrack& track)
-{
+QString describeAudioTrack(const MediaTrack& track) {
     namespace f = media_field;
     QString out;
     if (const auto format = presentValue(track, f::kFormat))
@@ -84,8 +79,7 @@ QString describeAudioTrack(const MediaTrack& track)
     return out;
 }
 
-QString trackChoiceLabel(int n, const QString& description)
-{
+QString trackChoiceLabel(int n, const QString& description) {
     return QStringLiteral("Track #%1:   ").arg(n) + description;
 }
 

@@ -9,24 +9,21 @@ const QChar kDq = QLatin1Char('"');
 
 // One "-add" argument in both forms. The shown text is derived from the argument
 // value by quoting, so the two can never drift apart.
-CommandPart addPart(const QString& value)
-{
+CommandPart addPart(const QString& value) {
     CommandPart part;
     part.view = QStringLiteral(" -add ") + kDq + value + kDq;
     part.arguments = {QStringLiteral("-add"), value};
     return part;
 }
 
-QString unquoted(const QString& text)
-{
+QString unquoted(const QString& text) {
     if (text.size() >= 2 && text.startsWith(kDq) && text.endsWith(kDq))
         return text.mid(1, text.size() - 2);
     return text;
 }
 } // namespace
 
-QString failureName(CommandPartKind kind)
-{
+QString failureName(CommandPartKind kind) {
     switch (kind) {
     case CommandPartKind::Video:
         return QStringLiteral("video");
@@ -40,25 +37,22 @@ QString failureName(CommandPartKind kind)
     return {};
 }
 
-std::optional<QString> fpsOption(const MuxSetup& setup)
-{
+std::optional<QString> fpsOption(const MuxSetup& setup) {
     if (!setup.detectVideoFps || setup.detectVideoFps->isEmpty())
         return std::nullopt;
     return QStringLiteral(":fps=") + *setup.detectVideoFps;
 }
 
-std::optional<CommandPart> videoPart(const MuxSetup& setup, const MuxChoices& choices)
-{
+std::optional<CommandPart> videoPart(const MuxSetup& setup, const MuxChoices& choices) {
     const std::optional<QString> fps = fpsOption(setup);
     if (!setup.videoInput || !fps)
         return std::nullopt;
-    return addPart(*setup.videoInput + QStringLiteral("#1") + setup.videoTitleCmdInput + QStringLiteral(":lang=")
-                   + LanguageTable::codeOf(choices.videoLanguageName) + *fps
-                   + dolbyFragment(choices.dolbyVisionName) + QStringLiteral(":ID=1"));
+    return addPart(*setup.videoInput + QStringLiteral("#1") + setup.videoTitleCmdInput +
+                   QStringLiteral(":lang=") + LanguageTable::codeOf(choices.videoLanguageName) + *fps +
+                   dolbyFragment(choices.dolbyVisionName) + QStringLiteral(":ID=1"));
 }
 
-std::optional<CommandPart> audioPart(const MuxSetup& setup, const MuxChoices& choices)
-{
+std::optional<CommandPart> audioPart(const MuxSetup& setup, const MuxChoices& choices) {
     if (!setup.audioInput)
         return CommandPart{};
     // Choices left from an earlier audio file are used as they stand; only a missing
@@ -66,22 +60,20 @@ std::optional<CommandPart> audioPart(const MuxSetup& setup, const MuxChoices& ch
     const std::optional<QString> selector = setup.chosenAudioSelector();
     if (!selector)
         return std::nullopt;
-    return addPart(*setup.audioInput + *selector + setup.audioTitleCmdInput + QStringLiteral(":delay=")
-                   + choices.audioDelayText + QStringLiteral(":lang=")
-                   + LanguageTable::codeOf(choices.audioLanguageName) + QStringLiteral(":ID=2"));
+    return addPart(*setup.audioInput + *selector + setup.audioTitleCmdInput + QStringLiteral(":delay=") +
+                   choices.audioDelayText + QStringLiteral(":lang=") +
+                   LanguageTable::codeOf(choices.audioLanguageName) + QStringLiteral(":ID=2"));
 }
 
-std::optional<CommandPart> subtitlePart(const MuxSetup& setup, const MuxChoices& choices)
-{
+std::optional<CommandPart> subtitlePart(const MuxSetup& setup, const MuxChoices& choices) {
     if (!setup.subtitleInput)
         return CommandPart{};
-    return addPart(*setup.subtitleInput + QStringLiteral("#1") + setup.subtitleTitleCmdInput
-                   + QStringLiteral(":lang=") + LanguageTable::codeOf(choices.subtitleLanguageName)
-                   + QStringLiteral(":ID=3"));
+    return addPart(*setup.subtitleInput + QStringLiteral("#1") + setup.subtitleTitleCmdInput +
+                   QStringLiteral(":lang=") + LanguageTable::codeOf(choices.subtitleLanguageName) +
+                   QStringLiteral(":ID=3"));
 }
 
-std::optional<CommandPart> chapterPart(const MuxSetup& setup)
-{
+std::optional<CommandPart> chapterPart(const MuxSetup& setup) {
     if (!setup.chapterInput)
         return CommandPart{};
     const std::optional<QString> fps = fpsOption(setup);
@@ -90,13 +82,11 @@ std::optional<CommandPart> chapterPart(const MuxSetup& setup)
     return addPart(*setup.chapterInput + *fps);
 }
 
-QString MuxCommand::runForm() const
-{
+QString MuxCommand::runForm() const {
     return kDq + viewForm + kDq;
 }
 
-MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup, const MuxChoices& choices)
-{
+MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup, const MuxChoices& choices) {
     MuxCommand command;
     std::vector<CommandPart> parts;
     const auto take = [&](std::optional<CommandPart> part, CommandPartKind kind) {
@@ -125,8 +115,7 @@ MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup, cons
     return command;
 }
 
-int totalProgressSegments(const MuxSetup& setup)
-{
+int totalProgressSegments(const MuxSetup& setup) {
     int total = 2;
     if (setup.audioInput)
         total += 1;

@@ -36,14 +36,17 @@ std::optional<CommandPart> audioPart(const MuxSetup& setup, const MuxChoices& ch
 std::optional<CommandPart> subtitlePart(const MuxSetup& setup, const MuxChoices& choices);
 std::optional<CommandPart> chapterPart(const MuxSetup& setup);
 
-// The whole mux command. Both forms come from the same parts, so what is shown is
-// what runs.
+// The whole mux command. Both forms come from the same argument values, so what is
+// shown is what runs: the view form is those values with each "-add" value and the
+// output between double quotes. Only a path that itself holds a double quote cannot be
+// read back from the view form; the argument vector still carries it exactly, and no
+// shell ever parses either form.
 struct MuxCommand {
     std::vector<CommandPartKind> failures; // in the order the parts are formed
     // The fields below are filled only when every part was formed (ok()).
-    QString viewForm;                      // tool path as stored, parts, " -new ", outputQuoted
-    QString program;                       // tool path with its double quotes removed
-    QStringList arguments;                 // "-add", ..., "-new", output path
+    QString viewForm;      // tool path as stored, parts, " -new ", outputQuoted
+    QString program;       // tool path with its double quotes removed
+    QStringList arguments; // "-add", ..., "-new", output path
 
     bool ok() const { return failures.empty(); }
     // The view form inside one more pair of double quotes.

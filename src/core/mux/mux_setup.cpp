@@ -6,13 +6,11 @@
 
 namespace corvane {
 
-QString titleOption(const QString& fieldText)
-{
+QString titleOption(const QString& fieldText) {
     return QStringLiteral(":name=") + fieldText.trimmed();
 }
 
-const std::vector<DolbyProfile>& dolbyProfiles()
-{
+const std::vector<DolbyProfile>& dolbyProfiles() {
     static const std::vector<DolbyProfile> profiles = {
         {QStringLiteral("None"), QString()},
         {QStringLiteral("Profile 5"), QStringLiteral(":dv-profile=5:hdr=none")},
@@ -22,24 +20,21 @@ const std::vector<DolbyProfile>& dolbyProfiles()
     return profiles;
 }
 
-QString dolbyFragment(const QString& name)
-{
+QString dolbyFragment(const QString& name) {
     for (const DolbyProfile& profile : dolbyProfiles())
         if (profile.name == name)
             return profile.fragment;
     return {};
 }
 
-std::optional<QString> MuxSetup::chosenAudioSelector() const
-{
+std::optional<QString> MuxSetup::chosenAudioSelector() const {
     for (const auto& [label, selector] : acodecStreamChoices)
         if (label == acodecStream)
             return selector;
     return std::nullopt;
 }
 
-void MuxSetup::setDefaultOutput(const QString& videoPath)
-{
+void MuxSetup::setDefaultOutput(const QString& videoPath) {
     const QFileInfo info(videoPath);
     autofilesaveDirPath = info.path();
     autosavefilename = baseNameWithoutLastExtension(info.fileName()) + QStringLiteral(".muxed_output");

@@ -2,17 +2,59 @@
 
 namespace corvane {
 
+namespace {
+// Outside Windows the system encoding is UTF-8. Qt's decoder, left holding the start
+// of a multibyte sequence at the end of one read, drops the first byte of the next
+// read (a whole "é", or the line feed that ends the line). So an unfinished sequence
+// is held back here and decoded together with the bytes that complete it, and the
+// decoder itself keeps no state: whatever it is handed is complete or plainly broken.
+constexpr bool kSystemIsUtf8 =
+#ifdef Q_OS_WIN
+    false;
+#else
+    true;
+#endif
+
+// Length of the unfinished UTF-8 sequence at the end of the bytes (0 when the bytes end
+// on a character boundary or on a byte that can start nothing valid).
+qsizetype unfinishedUtf8Tail(const QByteArray& bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes.at(n - back));
+        if ((byte & 0xC0) == 0x80)
+            continue; // continuation byte: look further back for its lead
+        qsizetype needed = 0;
+        if (byte >= 0xC2 && byte <= 0xDF)
+            needed = 2;
+        else if (byte >= 0xE0 && byte <= 0xEF)
+            needed = 3;
+        else if (byte >= 0xF0 && byte <= 0xF4)
+            needed = 4;
+        return back < needed ? back : 0;
+    }
+    return 0;
+}
+} // namespace
+
 LineSplitter::LineSplitter()
-    : decoder_(QStringDecoder::System)
-{
+    : decoder_(QStringDecoder::System, kSystemIsUtf8
+                                           ? QStringDecoder::Flag::Default | QStringDecoder::Flag::Stateless
+                                           : QStringDecoder::Flag::Default) {}
+
+QString LineSplitter::decode(const QByteArray& bytes) {
+    if (!kSystemIsUtf8)
+        return decoder_.decode(bytes);
+    QByteArray whole = carry_.isEmpty() ? bytes : carry_ + bytes;
+    const qsizetype tail = unfinishedUtf8Tail(whole);
+    carry_ = whole.right(tail);
+    whole.chop(tail);
+    return decoder_.decode(whole);
 }
 
-QStringList LineSplitter::feed(const QByteArray& bytes)
-{
+QStringList LineSplitter::feed(const QByteArray& bytes) {
     QStringList lines;
-    // The decoder keeps a multibyte character cut between two reads and completes it
-    // with the next one; undecodable bytes come out as U+FFFD.
-    const QString text = decoder_.decode(bytes);
+    // Undecodable bytes come out as U+FFFD.
+    const QString text = decode(bytes);
     const qsizetype n = text.size();
     if (n == 0)
         return lines;
@@ -44,12 +86,18 @@ QStringList LineSplitter::feed(const QByteArray& bytes)
     return lines;
 }
 
-QStringList LineSplitter::finish()
-{
-    // Push a line feed through the decoder so that an unfinished multibyte sequence at
-    // the very end comes out as U+FFFD instead of vanishing.
-    QString tail = decoder_.decode(QByteArrayLiteral("\n"));
-    tail.chop(1);
+QStringList LineSplitter::finish() {
+    QString tail;
+    if (kSystemIsUtf8) {
+        tail = decoder_.decode(carry_); // unfinished, so it comes out as U+FFFD
+        carry_.clear();
+    } else {
+        // Push a line feed through the stateful decoder so that an unfinished multibyte
+        // sequence at the very end comes out as U+FFFD instead of vanishing.
+        tail = decoder_.decode(QByteArrayLiteral("\n"));
+        if (tail.endsWith(QLatin1Char('\n')))
+            tail.chop(1);
+    }
     pending_ += tail;
     lastWasCr_ = false;
 

@@ -4,8 +4,7 @@
 
 namespace corvane {
 
-std::optional<QString> progressToken(const QString& line)
-{
+std::optional<QString> progressToken(const QString& line) {
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).isSpace())
         --end;
@@ -28,8 +27,7 @@ namespace {
 // A whole number is an optional sign followed by one or more ASCII digits. The bar
 // runs from 0 to 100, so the value is held to that range (a number too long for any
 // integer type lands on the nearer end).
-std::optional<int> wholeNumberPercent(const QString& token)
-{
+std::optional<int> wholeNumberPercent(const QString& token) {
     qsizetype i = 0;
     bool negative = false;
     if (i < token.size() && (token.at(i) == QLatin1Char('+') || token.at(i) == QLatin1Char('-'))) {
@@ -51,18 +49,13 @@ std::optional<int> wholeNumberPercent(const QString& token)
 }
 } // namespace
 
-ProgressTracker::ProgressTracker(int totalSegments)
-    : total_(totalSegments)
-{
-}
+ProgressTracker::ProgressTracker(int totalSegments) : total_(totalSegments) {}
 
-QString ProgressTracker::initialStepLabel() const
-{
+QString ProgressTracker::initialStepLabel() const {
     return QStringLiteral("Step 0 out of %1").arg(total_);
 }
 
-ProgressUpdate ProgressTracker::onLine(const QString& line)
-{
+ProgressUpdate ProgressTracker::onLine(const QString& line) {
     ProgressUpdate update;
     const std::optional<QString> token = progressToken(line);
     if (!token)

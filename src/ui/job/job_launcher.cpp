@@ -1,6 +1,19 @@
 #include "ui/job/job_launcher.h"
 
+#include "config/config_store.h"
+#include "mux/mux_command.h"
+#include "platform/terminal.h"
+#include "ui/common/dialogs.h"
+#include "ui/job/mux_job.h"
+
+#include <QFileInfo>
+
 namespace corvane {
+
+namespace {
+const QString kDefaultShell = QStringLiteral("Default");
+const QString kDebugShell = QStringLiteral("Debug");
+} // namespace
 
 JobLauncher::JobLauncher(Services& services, JobHost& host, SharedSetting& autoCloseWindow, QObject* parent)
     : QObject(parent), services_(services), host_(host), autoCloseWindow_(autoCloseWindow)
@@ -9,6 +22,83 @@ JobLauncher::JobLauncher(Services& services, JobHost& host, SharedSetting& autoC
 
 JobLauncher::~JobLauncher() = default;
 
-void JobLauncher::checkForExistingOutput() {}
+QList<MuxJob*> JobLauncher::jobs() const
+{
+    QList<MuxJob*> alive;
+    for (const QPointer<MuxJob>& job : jobs_)
+        if (job)
+            alive.append(job);
+    return alive;
+}
+
+void JobLauncher::checkForExistingOutput()
+{
+    const std::optional<QString> output = host_.muxSetup().output;
+    if (output && QFileInfo(*output).isFile()) {
+        const bool overwrite = services_.dialogs.askYesNo(host_.hostWindow(), QStringLiteral("Overwrite?"),
+                                                          QStringLiteral("Would you like to overwrite %1?").arg(*output));
+        if (!overwrite) {
+            host_.chooseOutput();
+            return;
+        }
+    }
+    // A missing output is reported by the job itself, together with the inputs.
+    startJob();
+}
+
+void JobLauncher::startJob()
+{
+    // A copy: Clear Inputs may empty the window's setup while this job runs.
+    const MuxSetup setup = host_.muxSetup();
+    QWidget* parent = host_.hostWindow();
+    Dialogs& dialogs = services_.dialogs;
+
+    bool refused = false;
+    if (!setup.output) {
+        dialogs.information(parent, QStringLiteral("Information"),
+                            QStringLiteral("You must select an output for the program to continue"));
+        refused = true;
+    }
+    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup, host_.muxChoices());
+    for (const CommandPartKind kind : command.failures) {
+        dialogs.error(parent, QStringLiteral("Error!"),
+                      QStringLiteral("Please input or clear the %1 input box").arg(failureName(kind)));
+        refused = true;
+    }
+    if (refused)
+        return;
+
+    const QString shell = host_.shellOption();
+    if (shell == kDefaultShell) {
+        MuxJob::Command job;
+        job.program = command.program;
+        job.arguments = command.arguments;
+        job.windowTitle = QFileInfo(*setup.videoInput).completeBaseName();
+        job.totalSegments = totalProgressSegments(setup);
+        auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), parent, this);
+        jobs_.append(muxJob);
+        jobs_.removeAll(QPointer<MuxJob>());
+        muxJob->start();
+        emit jobStarted(muxJob);
+        clearInputsWhenAsked();
+    } else if (shell == kDebugShell) {
+        QString why;
+        if (!runInVisibleTerminal(command.program, command.arguments, &why)) {
+            dialogs.error(parent, QStringLiteral("Error!"),
+                          QStringLiteral("Debug mode shows the command in a terminal window, and none could be "
+                                         "started.\n\n%1")
+                              .arg(why));
+            return;
+        }
+        clearInputsWhenAsked();
+    }
+    // Any other shell choice runs nothing.
+}
+
+void JobLauncher::clearInputsWhenAsked()
+{
+    if (services_.config.value(config_keys::kResetOnStartSection, config_keys::kOptionKey) == QLatin1String("on"))
+        host_.clearInputs();
+}
 
 } // namespace corvane

@@ -4,9 +4,13 @@
 #include "ui/common/services.h"
 #include "ui/common/shared_setting.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 namespace corvane {
+
+class MuxJob;
 
 // "Start Job": checks the output and the inputs, then runs the mux with a progress
 // window (or in a visible terminal in debug mode). Any number of jobs may run at once.
@@ -19,10 +23,22 @@ public:
     // The "Start Job" button.
     void checkForExistingOutput();
 
+    // The jobs whose process or window is still there (for tests).
+    QList<MuxJob*> jobs() const;
+
+signals:
+    // A job with a progress window has started.
+    void jobStarted(MuxJob* job);
+
 private:
+    // Checks every input, reports each one missing in order, then runs the job.
+    void startJob();
+    void clearInputsWhenAsked();
+
     Services& services_;
     JobHost& host_;
     SharedSetting& autoCloseWindow_;
+    QList<QPointer<MuxJob>> jobs_;
 };
 
 } // namespace corvane

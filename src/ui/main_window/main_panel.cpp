@@ -1,20 +1,145 @@
 #include "ui/main_window/main_panel.h"
 
+#include "ui/common/hover_button.h"
+#include "ui/main_window/frames/audio_frame.h"
+#include "ui/main_window/frames/chapter_frame.h"
+#include "ui/main_window/frames/frame_widgets.h"
+#include "ui/main_window/frames/output_frame.h"
+#include "ui/main_window/frames/status_hints.h"
+#include "ui/main_window/frames/subtitle_frame.h"
+#include "ui/main_window/frames/video_frame.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
 namespace corvane {
+
+namespace fw = frame_widgets;
+
+namespace {
+const char* const kPanelStyle =
+    "QWidget#main_panel, QTabWidget > QWidget, QTabWidget QWidget[objectName$=\"_page\"] {"
+    " background-color: #434547; }"
+    "QGroupBox { background-color: #434547; color: white; border: 4px groove #5a5c5e; margin-top: 1.1em; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: white; }"
+    "QLabel { color: white; background-color: #434547; }"
+    "QLineEdit { background-color: #CACACA; border: 4px groove #CACACA; }"
+    "QLabel#status_label { background-color: #717171; color: white; border: 4px sunken #717171;"
+    " padding: 0 4px; }"
+    "corvane--DelaySpinBox { background-color: #23272A; color: white; border: 1px solid white; }";
+} // namespace
 
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)
     : QWidget(parent), services_(services), mp4boxPath_(std::move(mp4boxPath))
 {
+    setObjectName(QStringLiteral("main_panel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(kPanelStyle));
+
+    output_ = new OutputFrame(services_, setup_, this);
+    chapter_ = new ChapterFrame(services_, setup_, this);
+    subtitle_ = new SubtitleFrame(services_, setup_, this);
+    audio_ = new AudioFrame(services_, setup_, this);
+    VideoFrame::Links links;
+    links.output = output_;
+    links.chapter = chapter_;
+    links.unlockInputs = [this] { unlockInputs(); };
+    links.mp4boxPath = [this] { return mp4boxPath_ ? mp4boxPath_() : QString(); };
+    video_ = new VideoFrame(services_, setup_, std::move(links), this);
+
+    showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
+    showCommand_->setEnabled(false);
+    startButton_ = fw::button(QStringLiteral("Start Job"), QStringLiteral("start_button"), this);
+    startButton_->setEnabled(false);
+    status_ = new QLabel(StatusHints::kStartText, this);
+    status_->setObjectName(QStringLiteral("status_label"));
+    status_->setAccessibleName(QStringLiteral("Status"));
+    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status_->setFrameShape(QFrame::Panel);
+    status_->setFrameShadow(QFrame::Sunken);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
+    for (int r = 0; r < 6; ++r)
+        grid->setRowStretch(r, 1);
+    fw::place(grid, video_, 0, 0, 1, 3, {20, 5, 20, 0});
+    fw::place(grid, audio_, 1, 0, 1, 4, {20, 5, 20, 5});
+    fw::place(grid, subtitle_, 2, 0, 1, 4, {20, 5, 20, 5});
+    fw::place(grid, chapter_, 3, 0, 1, 4, {20, 5, 20, 5});
+    fw::place(grid, output_, 4, 0, 1, 4, {20, 5, 20, 5});
+    fw::place(grid, showCommand_, 5, 0, 1, 1, {20, 15, 10, 2}, Qt::AlignLeft);
+    fw::place(grid, startButton_, 5, 2, 1, 1, {10, 15, 20, 2}, Qt::AlignRight);
+    fw::place(grid, status_, 6, 0, 1, 4, {3, 0, 3, 2});
+
+    connect(showCommand_, &QPushButton::clicked, this, &MainPanel::viewCommandRequested);
+    connect(startButton_, &QPushButton::clicked, this, &MainPanel::startJobRequested);
+    bindHints();
 }
 
 MainPanel::~MainPanel() = default;
 
-MuxChoices MainPanel::muxChoices() const { return {}; }
+void MainPanel::bindHints()
+{
+    hints_ = new StatusHints(status_, this);
+    hints_->add(video_->inputButton(),
+                QStringLiteral("Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"));
+    hints_->add(audio_->inputButton(),
+                QStringLiteral("Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)"));
+    hints_->add(subtitle_->inputButton(), QStringLiteral("Subtitle inputs supported (.srt, .idx, .ttxt)"));
+    hints_->add(chapter_->inputButton(), QStringLiteral("Chapter input supported OGG (.txt)"));
+    hints_->add(output_->outputButton(), QStringLiteral("Select File Save Location (*.mp4)"));
+    const QString remove = QStringLiteral("Remove input and settings");
+    for (QWidget* x : {static_cast<QWidget*>(video_->deleteButton()), static_cast<QWidget*>(audio_->deleteButton()),
+                       static_cast<QWidget*>(subtitle_->deleteButton()),
+                       static_cast<QWidget*>(chapter_->deleteButton()),
+                       static_cast<QWidget*>(output_->deleteButton())})
+        hints_->add(x, remove);
+    hints_->add(showCommand_, QStringLiteral("Select to show complete command line"));
+    hints_->add(startButton_, QStringLiteral("Select to begin muxing"));
+    hints_->add(chapter_->autoImportCheckbox(),
+                QStringLiteral("If checked - attempts to import embedded chapter file from video input"));
+}
 
-void MainPanel::clearInputs() {}
+void MainPanel::unlockInputs()
+{
+    output_->outputButton()->setEnabled(true);
+    audio_->inputButton()->setEnabled(true);
+    subtitle_->inputButton()->setEnabled(true);
+    chapter_->inputButton()->setEnabled(true);
+    startButton_->setEnabled(true);
+    showCommand_->setEnabled(true);
+}
 
-void MainPanel::outputButtonCommands() {}
+MuxChoices MainPanel::muxChoices() const
+{
+    MuxChoices choices;
+    choices.videoLanguageName = video_->languageName();
+    choices.dolbyVisionName = video_->dolbyVisionName();
+    choices.audioLanguageName = audio_->languageName();
+    choices.audioDelayText = audio_->delayText();
+    choices.subtitleLanguageName = subtitle_->languageName();
+    return choices;
+}
 
-QString MainPanel::statusText() const { return {}; }
+void MainPanel::clearInputs()
+{
+    video_->clearFieldsForReset();
+    status_->setText(StatusHints::kStartText);
+    showCommand_->setEnabled(false);
+    startButton_->setEnabled(false);
+    video_->removeInputs();
+    audio_->clearForReset();
+    subtitle_->clearForReset();
+    chapter_->clearForReset();
+    output_->clearForReset();
+}
+
+void MainPanel::outputButtonCommands() { output_->chooseOutput(); }
+
+QString MainPanel::statusText() const { return status_->text(); }
 
 } // namespace corvane

@@ -8,7 +8,17 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
+
 namespace corvane {
+
+class AudioFrame;
+class ChapterFrame;
+class HoverButton;
+class OutputFrame;
+class StatusHints;
+class SubtitleFrame;
+class VideoFrame;
 
 // Everything below the main window's menu bar: the Video, Audio, Subtitle, Chapter and
 // Output frames, the two job buttons and the status bar with its hints. Owns the one
@@ -34,14 +44,32 @@ public:
     // The status bar text (for tests and the shell).
     QString statusText() const;
 
+    VideoFrame* videoFrame() const { return video_; }
+    AudioFrame* audioFrame() const { return audio_; }
+    SubtitleFrame* subtitleFrame() const { return subtitle_; }
+    ChapterFrame* chapterFrame() const { return chapter_; }
+    OutputFrame* outputFrame() const { return output_; }
+
 signals:
     void viewCommandRequested(); // "View Command"
     void startJobRequested();    // "Start Job"
 
 private:
+    void unlockInputs();
+    void bindHints();
+
     Services& services_;
     std::function<QString()> mp4boxPath_;
     MuxSetup setup_;
+    VideoFrame* video_ = nullptr;
+    AudioFrame* audio_ = nullptr;
+    SubtitleFrame* subtitle_ = nullptr;
+    ChapterFrame* chapter_ = nullptr;
+    OutputFrame* output_ = nullptr;
+    HoverButton* showCommand_ = nullptr;
+    HoverButton* startButton_ = nullptr;
+    QLabel* status_ = nullptr;
+    StatusHints* hints_ = nullptr;
 };
 
 } // namespace corvane

@@ -1,0 +1,39 @@
+// "-dump-chap-ogg": the chapters of a media file written as OGG chapter text.
+
+#include "text_file.h"
+#include "text_tracks.h"
+
+#include <iostream>
+#include <system_error>
+
+namespace mp4mux {
+
+int dumpChaptersOgg(const std::string& inPath, const std::string& outPath)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(pathFromUtf8(outPath), ec) &&
+        fs::equivalent(pathFromUtf8(inPath), pathFromUtf8(outPath), ec)) {
+        std::cerr << "Error: the chapter file \"" << outPath
+                  << "\" is the input itself; choose another output" << std::endl;
+        return 1;
+    }
+    std::vector<ChapterEntry> chapters;
+    std::string error;
+    if (!readContainerChapters(inPath, chapters, error)) {
+        std::cerr << "Error: " << error << std::endl;
+        return 1;
+    }
+    if (chapters.empty()) {
+        std::cerr << "No chapters found in \"" << inPath << "\"; nothing written" << std::endl;
+        return 0;
+    }
+    if (!replaceFileAtomically(outPath, formatOggChapters(chapters), error)) {
+        std::cerr << "Error: " << error << std::endl;
+        return 1;
+    }
+    std::cerr << "Wrote " << chapters.size() << " chapters to \"" << outPath << "\"" << std::endl;
+    return 0;
+}
+
+} // namespace mp4mux

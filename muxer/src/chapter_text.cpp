@@ -1,0 +1,139 @@
+// The OGG chapter text form, as mkvextract and MP4Box write it and mkvmerge reads it.
+
+#include "text_clock.h"
+#include "text_encoding.h"
+#include "text_tracks.h"
+
+#include <cstdio>
+#include <map>
+
+namespace mp4mux {
+namespace {
+
+// Shows a little of an offending line in an error without flooding the terminal.
+std::string excerpt(const std::string& line)
+{
+    std::string out;
+    for (char c : line.substr(0, 40))
+        out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    return line.size() > 40 ? out + "..." : out;
+}
+
+bool startsWithNoCase(const std::string& s, size_t pos, const char* word)
+{
+    for (size_t i = 0; word[i]; ++i) {
+        if (pos + i >= s.size())
+            return false;
+        char c = s[pos + i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+std::string trimBlanks(const std::string& s)
+{
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    const size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error)
+{
+    out.clear();
+    const std::string decoded = decodeTextFile(text);
+    struct Slot {
+        size_t index = 0;
+        bool named = false;
+    };
+    std::map<long, Slot> byNumber; // chapter number -> its entry
+    size_t lineNo = 0;
+    size_t pos = 0;
+    while (pos <= decoded.size()) {
+        size_t end = decoded.find('\n', pos);
+        if (end == std::string::npos)
+            end = decoded.size();
+        const std::string line = decoded.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        const std::string where = "line " + std::to_string(lineNo) + ": ";
+        if (trimBlanks(line).empty())
+            continue;
+
+        size_t p = line.find_first_not_of(" \t");
+        if (!startsWithNoCase(line, p, "CHAPTER")) {
+            error = where + "not a chapter line: \"" + excerpt(line) + "\"";
+            return false;
+        }
+        p += 7;
+        const size_t digitsStart = p;
+        while (p < line.size() && line[p] >= '0' && line[p] <= '9')
+            ++p;
+        const size_t digits = p - digitsStart;
+        if (digits == 0 || digits > 6) {
+            error = where + "expected a chapter number after CHAPTER: \"" + excerpt(line) + "\"";
+            return false;
+        }
+        const long number = std::stol(line.substr(digitsStart, digits));
+        const std::string numberText = line.substr(digitsStart, digits);
+
+        if (startsWithNoCase(line, p, "NAME=")) {
+            auto it = byNumber.find(number);
+            if (it == byNumber.end()) {
+                error = where + "name of chapter " + numberText + " comes before its time";
+                return false;
+            }
+            if (it->second.named) {
+                error = where + "chapter " + numberText + " is named twice";
+                return false;
+            }
+            // Everything after the first "=" belongs to the name, "=" signs included.
+            out[it->second.index].name = line.substr(p + 5);
+            it->second.named = true;
+        } else if (p < line.size() && line[p] == '=') {
+            int64_t ms = 0;
+            const std::string time = trimBlanks(line.substr(p + 1));
+            if (!parseClockTime(time, ".", ms)) {
+                error = where + "chapter " + numberText + " has no valid time (hh:mm:ss.mmm): \"" +
+                        excerpt(time) + "\"";
+                return false;
+            }
+            if (byNumber.count(number)) {
+                error = where + "chapter " + numberText + " is given twice";
+                return false;
+            }
+            byNumber[number] = Slot{out.size(), false};
+            out.push_back(ChapterEntry{ms, {}});
+        } else {
+            error = where + "expected \"=\" or \"NAME=\" after CHAPTER" + numberText + ": \"" +
+                    excerpt(line) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string formatOggChapters(const std::vector<ChapterEntry>& chapters)
+{
+    std::string out;
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%02zu", i + 1);
+        std::string name = chapters[i].name;
+        // A line break inside a name would start a line the reader cannot take.
+        for (char& c : name)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        out += "CHAPTER" + std::string(number) + "=" + formatClockTime(chapters[i].startMs) + "\n";
+        out += "CHAPTER" + std::string(number) + "NAME=" + name + "\n";
+    }
+    return out;
+}
+
+} // namespace mp4mux

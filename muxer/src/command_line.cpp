@@ -1,0 +1,127 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/log.h>
+}
+
+#include "mux_job.h"
+#include "text_tracks.h"
+
+namespace mp4mux {
+
+namespace {
+
+const char kIdentity[] = "Corvane MP4 muxer (MP4Box-compatible command line), version 1.0";
+
+void printVersion() {
+    const unsigned v = avformat_version();
+    std::printf("%s, built on FFmpeg libavformat %u.%u.%u (FFmpeg %s)\n", kIdentity, v >> 16,
+                (v >> 8) & 0xff, v & 0xff, av_version_info());
+    std::printf("This is not GPAC's MP4Box: it accepts the MP4Box command lines Corvane writes.\n");
+}
+
+void printHelp() {
+    std::printf("%s\n\n", kIdentity);
+    std::printf(
+        "Usage:\n"
+        "  MP4Box -add \"FILE[#ID][:options]\" [-add ...] -new OUTPUT.mp4\n"
+        "  MP4Box INPUT.mp4 -dump-chap-ogg -out CHAPTERS.txt\n"
+        "  MP4Box -version | -h\n\n"
+        "Track options of -add:\n"
+        "  #N                 the track with ID N (\"#1\" also names a file's only track)\n"
+        "  :name=TEXT         track title (handler name); may contain \":\"\n"
+        "  :lang=XXX          ISO 639-2 language code\n"
+        "  :fps=RATE          frame rate of a raw video stream (23.976, 25, 30000/1001, ...)\n"
+        "  :delay=MS          start the track MS milliseconds later (negative: earlier)\n"
+        "  :ID=N              track ID in the output\n"
+        "  :dv-profile=P      Dolby Vision configuration: 5, 8.hdr10 or 8.bt709\n"
+        "  :hdr=none          leave out mastering display and light level metadata\n\n"
+        "Inputs: .mp4 .m4a .m4v .avi .264 .h264 .hevc .h265 .m1v .m2v .aac .ac3 .mp2 .mp3\n"
+        "        .opus .ogg .srt .ttxt .idx (with .sub) and OGG chapter text .txt\n");
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "Error: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int runCommandLine(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    if (argc < 2) {
+        printHelp();
+        return 1;
+    }
+    MuxRequest mux;
+    std::string input;
+    std::string dumpOut;
+    bool dumpChapters = false;
+    bool haveOut = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "-version" || arg == "--version") {
+            printVersion();
+            return 0;
+        }
+        if (arg == "-h" || arg == "-help" || arg == "--help") {
+            printHelp();
+            return 0;
+        }
+        if (arg == "-add") {
+            std::string v;
+            if (!value(v))
+                return fail("-add needs an argument");
+            mux.adds.push_back(v);
+        } else if (arg == "-new") {
+            if (!value(mux.output))
+                return fail("-new needs an output file");
+        } else if (arg == "-out") {
+            if (!value(dumpOut))
+                return fail("-out needs an output file");
+            haveOut = true;
+        } else if (arg == "-dump-chap-ogg") {
+            dumpChapters = true;
+        } else if (input.empty()) {
+            // The one plain argument is the input file, whatever its name looks like.
+            struct stat st;
+            if (arg.size() > 1 && arg[0] == '-' && ::stat(arg.c_str(), &st) != 0)
+                return fail("unknown option \"" + arg + "\"");
+            input = arg;
+        } else {
+            return fail("unexpected argument \"" + arg + "\"");
+        }
+    }
+    if (dumpChapters) {
+        if (!mux.adds.empty())
+            return fail("-dump-chap-ogg cannot be combined with -add");
+        if (input.empty())
+            return fail("-dump-chap-ogg needs an input file");
+        if (!haveOut)
+            return fail("-dump-chap-ogg needs -out FILE");
+        return dumpChaptersOgg(input, dumpOut);
+    }
+    if (!input.empty())
+        return fail("unexpected argument \"" + input + "\"");
+    if (mux.adds.empty())
+        return fail("nothing to do: use -add FILE -new OUTPUT, or -h");
+    std::string error;
+    if (!runMux(mux, error))
+        return fail(error);
+    return 0;
+}
+
+} // namespace mp4mux

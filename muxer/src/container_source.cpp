@@ -1,0 +1,172 @@
+#include "container_source.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace mp4mux {
+
+namespace {
+
+bool usable(const AVStream* st) {
+    const AVMediaType type = st->codecpar->codec_type;
+    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC)
+        return false;
+    if (st->codecpar->codec_id == AV_CODEC_ID_NONE)
+        return false;
+    return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE;
+}
+
+// Formats whose tracks carry IDs of their own (MP4 track IDs, Ogg serial numbers),
+// which is what a "#N" selector names. Elsewhere N counts the streams from 1.
+bool hasTrackIds(const AVFormatContext* ctx) {
+    const char* name = ctx->iformat->name;
+    return std::strstr(name, "mov") || std::strstr(name, "mp4") || std::strcmp(name, "ogg") == 0;
+}
+
+} // namespace
+
+ContainerSource::ContainerSource(const AddArgument& argument, const TrackSettings& settings)
+    : argument_(argument), settings_(settings) {}
+
+ContainerSource::~ContainerSource() { avformat_close_input(&ctx_); }
+
+bool ContainerSource::selectStreams(std::string& error) {
+    laneOfStream_.assign(ctx_->nb_streams, -1);
+    std::vector<int> chosen;
+    if (!argument_.trackId) {
+        for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
+            if (usable(ctx_->streams[i]))
+                chosen.push_back(int(i));
+        }
+        if (chosen.empty()) {
+            error = "no video, audio or subtitle track in \"" + argument_.path + "\"";
+            return false;
+        }
+    } else {
+        const int64_t wanted = *argument_.trackId;
+        int found = -1;
+        for (unsigned i = 0; i < ctx_->nb_streams && found < 0; ++i) {
+            const int64_t id = hasTrackIds(ctx_) ? int64_t(ctx_->streams[i]->id) : int64_t(i) + 1;
+            if (id == wanted)
+                found = int(i);
+        }
+        // "#1" also names the single track of a file, whatever its own number.
+        if (found < 0 && wanted == 1) {
+            int count = 0;
+            for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
+                if (usable(ctx_->streams[i])) {
+                    ++count;
+                    found = int(i);
+                }
+            }
+            if (count != 1)
+                found = -1;
+        }
+        if (found < 0) {
+            error = "no track with ID " + std::to_string(wanted) + " in \"" + argument_.path + "\"";
+            return false;
+        }
+        if (!usable(ctx_->streams[found])) {
+            error = "track " + std::to_string(wanted) + " of \"" + argument_.path +
+                    "\" is not a video, audio or subtitle track that can be muxed";
+            return false;
+        }
+        chosen.push_back(found);
+    }
+
+    struct stat st;
+    const int64_t fileSize = ::stat(argument_.path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+    const double durationSec = ctx_->duration > 0 ? double(ctx_->duration) / AV_TIME_BASE : 0.0;
+    for (int index : chosen) {
+        AVStream* in = ctx_->streams[index];
+        Lane lane;
+        lane.codecpar = avcodec_parameters_alloc();
+        avcodec_parameters_copy(lane.codecpar, in->codecpar);
+        lane.codecpar->codec_tag = 0;
+        lane.timeBase = in->time_base;
+        lane.frameRate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
+        if (const AVDictionaryEntry* e = av_dict_get(in->metadata, "language", nullptr, 0))
+            lane.language = e->value;
+        if (const AVDictionaryEntry* e = av_dict_get(in->metadata, "handler_name", nullptr, 0)) {
+            lane.handlerName = e->value;
+            lane.hasHandlerName = true;
+        } else if (const AVDictionaryEntry* t = av_dict_get(in->metadata, "title", nullptr, 0)) {
+            lane.handlerName = t->value;
+            lane.hasHandlerName = true;
+        }
+        for (int i = 0; i < in->nb_side_data; ++i) {
+            const AVPacketSideData& sd = in->side_data[i];
+            lane.sideData.emplace_back(sd.type, std::vector<uint8_t>(sd.data, sd.data + sd.size));
+        }
+        if (chosen.size() == ctx_->nb_streams || ctx_->nb_streams == 1)
+            lane.estimatedBytes = fileSize / int64_t(chosen.size());
+        else if (in->codecpar->bit_rate > 0 && durationSec > 0)
+            lane.estimatedBytes = int64_t(double(in->codecpar->bit_rate) * durationSec / 8.0);
+        else
+            lane.estimatedBytes = fileSize / int64_t(ctx_->nb_streams);
+        if (in->duration > 0 && in->duration != AV_NOPTS_VALUE)
+            lane.durationMs = av_rescale_q(in->duration, in->time_base, AVRational{1, 1000});
+        else if (ctx_->duration > 0)
+            lane.durationMs = ctx_->duration / 1000;
+        lane.durationMs += settings_.delayMs;
+        laneOfStream_[index] = int(lanes_.size());
+        lanes_.push_back(lane);
+        lastDts_.push_back(AV_NOPTS_VALUE);
+        delayTicks_.push_back(av_rescale_q(settings_.delayMs, AVRational{1, 1000}, in->time_base));
+    }
+    for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
+        if (laneOfStream_[i] < 0)
+            ctx_->streams[i]->discard = AVDISCARD_ALL;
+    }
+    return true;
+}
+
+bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
+    int ret = openLocalInput(&ctx_, argument_.path, nullptr);
+    if (ret < 0) {
+        error = "cannot open \"" + argument_.path + "\": " + avErrorText(ret);
+        return false;
+    }
+    ret = avformat_find_stream_info(ctx_, nullptr);
+    if (ret < 0) {
+        error = "cannot read \"" + argument_.path + "\": " + avErrorText(ret);
+        return false;
+    }
+    if (!selectStreams(error))
+        return false;
+    meter.begin(importTitle(lanes_.front().codecpar->codec_id));
+    meter.end();
+    return true;
+}
+
+int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
+    for (;;) {
+        const int ret = av_read_frame(ctx_, pkt);
+        if (ret < 0)
+            return ret;
+        const int index = pkt->stream_index < int(laneOfStream_.size()) ? laneOfStream_[pkt->stream_index] : -1;
+        if (index < 0) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        lane = size_t(index);
+        // Packets without a decode time take the presentation time or follow the
+        // previous one; decode times must rise strictly within a track.
+        int64_t& last = lastDts_[lane];
+        if (pkt->dts == AV_NOPTS_VALUE)
+            pkt->dts = pkt->pts != AV_NOPTS_VALUE && last == AV_NOPTS_VALUE ? pkt->pts
+                       : last == AV_NOPTS_VALUE                          ? 0
+                                                                         : last + 1;
+        if (last != AV_NOPTS_VALUE && pkt->dts <= last)
+            pkt->dts = last + 1;
+        if (pkt->pts == AV_NOPTS_VALUE || pkt->pts < pkt->dts)
+            pkt->pts = pkt->dts;
+        last = pkt->dts;
+        pkt->dts += delayTicks_[lane];
+        pkt->pts += delayTicks_[lane];
+        pkt->pos = -1;
+        return 0;
+    }
+}
+
+} // namespace mp4mux

@@ -1,0 +1,29 @@
+#pragma once
+
+// Inputs FFmpeg demuxes with their own timing: MP4/M4A/MOV, AVI, Ogg/Opus, raw audio
+// (AAC, AC-3, MP2, MP3), Matroska.
+
+#include "track_source.h"
+
+namespace mp4mux {
+
+class ContainerSource : public TrackSource {
+public:
+    ContainerSource(const AddArgument& argument, const TrackSettings& settings);
+    ~ContainerSource() override;
+
+    bool open(ProgressMeter& meter, std::string& error) override;
+    int readPacket(AVPacket* pkt, size_t& lane) override;
+
+private:
+    bool selectStreams(std::string& error);
+
+    AddArgument argument_;
+    TrackSettings settings_;
+    AVFormatContext* ctx_ = nullptr;
+    std::vector<int> laneOfStream_; // -1 for streams not taken
+    std::vector<int64_t> lastDts_;
+    std::vector<int64_t> delayTicks_;
+};
+
+} // namespace mp4mux

@@ -1,0 +1,23 @@
+#pragma once
+
+// One mux: every "-add" input imported in order, then the interleaved write of the
+// new MP4 file under a temporary name, renamed to the output only on success.
+
+#include <string>
+#include <vector>
+
+namespace mp4mux {
+
+struct MuxRequest {
+    std::vector<std::string> adds; // the "-add" arguments as given
+    std::string output;            // "-new"
+};
+
+// Returns true on success; otherwise a one-line reason.
+bool runMux(const MuxRequest& request, std::string& error);
+
+// True when a and b are the same existing file (also through links); false when
+// either does not exist.
+bool sameExistingFile(const std::string& a, const std::string& b);
+
+} // namespace mp4mux

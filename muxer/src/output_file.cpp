@@ -1,0 +1,188 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
+#include <libavutil/mem.h>
+}
+
+namespace mp4mux {
+
+namespace {
+
+// The temporary file a signal must remove; written only outside signal context, read
+// by the handler with async-signal-safe calls only.
+char g_tempPath[4096];
+volatile sig_atomic_t g_tempPathSet = 0;
+
+void onSignal(int sig) {
+    if (g_tempPathSet)
+        ::unlink(g_tempPath);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void setTempPath(const std::string& path) {
+    g_tempPathSet = 0;
+    if (path.size() < sizeof(g_tempPath)) {
+        std::memcpy(g_tempPath, path.c_str(), path.size() + 1);
+        g_tempPathSet = 1;
+    }
+}
+
+constexpr int kIoBufferSize = 1 << 20;
+
+} // namespace
+
+void installCleanupSignalHandlers() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        ::sigaction(sig, &sa, nullptr);
+    // A reader that went away must not kill the run before it cleans up.
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+OutputFile::~OutputFile() {
+    if (!committed_)
+        discard();
+}
+
+bool OutputFile::create(const std::string& finalPath, std::string& error) {
+    finalPath_ = finalPath;
+    const size_t slash = finalPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+    if (base.empty()) {
+        error = "output path names a folder: \"" + finalPath + "\"";
+        return false;
+    }
+    std::string pattern = dir + "." + base.substr(0, 180) + ".part-XXXXXX";
+    std::string buffer = pattern;
+    // Block the handled signals while the name is being registered, so a signal can
+    // never leave an unregistered temporary file behind.
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    fd_ = ::mkstemp(buffer.data());
+    const int savedErrno = errno;
+    if (fd_ >= 0) {
+        tempPath_ = buffer;
+        setTempPath(tempPath_);
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (fd_ < 0) {
+        error = "cannot create the output in \"" + (dir.empty() ? std::string(".") : dir) +
+                "\": " + std::strerror(savedErrno);
+        return false;
+    }
+    // mkstemp makes the file private; the result gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+
+    auto* buf = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    io_ = avio_alloc_context(buf, kIoBufferSize, 1, this, nullptr, &OutputFile::writePacket,
+                             &OutputFile::seek);
+    if (!io_) {
+        av_free(buf);
+        error = "out of memory";
+        discard();
+        return false;
+    }
+    return true;
+}
+
+int OutputFile::writePacket(void* opaque, uint8_t* buf, int size) {
+    auto* self = static_cast<OutputFile*>(opaque);
+    int left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(self->fd_, buf, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (!self->writeErrno_)
+                self->writeErrno_ = errno;
+            return AVERROR(errno);
+        }
+        buf += n;
+        left -= int(n);
+    }
+    self->position_ += size;
+    if (self->position_ > self->written_)
+        self->written_ = self->position_;
+    return size;
+}
+
+int64_t OutputFile::seek(void* opaque, int64_t offset, int whence) {
+    auto* self = static_cast<OutputFile*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return ::fstat(self->fd_, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+    }
+    const off_t pos = ::lseek(self->fd_, off_t(offset), whence & ~AVSEEK_FORCE);
+    if (pos < 0)
+        return AVERROR(errno);
+    self->position_ = pos;
+    return pos;
+}
+
+bool OutputFile::commit(std::string& error) {
+    if (!io_ || fd_ < 0) {
+        error = "no output open";
+        return false;
+    }
+    avio_flush(io_);
+    if (writeErrno_ || io_->error) {
+        error = std::string("cannot write the output: ") +
+                std::strerror(writeErrno_ ? writeErrno_ : ENOSPC);
+        discard();
+        return false;
+    }
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+        error = std::string("cannot write the output: ") + std::strerror(errno);
+        discard();
+        return false;
+    }
+    av_freep(&io_->buffer);
+    avio_context_free(&io_);
+    ::close(fd_);
+    fd_ = -1;
+    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+        error = "cannot rename the output to \"" + finalPath_ + "\": " + std::strerror(errno);
+        discard();
+        return false;
+    }
+    g_tempPathSet = 0;
+    committed_ = true;
+    return true;
+}
+
+void OutputFile::discard() {
+    if (io_) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.empty()) {
+        g_tempPathSet = 0;
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+} // namespace mp4mux

@@ -1,0 +1,246 @@
+#include "raw_video_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace mp4mux {
+
+namespace {
+
+constexpr size_t kScanChunk = 1 << 20;
+constexpr size_t kReadBuffer = 1 << 20;
+
+bool isMpegVideo(AVCodecID id) {
+    return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4;
+}
+
+} // namespace
+
+const char* rawVideoFormatFor(const std::string& ext) {
+    if (ext == ".264" || ext == ".h264")
+        return "h264";
+    if (ext == ".hevc" || ext == ".h265")
+        return "hevc";
+    if (ext == ".m1v" || ext == ".m2v")
+        return "mpegvideo";
+    if (ext == ".m4v")
+        return "m4v";
+    return nullptr;
+}
+
+int64_t assignDisplayOrder(std::vector<RawFrame>& frames) {
+    size_t runStart = 0;
+    int32_t runMin = 0;
+    std::vector<size_t> idx;
+    auto finishRun = [&](size_t end) {
+        idx.clear();
+        for (size_t i = runStart; i < end; ++i)
+            idx.push_back(i);
+        std::stable_sort(idx.begin(), idx.end(),
+                         [&](size_t a, size_t b) { return frames[a].order < frames[b].order; });
+        for (size_t rank = 0; rank < idx.size(); ++rank)
+            frames[idx[rank]].display = int64_t(runStart + rank);
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i > runStart && frames[i].key && frames[i].order <= runMin) {
+            finishRun(i);
+            runStart = i;
+        }
+        if (i == runStart || frames[i].order < runMin)
+            runMin = frames[i].order;
+    }
+    finishRun(frames.size());
+    int64_t shift = 0;
+    for (size_t i = 0; i < frames.size(); ++i)
+        shift = std::max<int64_t>(shift, int64_t(i) - frames[i].display);
+    return shift;
+}
+
+RawVideoSource::RawVideoSource(const AddArgument& argument, const TrackSettings& settings,
+                               const char* format)
+    : argument_(argument), settings_(settings), format_(format) {}
+
+RawVideoSource::~RawVideoSource() {
+    if (file_)
+        std::fclose(file_);
+}
+
+bool RawVideoSource::open(ProgressMeter& meter, std::string& error) {
+    // The codec parameters (size, profile, parameter sets) come from FFmpeg's probe.
+    AVFormatContext* ctx = nullptr;
+    int ret = openLocalInput(&ctx, argument_.path, av_find_input_format(format_));
+    if (ret < 0) {
+        error = "cannot open \"" + argument_.path + "\": " + avErrorText(ret);
+        return false;
+    }
+    ret = avformat_find_stream_info(ctx, nullptr);
+    if (ret < 0 || ctx->nb_streams != 1 || ctx->streams[0]->codecpar->codec_id == AV_CODEC_ID_NONE) {
+        avformat_close_input(&ctx);
+        error = "\"" + argument_.path + "\" is not a readable " + format_ + " stream";
+        return false;
+    }
+    if (argument_.trackId && *argument_.trackId != 1) {
+        avformat_close_input(&ctx);
+        error = "no track with ID " + std::to_string(*argument_.trackId) + " in \"" + argument_.path + "\"";
+        return false;
+    }
+    Lane lane;
+    lane.codecpar = avcodec_parameters_alloc();
+    avcodec_parameters_copy(lane.codecpar, ctx->streams[0]->codecpar);
+    lane.codecpar->codec_tag = 0;
+    avformat_close_input(&ctx);
+
+    const AVRational fps = settings_.fps.value_or(AVRational{25, 1});
+    lane.frameRate = fps;
+    lane.timeBase = AVRational{fps.den, fps.num}; // one tick per frame
+    lanes_.push_back(lane);
+    delayTicks_ = av_rescale_q(settings_.delayMs, AVRational{1, 1000}, lanes_[0].timeBase);
+
+    meter.begin(importTitle(lanes_[0].codecpar->codec_id));
+    if (!scan(meter, error))
+        return false;
+    meter.end();
+    return true;
+}
+
+bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
+    FILE* in = std::fopen(argument_.path.c_str(), "rb");
+    if (!in) {
+        error = "cannot open \"" + argument_.path + "\": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    const double total = ::fstat(fileno(in), &st) == 0 ? double(st.st_size) : 0.0;
+    const AVCodecID codec = lanes_[0].codecpar->codec_id;
+    AVCodecParserContext* parser = av_parser_init(codec);
+    AVCodecContext* avctx = avcodec_alloc_context3(nullptr);
+    if (!parser || !avctx) {
+        std::fclose(in);
+        av_parser_close(parser);
+        avcodec_free_context(&avctx);
+        error = "no parser for this video format";
+        return false;
+    }
+    avcodec_parameters_to_context(avctx, lanes_[0].codecpar);
+
+    std::vector<uint8_t> chunk(kScanChunk + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    int64_t fed = 0;
+    // MPEG-1/2/4 Part 2: B pictures are shown at once, the others when the next
+    // reference picture arrives.
+    int32_t displayCounter = 0;
+    int64_t pendingAnchor = -1;
+    const bool mpeg = isMpegVideo(codec);
+    int64_t totalBytes = 0;
+    int64_t expected = 0;
+    // Frames must tile the file: each one starts where the previous one ended, which
+    // lets the write stage read them back by position.
+    auto take = [&](int outSize) {
+        RawFrame f;
+        f.offset = parser->frame_offset;
+        f.size = outSize;
+        if (mpeg) {
+            if (parser->pict_type == AV_PICTURE_TYPE_B) {
+                f.order = displayCounter++;
+            } else {
+                if (pendingAnchor >= 0)
+                    frames_[size_t(pendingAnchor)].order = displayCounter++;
+                pendingAnchor = int64_t(frames_.size());
+            }
+            f.key = parser->pict_type == AV_PICTURE_TYPE_I;
+        } else {
+            f.key = parser->key_frame == 1;
+            f.order = parser->output_picture_number;
+        }
+        if (f.offset < expected && error.empty())
+            error = "cannot split \"" + argument_.path + "\" into frames";
+        expected = f.offset + f.size;
+        totalBytes += f.size;
+        frames_.push_back(f);
+    };
+    for (;;) {
+        const size_t n = std::fread(chunk.data(), 1, kScanChunk, in);
+        if (n == 0) {
+            if (std::ferror(in))
+                error = "cannot read \"" + argument_.path + "\": " + std::strerror(errno);
+            break;
+        }
+        const uint8_t* data = chunk.data();
+        int left = int(n);
+        while (left > 0) {
+            uint8_t* out = nullptr;
+            int outSize = 0;
+            const int used = av_parser_parse2(parser, avctx, &out, &outSize, data, left,
+                                              AV_NOPTS_VALUE, AV_NOPTS_VALUE, fed);
+            data += used;
+            left -= used;
+            if (outSize > 0)
+                take(outSize);
+        }
+        fed += int64_t(n);
+        meter.update(double(fed), total);
+    }
+    if (error.empty()) {
+        uint8_t* out = nullptr;
+        int outSize = 0;
+        av_parser_parse2(parser, avctx, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE,
+                         AV_NOPTS_VALUE, fed);
+        if (outSize > 0)
+            take(outSize);
+    }
+    if (mpeg && pendingAnchor >= 0)
+        frames_[size_t(pendingAnchor)].order = displayCounter++;
+    av_parser_close(parser);
+    avcodec_free_context(&avctx);
+    std::fclose(in);
+    if (!error.empty())
+        return false;
+    if (frames_.empty()) {
+        error = "no video frames in \"" + argument_.path + "\"";
+        return false;
+    }
+    if (!frames_.front().key)
+        frames_.front().key = true; // the stream has to start somewhere
+    shift_ = assignDisplayOrder(frames_);
+    lanes_[0].estimatedBytes = totalBytes;
+    lanes_[0].durationMs = av_rescale_q(int64_t(frames_.size()), lanes_[0].timeBase, AVRational{1, 1000}) +
+                           settings_.delayMs;
+    return true;
+}
+
+int RawVideoSource::readPacket(AVPacket* pkt, size_t& lane) {
+    if (next_ >= frames_.size())
+        return AVERROR_EOF;
+    if (!file_) {
+        file_ = std::fopen(argument_.path.c_str(), "rb");
+        if (!file_)
+            return AVERROR(errno);
+        std::setvbuf(file_, nullptr, _IOFBF, kReadBuffer);
+        filePos_ = 0;
+    }
+    const RawFrame& f = frames_[next_];
+    if (f.offset != filePos_) {
+        if (fseeko(file_, off_t(f.offset), SEEK_SET) != 0)
+            return AVERROR(errno);
+        filePos_ = f.offset;
+    }
+    int ret = av_new_packet(pkt, f.size);
+    if (ret < 0)
+        return ret;
+    if (std::fread(pkt->data, 1, size_t(f.size), file_) != size_t(f.size)) {
+        av_packet_unref(pkt);
+        return AVERROR(EIO);
+    }
+    filePos_ += f.size;
+    pkt->pts = f.display + delayTicks_;
+    pkt->dts = int64_t(next_) - shift_ + delayTicks_;
+    pkt->duration = 1;
+    if (f.key)
+        pkt->flags |= AV_PKT_FLAG_KEY;
+    lane = 0;
+    ++next_;
+    return 0;
+}
+
+} // namespace mp4mux

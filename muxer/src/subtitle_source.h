@@ -1,0 +1,26 @@
+#pragma once
+
+// Subtitle inputs read by the text readers: SRT and TTXT become a tx3g (mov_text)
+// track, VobSub a DVD subtitle track.
+
+#include "text_tracks.h"
+#include "track_source.h"
+
+namespace mp4mux {
+
+struct TimedSample {
+    int64_t startMs = 0;
+    int64_t durationMs = 0;
+    std::string text;
+};
+
+// Cues to back-to-back samples from 0: gaps become empty samples, overlaps are cut at
+// the next cue's start, so every sample shows exactly while it should.
+std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues);
+
+std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument,
+                                                 const TrackSettings& settings);
+std::unique_ptr<TrackSource> makeVobSubSource(const AddArgument& argument,
+                                              const TrackSettings& settings);
+
+} // namespace mp4mux

@@ -1,0 +1,88 @@
+#include "track_source.h"
+
+#include <cctype>
+
+#include "container_source.h"
+#include "raw_video_source.h"
+#include "subtitle_source.h"
+
+namespace mp4mux {
+
+TrackSource::~TrackSource() {
+    for (Lane& lane : lanes_)
+        avcodec_parameters_free(&lane.codecpar);
+}
+
+std::string lowerExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+bool isChapterFile(const std::string& path) { return lowerExtension(path) == ".txt"; }
+
+std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument,
+                                             const TrackSettings& settings) {
+    const std::string ext = lowerExtension(argument.path);
+    if (ext == ".srt" || ext == ".ttxt")
+        return makeTimedTextSource(argument, settings);
+    if (ext == ".idx")
+        return makeVobSubSource(argument, settings);
+    if (const char* format = rawVideoFormatFor(ext))
+        return std::make_unique<RawVideoSource>(argument, settings, format);
+    return std::make_unique<ContainerSource>(argument, settings);
+}
+
+std::string importTitle(AVCodecID codec) {
+    switch (codec) {
+    case AV_CODEC_ID_H264: return "Importing AVC-H264";
+    case AV_CODEC_ID_HEVC: return "Importing HEVC";
+    case AV_CODEC_ID_MPEG4: return "Importing MPEG-4 Visual";
+    case AV_CODEC_ID_MPEG1VIDEO: return "Importing MPEG-1 Video";
+    case AV_CODEC_ID_MPEG2VIDEO: return "Importing MPEG-2 Video";
+    case AV_CODEC_ID_AAC: return "Importing AAC";
+    case AV_CODEC_ID_AC3: return "Importing AC-3";
+    case AV_CODEC_ID_EAC3: return "Importing E-AC-3";
+    case AV_CODEC_ID_MP3: return "Importing MPEG-1 Audio Layer III";
+    case AV_CODEC_ID_MP2: return "Importing MPEG-1 Audio Layer II";
+    case AV_CODEC_ID_OPUS: return "Importing Opus";
+    case AV_CODEC_ID_VORBIS: return "Importing Vorbis";
+    case AV_CODEC_ID_FLAC: return "Importing FLAC";
+    case AV_CODEC_ID_MOV_TEXT: return "Importing TTXT";
+    case AV_CODEC_ID_DVD_SUBTITLE: return "Importing VobSub";
+    default: {
+        const char* name = avcodec_get_name(codec);
+        std::string upper;
+        for (const char* p = name; p && *p; ++p)
+            upper += char(std::toupper(static_cast<unsigned char>(*p)));
+        return "Importing " + upper;
+    }
+    }
+}
+
+int openLocalInput(AVFormatContext** ctx, const std::string& path, const AVInputFormat* format) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // Never follow references inside a file to other files or addresses.
+    av_dict_set(&options, "format_whitelist",
+                "mov,mp4,m4a,3gp,3g2,mj2,avi,h264,hevc,mpegvideo,m4v,aac,ac3,eac3,mp3,ogg,"
+                "matroska,webm,flac,wav,mpeg,mpegts",
+                0);
+    const std::string url = "file:" + path;
+    const int ret = avformat_open_input(ctx, url.c_str(), format, &options);
+    av_dict_free(&options);
+    return ret;
+}
+
+std::string avErrorText(int err) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(err, buf, sizeof buf);
+    return buf;
+}
+
+} // namespace mp4mux

@@ -1,0 +1,65 @@
+#pragma once
+
+// One "-add" input as a source of packets for one or more output tracks ("lanes").
+// open() is the input's import stage; readPacket() then yields the packets of all its
+// lanes in the input's decode order, timestamps in the lane's time base.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "progress_meter.h"
+#include "track_settings.h"
+
+namespace mp4mux {
+
+struct Lane {
+    AVCodecParameters* codecpar = nullptr; // owned by the source
+    AVRational timeBase{1, 1000};
+    AVRational frameRate{0, 1};
+    std::string language;      // from the input, if any
+    std::string handlerName;   // from the input, if any
+    bool hasHandlerName = false;
+    std::vector<std::pair<AVPacketSideDataType, std::vector<uint8_t>>> sideData;
+    int64_t estimatedBytes = 0;
+    int64_t durationMs = 0; // as far as the import stage knows it, 0 when unknown
+};
+
+class TrackSource {
+public:
+    virtual ~TrackSource();
+
+    // Probes and, where timing must be worked out, scans the input; shows one
+    // progress stage.
+    virtual bool open(ProgressMeter& meter, std::string& error) = 0;
+    const std::vector<Lane>& lanes() const { return lanes_; }
+    // 0 with a packet, AVERROR_EOF at the end, another negative AVERROR on failure.
+    virtual int readPacket(AVPacket* pkt, size_t& lane) = 0;
+
+protected:
+    std::vector<Lane> lanes_;
+};
+
+// The kind of source an input needs, from its extension.
+std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument,
+                                             const TrackSettings& settings);
+bool isChapterFile(const std::string& path);
+
+// MP4Box's stage title for a codec, e.g. "Importing AVC-H264".
+std::string importTitle(AVCodecID codec);
+
+// Opens a local file through FFmpeg: only the file protocol, whatever the name looks
+// like (a name such as "http:x" or "concat:a|b" stays a local file name).
+int openLocalInput(AVFormatContext** ctx, const std::string& path, const AVInputFormat* format);
+
+std::string avErrorText(int err);
+std::string lowerExtension(const std::string& path);
+
+} // namespace mp4mux

@@ -1,0 +1,216 @@
+#include "media/media_report.h"
+
+#include <MediaInfo/MediaInfo.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#ifndef Q_OS_WIN
+#include <locale.h>
+#endif
+
+namespace corvane {
+
+std::optional<QString> MediaTrack::value(const QString& name) const
+{
+    const auto it = values.constFind(name);
+    if (it == values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList MediaTrack::renditions(const QString& name) const { return renditionLists.value(name); }
+
+const MediaTrack* MediaReport::general() const
+{
+    for (const MediaTrack& track : tracks) {
+        if (track.type == QLatin1String("General"))
+            return &track;
+    }
+    return nullptr;
+}
+
+std::vector<const MediaTrack*> MediaReport::tracksOfType(const QString& type) const
+{
+    std::vector<const MediaTrack*> found;
+    for (const MediaTrack& track : tracks) {
+        if (track.type == type)
+            found.push_back(&track);
+    }
+    return found;
+}
+
+namespace {
+
+using MediaInfoLib::MediaInfo;
+
+QString fromMi(const MediaInfoLib::String& text) { return QString::fromStdWString(text); }
+MediaInfoLib::String toMi(const QString& text) { return text.toStdWString(); }
+
+// MediaInfo's complete report lists every parameter under its display name; the plain
+// value and its text forms ("BitRate", "BitRate/String") share that name, while
+// "StreamKindID" and "StreamKindPos" share "Stream identifier". Grouping the parameters
+// the way that report's XML tags group them gives the familiar lists of other forms
+// ("English", "English", "en", "eng", "en" for a language "en"). The key mirrors the
+// tag: MediaInfo's XML name escaping, then case and edge underscores ignored.
+QString groupKey(const QString& displayName)
+{
+    QString key = displayName;
+    if (!key.isEmpty() && key.at(0).isDigit())
+        key.prepend(QLatin1Char('_'));
+    QString escaped;
+    escaped.reserve(key.size());
+    for (const QChar c : key) {
+        if (QStringLiteral(" /()*,:@").contains(c))
+            escaped += QLatin1Char('_');
+        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                 || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'))
+            escaped += c;
+    }
+    escaped = escaped.toLower();
+    int from = 0;
+    int to = escaped.size();
+    while (from < to && escaped.at(from) == QLatin1Char('_'))
+        ++from;
+    while (to > from && escaped.at(to - 1) == QLatin1Char('_'))
+        --to;
+    return escaped.mid(from, to - from);
+}
+
+// The name a value is kept under: MediaInfo's parameter name without its text-form
+// suffix ("Duration/String3" -> "Duration"), with the few names the program spells
+// differently.
+QString fieldName(const QString& parameter)
+{
+    static const QRegularExpression textForm(QStringLiteral("/String\\d*$"));
+    QString name = parameter;
+    name.remove(textForm);
+    if (name == QLatin1String("Channel(s)"))
+        return media_field::kChannels;
+    return name;
+}
+
+// MediaInfo gives an MP4 track's edit-list offset as Source_Delay and leaves Delay
+// out (or at 0). For the track description that offset is the delay the user needs
+// to see, so it stands in for a missing or zero Delay.
+void applyContainerDelay(MediaTrack& track)
+{
+    static const QString kSourceDelay = QStringLiteral("Source_Delay");
+    const auto delay = track.value(media_field::kDelay);
+    const auto sourceDelay = track.value(kSourceDelay);
+    if (!sourceDelay || *sourceDelay == QLatin1String("0"))
+        return;
+    if (delay && *delay != QLatin1String("0"))
+        return;
+    track.values.insert(media_field::kDelay, *sourceDelay);
+    track.renditionLists.insert(media_field::kDelay, track.renditions(kSourceDelay));
+}
+
+MediaTrack readTrack(MediaInfo& info, MediaInfoLib::stream_t kind, size_t position)
+{
+    MediaTrack track;
+    track.type = fromMi(info.Get(kind, position, L"StreamKind"));
+
+    QHash<QString, QString> fieldOfGroup; // group key -> the name its values are kept under
+    QSet<QString> takenFields;
+    const size_t count = info.Count_Get(kind, position);
+    for (size_t i = 0; i < count; ++i) {
+        const QString text = fromMi(info.Get(kind, position, i, MediaInfoLib::Info_Text));
+        if (text.isEmpty())
+            continue;
+        const QString parameter = fromMi(info.Get(kind, position, i, MediaInfoLib::Info_Name));
+        QString displayName = fromMi(info.Get(kind, position, i, MediaInfoLib::Info_Name_Text));
+        if (displayName.isEmpty())
+            displayName = parameter;
+        const QString key = groupKey(displayName);
+
+        const auto known = fieldOfGroup.constFind(key);
+        if (known != fieldOfGroup.constEnd()) {
+            if (!known->isEmpty())
+                track.renditionLists[*known].append(text);
+            continue;
+        }
+        const QString field = fieldName(parameter);
+        if (takenFields.contains(field)) {
+            // Another group already owns the name; keep that group's values whole.
+            fieldOfGroup.insert(key, QString());
+            continue;
+        }
+        fieldOfGroup.insert(key, field);
+        takenFields.insert(field);
+        track.values.insert(field, text);
+    }
+    applyContainerDelay(track);
+    return track;
+}
+
+#ifndef Q_OS_WIN
+// MediaInfo turns the wide path into bytes with the C library's current character
+// set, which is plain ASCII unless the program set a locale, so a name like
+// "Ünïcode.mp4" could not be opened. Qt names files in UTF-8; during the open this
+// thread alone switches to a UTF-8 character set, leaving other threads untouched.
+class Utf8PathScope {
+public:
+    Utf8PathScope()
+    {
+        static const locale_t utf8 = [] {
+            locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+            if (!l)
+                l = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", locale_t(nullptr));
+            return l;
+        }();
+        if (utf8)
+            previous_ = uselocale(utf8);
+    }
+    ~Utf8PathScope()
+    {
+        if (previous_)
+            uselocale(previous_);
+    }
+    Utf8PathScope(const Utf8PathScope&) = delete;
+    Utf8PathScope& operator=(const Utf8PathScope&) = delete;
+
+private:
+    locale_t previous_ = locale_t(nullptr);
+};
+#endif
+
+} // namespace
+
+std::optional<MediaReport> MediaInfoInspector::inspect(const QString& path) const
+{
+    // Only regular files: MediaInfo would also take a folder or an address
+    // ("http://...") and fetch or walk it.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return std::nullopt;
+
+    // Its own object per call, so calls on several threads never share parser state.
+    MediaInfo info;
+    // Half-speed parsing reads enough for every value the program uses; full speed
+    // walks whole files and takes seconds on a large MKV.
+    info.Option(L"ParseSpeed", L"0.5");
+    size_t opened = 0;
+    {
+#ifndef Q_OS_WIN
+        Utf8PathScope utf8;
+#endif
+        opened = info.Open(toMi(QDir::toNativeSeparators(file.absoluteFilePath())));
+    }
+    if (opened == 0)
+        return std::nullopt;
+
+    MediaReport report;
+    for (int kind = MediaInfoLib::Stream_General; kind < MediaInfoLib::Stream_Max; ++kind) {
+        const auto streamKind = static_cast<MediaInfoLib::stream_t>(kind);
+        const size_t count = info.Count_Get(streamKind);
+        for (size_t position = 0; position < count; ++position)
+            report.tracks.push_back(readTrack(info, streamKind, position));
+    }
+    info.Close();
+    return report;
+}
+
+} // namespace corvane

@@ -1,0 +1,41 @@
+#include "platform/job_registry.h"
+
+#include "platform/process_tree.h"
+
+namespace corvane {
+
+void JobRegistry::add(QProcess* process)
+{
+    processes_.removeAll(QPointer<QProcess>());
+    if (process && !processes_.contains(process))
+        processes_.append(process);
+}
+
+void JobRegistry::remove(QProcess* process)
+{
+    processes_.removeAll(process);
+    processes_.removeAll(QPointer<QProcess>());
+}
+
+int JobRegistry::runningCount() const
+{
+    int running = 0;
+    for (const QPointer<QProcess>& process : processes_) {
+        if (process && process->state() != QProcess::NotRunning)
+            ++running;
+    }
+    return running;
+}
+
+void JobRegistry::endAll()
+{
+    // A copy: ending a process may make its owner remove it from the registry.
+    const QList<QPointer<QProcess>> processes = processes_;
+    for (const QPointer<QProcess>& process : processes) {
+        if (!process || process->state() == QProcess::NotRunning)
+            continue;
+        endProcessTree(process->processId());
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,127 @@
+#include "platform/terminal.h"
+
+#include <QDir>
+#include <QProcess>
+
+#ifdef Q_OS_WIN
+#include <QRegularExpression>
+#include <windows.h>
+#else
+#include <QStandardPaths>
+#endif
+
+namespace corvane {
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+// One argument as the C runtime splits a command line: quoted when it holds blanks or
+// quotes, backslashes doubled before a quote.
+QString quoteArgument(const QString& argument)
+{
+    if (!argument.isEmpty() && !argument.contains(QRegularExpression(QStringLiteral("[\\s\"]"))))
+        return argument;
+    QString quoted = QStringLiteral("\"");
+    int backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            quoted += QString(backslashes * 2 + 1, QLatin1Char('\\'));
+        else
+            quoted += QString(backslashes, QLatin1Char('\\'));
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted += QString(backslashes * 2, QLatin1Char('\\'));
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+
+// cmd reads the line before the program does: every character it would act on
+// (redirection, chaining, variables, its own quoting) is escaped with a caret, so the
+// program receives exactly its arguments.
+QString escapeForCmd(const QString& line)
+{
+    QString escaped;
+    for (const QChar c : line) {
+        if (QStringLiteral("()%!^\"<>&|").contains(c))
+            escaped += QLatin1Char('^');
+        escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error)
+{
+    QStringList parts{quoteArgument(QDir::toNativeSeparators(program))};
+    for (const QString& argument : arguments)
+        parts << quoteArgument(argument);
+
+    QProcess console;
+    console.setProgram(QStringLiteral("cmd.exe"));
+    // "/k" keeps the console open after the tool ends, so its last words stay readable.
+    console.setNativeArguments(QStringLiteral("/k ") + escapeForCmd(parts.join(QLatin1Char(' '))));
+    console.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->flags &= ~DWORD(CREATE_NO_WINDOW);
+        args->flags |= CREATE_NEW_CONSOLE;
+    });
+    console.setWorkingDirectory(QDir::currentPath());
+    if (!console.startDetached()) {
+        if (error)
+            *error = QStringLiteral("cmd.exe could not be started: %1").arg(console.errorString());
+        return false;
+    }
+    return true;
+}
+
+#else
+
+namespace {
+
+// Runs the tool from its positional parameters, which the shell passes on as they are
+// and never parses, then waits for Enter so the output stays readable.
+const char* const kHoldScript = "\"$@\"\n"
+                                "status=$?\n"
+                                "printf '\\n[exit code %s] Press Enter to close this window.\\n' \"$status\"\n"
+                                "read -r _\n";
+
+} // namespace
+
+bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error)
+{
+    QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+    if (terminal.isEmpty())
+        terminal = QStandardPaths::findExecutable(QStringLiteral("xterm"));
+    if (terminal.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No terminal program was found (x-terminal-emulator or xterm).");
+        return false;
+    }
+
+    // "-e" followed by the command as separate words: the form both xterm and Debian's
+    // x-terminal-emulator take.
+    QStringList terminalArguments{QStringLiteral("-e"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                  QString::fromLatin1(kHoldScript), QStringLiteral("sh"), program};
+    terminalArguments += arguments;
+
+    QProcess starter;
+    starter.setProgram(terminal);
+    starter.setArguments(terminalArguments);
+    starter.setWorkingDirectory(QDir::currentPath());
+    if (!starter.startDetached()) {
+        if (error)
+            *error = QStringLiteral("%1 could not be started: %2").arg(terminal, starter.errorString());
+        return false;
+    }
+    return true;
+}
+
+#endif
+
+} // namespace corvane

@@ -1,0 +1,75 @@
+#include "ui/command_viewer/command_window.h"
+
+#include "ui/common/hover_button.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+// Asks for 60 characters by 15 lines in whatever font the platform gives it.
+class CommandText : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int frame = 2 * frameWidth() + 6;
+        return {metrics.horizontalAdvance(QLatin1Char('0')) * 60 + frame, (metrics.lineSpacing() + 5) * 15 + frame};
+    }
+};
+} // namespace
+
+CommandWindow::CommandWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("cmd_line_window"));
+    setWindowTitle(QStringLiteral("Command Line"));
+    setAccessibleName(QStringLiteral("Command Line"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QWidget#cmd_line_window { background-color: #434547; }"));
+
+    text_ = new CommandText(this);
+    text_->setObjectName(QStringLiteral("encode_window_progress"));
+    text_->setAccessibleName(QStringLiteral("Command line"));
+    text_->setReadOnly(true);
+    text_->setTabStopDistance(10);
+
+    auto* copy = new HoverButton(QStringLiteral("Copy to clipboard"), this);
+    copy->setObjectName(QStringLiteral("copy_to_clipboard"));
+    connect(copy, &QPushButton::clicked, this, &CommandWindow::copyToClipboard);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* textBox = new QVBoxLayout;
+    textBox->setContentsMargins(10, 10, 10, 6);
+    textBox->addWidget(text_);
+    layout->addLayout(textBox, 1);
+    auto* buttonBox = new QVBoxLayout;
+    buttonBox->setContentsMargins(20, 15, 10, 2);
+    buttonBox->addWidget(copy);
+    layout->addLayout(buttonBox);
+}
+
+void CommandWindow::setCommand(const QString& command) { text_->setPlainText(command); }
+
+QString CommandWindow::command() const { return text_->toPlainText(); }
+
+void CommandWindow::copyToClipboard()
+{
+    QGuiApplication::clipboard()->setText(text_->toPlainText() + QLatin1Char('\n'));
+}
+
+void CommandWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+} // namespace corvane

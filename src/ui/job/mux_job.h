@@ -1,0 +1,85 @@
+#pragma once
+
+#include "progress/line_splitter.h"
+#include "progress/progress_tracker.h"
+#include "ui/common/services.h"
+#include "ui/common/shared_setting.h"
+#include "ui/job/job_outcome.h"
+#include "ui/job/progress_window.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+#include <optional>
+
+namespace corvane {
+
+
+// One started job: the tool's process, its progress window and its counters. It runs
+// on the UI thread; output is read as it arrives and shown in batches, so a tool that
+// writes fast never freezes the window. The job deletes itself once its process has
+// ended and its window is gone.
+class MuxJob : public QObject {
+    Q_OBJECT
+public:
+    struct Command {
+        QString program;
+        QStringList arguments;
+        QString windowTitle;
+        int totalSegments = 2;
+    };
+
+    MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
+           QObject* parent = nullptr);
+    ~MuxJob() override;
+
+    // Opens the progress window and starts the tool.
+    void start();
+
+    bool running() const { return !outcome_; }
+    // Set once the job has ended.
+    std::optional<JobOutcome> outcome() const { return outcome_; }
+    ProgressWindow* window() const { return window_; }
+    qint64 processId() const;
+
+signals:
+    // Each step text the tool's output produced, in order (the window may show only
+    // the last of a batch).
+    void stepChanged(const QString& text);
+    void ended(const JobOutcome& outcome);
+
+private:
+    void readOutput();
+    void takeLines(const QStringList& lines);
+    void flush();
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onError(QProcess::ProcessError error);
+    void end(const JobOutcome& outcome);
+    void onCloseRequested();
+    void stop();
+    void closeWindow();
+    void deleteWhenDone();
+    bool autoCloseOn() const;
+
+    Services& services_;
+    SharedSetting& autoCloseWindow_;
+    Command command_;
+    QWidget* windowParent_;
+    QPointer<ProgressWindow> window_;
+    QProcess* process_ = nullptr;
+    LineSplitter splitter_;
+    ProgressTracker tracker_;
+    QStringList pending_;
+    std::optional<QString> pendingStep_;
+    std::optional<int> pendingPercent_;
+    QTimer flushTimer_;
+    QTimer readTimer_;
+    std::optional<JobOutcome> outcome_;
+    bool processDone_ = false;
+    bool asking_ = false;
+    bool closeAfterQuestion_ = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,169 @@
+#include "ui/job/progress_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+
+namespace corvane {
+
+namespace {
+const QString kOn = QStringLiteral("on");
+const QString kOff = QStringLiteral("off");
+
+QString progressHeading()
+{
+    QString dashes;
+    for (int i = 0; i < 20; ++i)
+        dashes += QStringLiteral("- ");
+    QString trailing;
+    for (int i = 0; i < 20; ++i)
+        trailing += QStringLiteral(" -");
+    return dashes + QStringLiteral("Progress") + trailing;
+}
+
+// A log that asks for 60 characters by 15 lines, whatever font the platform gives it.
+class JobLog : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int frame = 2 * frameWidth() + 6;
+        return {metrics.horizontalAdvance(QLatin1Char('0')) * 60 + frame, (metrics.lineSpacing() + 5) * 15 + frame};
+    }
+};
+} // namespace
+
+ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSetting& autoCloseWindow,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("progress_window"));
+    setWindowTitle(title);
+    setAccessibleName(QStringLiteral("Progress of ") + title);
+    resize(600, 450);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral(
+        "QWidget#progress_window { background-color: #434547; }"
+        "QLabel { color: white; background-color: #434547; }"
+        "QCheckBox { color: white; background-color: #434547; }"
+        "QProgressBar#app_progress_bar { text-align: center; }"
+        "QProgressBar#app_progress_bar::chunk { background-color: purple; }"));
+
+    auto* heading = new QLabel(progressHeading(), this);
+    heading->setObjectName(QStringLiteral("progress_heading"));
+    heading->setFont(QFont(QStringLiteral("Times New Roman"), 14));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setAccessibleName(QStringLiteral("Progress"));
+
+    log_ = new JobLog(this);
+    log_->setObjectName(QStringLiteral("encode_window_progress"));
+    log_->setAccessibleName(QStringLiteral("Job output"));
+    log_->setReadOnly(true);
+    log_->setTabStopDistance(10);
+    log_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Appending a big batch must not lay out the whole document again each time.
+    log_->setUndoRedoEnabled(false);
+
+    step_ = new QLabel(this);
+    step_->setObjectName(QStringLiteral("step_label"));
+    step_->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+    step_->setAccessibleName(QStringLiteral("Step"));
+    step_->setText(QStringLiteral("Step 0 out of %1").arg(totalSegments));
+
+    autoClose_ = new QCheckBox(QStringLiteral("Automatically Close"), this);
+    autoClose_->setObjectName(QStringLiteral("auto_close_window"));
+    autoClose_->setAccessibleName(QStringLiteral("Automatically Close"));
+    autoClose_->setFont(QFont(QStringLiteral("Helvetica"), 12));
+    autoClose_->setFocusPolicy(Qt::NoFocus);
+
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("app_progress_bar"));
+    bar_->setAccessibleName(QStringLiteral("Progress bar"));
+    bar_->setOrientation(Qt::Horizontal);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(heading, 0, 0, 1, 2);
+    auto* logBox = new QVBoxLayout;
+    logBox->setContentsMargins(10, 10, 10, 6);
+    logBox->addWidget(log_);
+    grid->addLayout(logBox, 1, 0, 1, 2);
+    auto* checkBox = new QHBoxLayout;
+    checkBox->setContentsMargins(10, 10, 10, 0);
+    checkBox->addWidget(autoClose_);
+    checkBox->addStretch();
+    grid->addLayout(checkBox, 2, 0);
+    auto* stepBox = new QHBoxLayout;
+    stepBox->setContentsMargins(0, 10, 10, 0);
+    stepBox->addWidget(step_);
+    grid->addLayout(stepBox, 2, 1, Qt::AlignRight);
+    auto* barBox = new QHBoxLayout;
+    barBox->setContentsMargins(15, 10, 15, 10);
+    barBox->addWidget(bar_);
+    grid->addLayout(barBox, 3, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
+
+    // The check button shows the shared choice; every progress window and the Options
+    // menu follow the same variable.
+    showAutoClose(autoCloseWindow.value());
+    connect(&autoCloseWindow, &SharedSetting::changed, this, &ProgressWindow::showAutoClose);
+    connect(autoClose_, &QCheckBox::clicked, this,
+            [this](bool checked) { emit autoCloseToggled(checked ? kOn : kOff); });
+}
+
+void ProgressWindow::showAutoClose(const QString& value)
+{
+    const QSignalBlocker blocker(autoClose_);
+    autoClose_->setChecked(value == kOn);
+}
+
+void ProgressWindow::appendLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    log_->appendPlainText(lines.join(QLatin1Char('\n')));
+    QScrollBar* scroll = log_->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+}
+
+void ProgressWindow::setStepText(const QString& text) { step_->setText(text); }
+
+void ProgressWindow::setPercent(int percent) { bar_->setValue(percent); }
+
+QString ProgressWindow::stepText() const { return step_->text(); }
+
+int ProgressWindow::percent() const { return bar_->value(); }
+
+QString ProgressWindow::logText() const { return log_->toPlainText(); }
+
+void ProgressWindow::closeForGood()
+{
+    closing_ = true;
+    close();
+    deleteLater();
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // The job answers the request: at once when it has ended, after a question otherwise.
+    event->ignore();
+    emit closeRequested();
+}
+
+} // namespace corvane

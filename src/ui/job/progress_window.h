@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/common/shared_setting.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace corvane {
+
+// One job's window: the tool's output, the step counter, the bar and the shared
+// "Automatically Close" choice. It shows what its job tells it; a close request is
+// handed to the job, which decides whether the window may go.
+class ProgressWindow : public QWidget {
+    Q_OBJECT
+public:
+    ProgressWindow(const QString& title, int totalSegments, SharedSetting& autoCloseWindow,
+                   QWidget* parent = nullptr);
+
+    // Appends the lines at the end of the log in one go and scrolls to the end.
+    void appendLines(const QStringList& lines);
+    void setStepText(const QString& text);
+    void setPercent(int percent);
+
+    QString stepText() const;
+    int percent() const;
+    QString logText() const;
+    QCheckBox* autoCloseBox() const { return autoClose_; }
+
+    // Closes the window for good, without asking its job.
+    void closeForGood();
+
+signals:
+    // The user asked to close the window (title-bar button, Alt+F4).
+    void closeRequested();
+    // The user ticked or unticked "Automatically Close"; value is "on" or "off".
+    void autoCloseToggled(const QString& value);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showAutoClose(const QString& value);
+
+    QPlainTextEdit* log_ = nullptr;
+    QLabel* step_ = nullptr;
+    QCheckBox* autoClose_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    bool closing_ = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,231 @@
+#include "ui/main_window/frames/audio_frame.h"
+
+#include "language/language_table.h"
+#include "media/audio_track_description.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/drop_router.h"
+#include "ui/common/hover_button.h"
+#include "ui/main_window/frames/delay_spin_box.h"
+#include "ui/main_window/frames/frame_widgets.h"
+#include "ui/track_choice/track_choice_window.h"
+#include "util/paths.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace fw = frame_widgets;
+namespace mf = media_field;
+
+const QStringList& AudioFrame::acceptedExtensions()
+{
+    static const QStringList extensions{QStringLiteral(".ac3"), QStringLiteral(".aac"), QStringLiteral(".mp4"),
+                                        QStringLiteral(".m4a"), QStringLiteral(".mp2"), QStringLiteral(".mp3"),
+                                        QStringLiteral(".opus"), QStringLiteral(".ogg")};
+    return extensions;
+}
+
+AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Audio "), parent), services_(services), setup_(setup)
+{
+    setAccessibleName(QStringLiteral("Audio"));
+    auto* tabs = fw::notebook(this, 110);
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QStringLiteral("audio_track_page"));
+    tabs->addTab(page, QStringLiteral(" Track #1 "));
+
+    inputButton_ = fw::button(QStringLiteral("Open File"), QStringLiteral("audio_input_button"), page,
+                              QStringLiteral("Open audio file"));
+    inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
+    inputButton_->setEnabled(false);
+    entry_ = fw::entry(QStringLiteral("audio_input_entry"), QStringLiteral("Audio input path"), page);
+    entry_->setMinimumWidth(fw::characterWidth(entry_, 39));
+    deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_audio_input_button"), page,
+                               QStringLiteral("Remove audio input"));
+    deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
+    language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("audio_language"),
+                                  QStringLiteral("Audio language"), page);
+    title_ = fw::entry(QStringLiteral("audio_title_entrybox"), QStringLiteral("Audio title"), page);
+    delay_ = new DelaySpinBox(page);
+    delay_->setObjectName(QStringLiteral("audio_delay_spinbox"));
+    delay_->setAccessibleName(QStringLiteral("Audio delay"));
+    delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
+
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    for (int r = 0; r < 3; ++r)
+        grid->setRowStretch(r, 1);
+    fw::place(grid, inputButton_, 0, 0, 1, 1, {10, 10, 10, 5});
+    fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, 50, 5});
+    fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 10, 10, 5}, Qt::AlignRight);
+    fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Audio Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Delay:"), page), 1, 3, 1, 1, {10, 1, 10, 1}, Qt::AlignLeft);
+    fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
+    fw::place(grid, title_, 2, 1, 1, 1, {10, 0, 10, 15});
+    fw::place(grid, delay_, 2, 3, 1, 1, {10, 1, 10, 8}, Qt::AlignLeft);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(10, 5, 10, 5);
+    box->addWidget(tabs);
+
+    auto* drops = new DropRouter(page);
+    entry_->setAcceptDrops(false);
+    title_->setAcceptDrops(false);
+    const auto onDrop = [this](const QString& text) { takeDrop(text); };
+    drops->addTarget(inputButton_, onDrop);
+    drops->addTarget(entry_, onDrop);
+
+    connect(inputButton_, &QPushButton::clicked, this, &AudioFrame::chooseAudioFile);
+    connect(deleteButton_, &QPushButton::clicked, this, &AudioFrame::clearAudio);
+    connect(title_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { setup_.audioTitleCmdInput = titleOption(text); });
+}
+
+QString AudioFrame::languageName() const { return language_->currentText(); }
+QString AudioFrame::delayText() const { return delay_->delayText(); }
+
+void AudioFrame::chooseAudioFile()
+{
+    const QString path =
+        services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
+                                   fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
+    if (!path.isEmpty())
+        handleAudioPath(path);
+}
+
+void AudioFrame::takeDrop(const QString& dropText) { handleAudioPath(droppedPath(dropText)); }
+
+void AudioFrame::handleAudioPath(const QString& path)
+{
+    entry_->setEnabled(true);
+    entry_->clear();
+    if (!hasAcceptedExtension(path, acceptedExtensions())) {
+        services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
+                                      unsupportedFileMessage(path));
+        delay_->setDelayText(QStringLiteral("0"));
+        language_->setCurrentIndex(0);
+        fw::emptyIfEnabled(title_);
+        setup_.audioInput.reset();
+        return; // the field stays enabled and empty
+    }
+    setup_.audioInput = path;
+    entry_->setText(path);
+    entry_->setEnabled(false);
+    title_->setEnabled(true);
+
+    // One inspection serves the language, the title and the track check.
+    const std::optional<MediaReport> report = services_.media.inspect(path);
+    if (!report)
+        return; // unreadable: the input stays, no track check runs
+    for (const MediaTrack* track : report->tracksOfType(QStringLiteral("Audio"))) {
+        if (const std::optional<int> position = LanguageTable::detect(track->renditions(mf::kLanguage))) {
+            language_->setCurrentIndex(*position);
+            title_->clear();
+            title_->setText(track->value(mf::kTitle).value_or(QString()));
+        }
+    }
+    // The delay keeps what the user typed; a track's own delay only shows in its description.
+    checkAudioTracks(path, *report);
+}
+
+void AudioFrame::checkAudioTracks(const QString& path, const MediaReport& report)
+{
+    bool counted = false;
+    int count = 0;
+    if (const MediaTrack* general = report.general())
+        count = general->value(mf::kAudioCount).value_or(QString()).toInt(&counted);
+    if (!counted || count <= 0) {
+        refuseTracklessFile(path);
+        return;
+    }
+    if (count == 1) {
+        // A raw stream reports no ID; its one track is track 1, as for raw video.
+        QString id = QStringLiteral("1");
+        const std::vector<const MediaTrack*> tracks = report.tracksOfType(QStringLiteral("Audio"));
+        if (!tracks.empty())
+            if (const std::optional<QString> trackId = tracks.front()->value(mf::kId); trackId && !trackId->isEmpty())
+                id = *trackId;
+        setup_.acodecStreamChoices = {{kOnlyOneTrack, QLatin1Char('#') + id}};
+        setup_.acodecStream = kOnlyOneTrack;
+        return;
+    }
+    offerTrackChoice(report);
+}
+
+void AudioFrame::offerTrackChoice(const MediaReport& report)
+{
+    std::vector<std::pair<QString, QString>> choices;
+    QStringList labels;
+    int n = 0;
+    for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio"))) {
+        ++n;
+        const std::optional<QString> id = track->value(mf::kId);
+        if (!id || id->isEmpty()) {
+            // No selector can name this track, so it is not offered: a guessed one
+            // could mux another track than the one the user picked.
+            services_.dialogs.error(window(), QStringLiteral("Error!"),
+                                    QStringLiteral("Cannot auto detect track ID"));
+            continue;
+        }
+        const QString label = trackChoiceLabel(n, describeAudioTrack(*track));
+        choices.emplace_back(label, QLatin1Char('#') + *id);
+        labels << label;
+    }
+    setup_.acodecStreamChoices = choices;
+    setup_.acodecStream = labels.isEmpty() ? QString() : labels.first();
+    if (choiceWindow_)
+        choiceWindow_->close();
+    choiceWindow_ = new TrackChoiceWindow(window(), labels,
+                                          [this](const QString& label) { setup_.acodecStream = label; });
+}
+
+void AudioFrame::refuseTracklessFile(const QString& path)
+{
+    delay_->setDelayText(QStringLiteral("0"));
+    language_->setCurrentIndex(0);
+    title_->clear();
+    fw::setReadOnlyText(entry_, QString());
+    services_.dialogs.information(
+        window(), QStringLiteral("Info"),
+        QStringLiteral("\"%1\"\n\nhas 0 audio streams, please open a file with at least 1 audio stream.")
+            .arg(QFileInfo(path).fileName()));
+    setup_.audioInput.reset();
+}
+
+void AudioFrame::clearAudio()
+{
+    setup_.audioTitleCmdInput.clear();
+    fw::emptyIfEnabled(title_);
+    title_->setEnabled(false);
+    fw::setReadOnlyText(entry_, QString());
+    if (!setup_.audioInput)
+        return; // nothing to remove: language and delay stay as they are
+    setup_.audioInput.reset();
+    language_->setCurrentIndex(0);
+    delay_->setDelayText(QStringLiteral("0"));
+}
+
+void AudioFrame::clearForReset()
+{
+    setup_.audioTitleCmdInput.clear();
+    fw::emptyIfEnabled(title_);
+    title_->setEnabled(false);
+    fw::setReadOnlyText(entry_, QString());
+    language_->setCurrentIndex(0);
+    delay_->setDelayText(QStringLiteral("0"));
+    inputButton_->setEnabled(false);
+    setup_.audioInput.reset();
+}
+
+} // namespace corvane

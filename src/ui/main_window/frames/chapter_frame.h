@@ -1,0 +1,46 @@
+#pragma once
+
+#include "mux/mux_setup.h"
+#include "ui/common/services.h"
+
+#include <QGroupBox>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace corvane {
+
+class HoverButton;
+
+// The " Chapter " frame: one OGG chapter text file, chosen, dropped or imported from
+// the video, and the automatic import setting.
+class ChapterFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    static const QStringList& acceptedExtensions(); // ".txt"
+
+    ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+
+    HoverButton* inputButton() const { return inputButton_; }
+    HoverButton* deleteButton() const { return deleteButton_; }
+    QCheckBox* autoImportCheckbox() const { return autoImport_; }
+
+    void chooseChapterFile(); // "Open File"
+    void takeDrop(const QString& dropText);
+    void clearChapter(); // "X"
+    void clearForReset();
+    // A chapter file the video's chapter dump wrote.
+    void takeImportedChapters(const QString& chapterPath, const QString& videoFileName);
+
+private:
+    void handleChapterPath(const QString& path);
+
+    Services& services_;
+    MuxSetup& setup_;
+    HoverButton* inputButton_;
+    QLineEdit* entry_;
+    HoverButton* deleteButton_;
+    QCheckBox* autoImport_;
+};
+
+} // namespace corvane

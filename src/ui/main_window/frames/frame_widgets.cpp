@@ -1,0 +1,98 @@
+#include "ui/main_window/frames/frame_widgets.h"
+
+#include "ui/common/hover_button.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace corvane::frame_widgets {
+
+int characterWidth(const QWidget* widget, int characters)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * characters;
+}
+
+QGroupBox* labelledFrame(const QString& title, QWidget* parent)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setAccessibleName(title.trimmed());
+    return frame;
+}
+
+QTabWidget* notebook(QWidget* parent, int pageHeight)
+{
+    auto* tabs = new QTabWidget(parent);
+    // The page area keeps its height whatever the pages hold.
+    tabs->setFixedHeight(pageHeight + tabs->tabBar()->sizeHint().height() + 4);
+    return tabs;
+}
+
+QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setAccessibleName(accessibleName);
+    field->setEnabled(false);
+    return field;
+}
+
+HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,
+                    const QString& accessibleName)
+{
+    auto* b = new HoverButton(text, parent);
+    b->setObjectName(objectName);
+    if (!accessibleName.isEmpty())
+        b->setAccessibleName(accessibleName);
+    return b;
+}
+
+QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName,
+                         const QString& accessibleName, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setAccessibleName(accessibleName);
+    combo->addItems(names);
+    combo->setCurrentIndex(0);
+    combo->setMaxVisibleItems(12);
+    return combo;
+}
+
+void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
+           const QMargins& space, Qt::Alignment alignment)
+{
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(space);
+    box->setSpacing(0);
+    box->addWidget(widget, alignment ? 0 : 1, alignment);
+    grid->addLayout(box, row, column, rowSpan, columnSpan);
+}
+
+void setReadOnlyText(QLineEdit* field, const QString& text)
+{
+    field->setEnabled(true);
+    field->setText(text);
+    field->setEnabled(false);
+}
+
+void emptyIfEnabled(QLineEdit* field)
+{
+    if (field->isEnabled())
+        field->clear();
+}
+
+QString dialogFilter(const QString& name, const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& ext : extensions)
+        patterns << QLatin1Char('*') + ext;
+    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace corvane::frame_widgets

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QMargins>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+namespace corvane {
+
+class HoverButton;
+
+// Building blocks shared by the input frames of the main window.
+namespace frame_widgets {
+
+// Width of n average characters of the widget's font, the way character widths of
+// entries and buttons are given.
+int characterWidth(const QWidget* widget, int characters);
+
+// A labelled frame with its title as given (blanks included).
+QGroupBox* labelledFrame(const QString& title, QWidget* parent);
+
+// A notebook of fixed page height whose pages get the frame colour.
+QTabWidget* notebook(QWidget* parent, int pageHeight);
+
+// An entry field, disabled and empty as every field of the window starts.
+QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent);
+
+// A hover button with its object name; its accessible name is its text unless given.
+HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,
+                    const QString& accessibleName = {});
+
+// A read-only combobox holding the names, at position 0.
+QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName,
+                         const QString& accessibleName, QWidget* parent);
+
+// Puts the widget into a grid cell with blank space around it (left, top, right,
+// bottom), like padding in a grid. The space belongs to no widget, so pointer
+// events and drops there reach the page underneath.
+void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
+           const QMargins& space, Qt::Alignment alignment = {});
+
+// Read-only fields are disabled; the program enables one, replaces its text and
+// disables it again.
+void setReadOnlyText(QLineEdit* field, const QString& text);
+
+// A disabled field takes no typing and no emptying: only an enabled one is emptied.
+void emptyIfEnabled(QLineEdit* field);
+
+// "Name (*.a *.b)" for a file dialog, from extensions with their dots.
+QString dialogFilter(const QString& name, const QStringList& extensions);
+
+} // namespace frame_widgets
+} // namespace corvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "mux/mux_setup.h"
+#include "ui/common/services.h"
+
+#include <QGroupBox>
+
+class QLineEdit;
+
+namespace corvane {
+
+class HoverButton;
+
+// The " Output " frame: where the muxed file goes.
+class OutputFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    OutputFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+
+    HoverButton* outputButton() const { return outputButton_; }
+    HoverButton* deleteButton() const { return deleteButton_; }
+
+    // Shows the setup's output (after the video set the default one).
+    void showOutput();
+    // The "Output" button: the save dialog.
+    void chooseOutput();
+    // The "X" button.
+    void clearOutput();
+    // Clear Inputs: field emptied, button locked, output removed (the quoted form stays).
+    void clearForReset();
+
+private:
+    Services& services_;
+    MuxSetup& setup_;
+    HoverButton* outputButton_;
+    QLineEdit* entry_;
+    HoverButton* deleteButton_;
+};
+
+} // namespace corvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "mux/mux_setup.h"
+#include "ui/common/services.h"
+
+#include <QGroupBox>
+
+class QComboBox;
+class QLineEdit;
+
+namespace corvane {
+
+class HoverButton;
+
+// The " Subtitle " frame: one subtitle file with its language and title.
+class SubtitleFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt"
+
+    SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+
+    HoverButton* inputButton() const { return inputButton_; }
+    HoverButton* deleteButton() const { return deleteButton_; }
+    QString languageName() const;
+
+    void chooseSubtitleFile(); // "Open File"
+    void takeDrop(const QString& dropText);
+    void clearSubtitle(); // "X"
+    void clearForReset();
+
+private:
+    void handleSubtitlePath(const QString& path);
+
+    Services& services_;
+    MuxSetup& setup_;
+    HoverButton* inputButton_;
+    QLineEdit* entry_;
+    HoverButton* deleteButton_;
+    QComboBox* language_;
+    QLineEdit* title_;
+};
+
+} // namespace corvane

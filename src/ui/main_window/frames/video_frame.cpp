@@ -1,0 +1,246 @@
+#include "ui/main_window/frames/video_frame.h"
+
+#include "config/config_store.h"
+#include "language/language_table.h"
+#include "platform/tool_runner.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/drop_router.h"
+#include "ui/common/hover_button.h"
+#include "ui/main_window/frames/chapter_frame.h"
+#include "ui/main_window/frames/frame_widgets.h"
+#include "ui/main_window/frames/output_frame.h"
+#include "util/paths.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace fw = frame_widgets;
+namespace mf = media_field;
+
+namespace {
+// A busy pointer for as long as the program waits on a tool.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QStringList dolbyNames()
+{
+    QStringList names;
+    for (const DolbyProfile& profile : dolbyProfiles())
+        names << profile.name;
+    return names;
+}
+} // namespace
+
+const QStringList& VideoFrame::acceptedExtensions()
+{
+    static const QStringList extensions{QStringLiteral(".avi"),  QStringLiteral(".mp4"),  QStringLiteral(".m1v"),
+                                        QStringLiteral(".m2v"),  QStringLiteral(".m4v"),  QStringLiteral(".264"),
+                                        QStringLiteral(".h264"), QStringLiteral(".hevc"), QStringLiteral(".h265")};
+    return extensions;
+}
+
+VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Video "), parent), services_(services), setup_(setup), links_(std::move(links))
+{
+    setAccessibleName(QStringLiteral("Video"));
+    auto* tabs = fw::notebook(this, 110);
+    auto* inputPage = new QWidget(tabs);
+    inputPage->setObjectName(QStringLiteral("video_input_page"));
+    auto* optionsPage = new QWidget(tabs);
+    optionsPage->setObjectName(QStringLiteral("video_options_page"));
+    tabs->addTab(inputPage, QStringLiteral(" Input "));
+    tabs->addTab(optionsPage, QStringLiteral(" Options "));
+
+    inputButton_ = fw::button(QStringLiteral("Open File"), QStringLiteral("input_button"), inputPage,
+                              QStringLiteral("Open video file"));
+    inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
+    entry_ = fw::entry(QStringLiteral("input_entry"), QStringLiteral("Video input path"), inputPage);
+    entry_->setMinimumWidth(fw::characterWidth(entry_, 40));
+    deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_input_button"), inputPage,
+                               QStringLiteral("Remove video input"));
+    deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
+    language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("video_combo_language"),
+                                  QStringLiteral("Video language"), inputPage);
+    language_->setMinimumWidth(fw::characterWidth(language_, 15));
+    title_ = fw::entry(QStringLiteral("video_title_entrybox"), QStringLiteral("Video title"), inputPage);
+    fps_ = fw::entry(QStringLiteral("fps_entry"), QStringLiteral("Video frame rate"), inputPage);
+    fps_->setMinimumWidth(fw::characterWidth(fps_, 10));
+    dolby_ = fw::readOnlyCombo(dolbyNames(), QStringLiteral("dolby_v_profile_combo"),
+                               QStringLiteral("Dolby Vision profile"), optionsPage);
+    dolby_->setMinimumWidth(fw::characterWidth(dolby_, 15));
+
+    auto* grid = new QGridLayout(inputPage);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    for (int r = 0; r < 3; ++r)
+        grid->setRowStretch(r, 1);
+    fw::place(grid, inputButton_, 0, 0, 1, 1, {5, 5, 5, 5});
+    fw::place(grid, entry_, 0, 1, 1, 2, {5, 5, 0, 5});
+    fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 5, 10, 5}, Qt::AlignRight);
+    fw::place(grid, new QLabel(QStringLiteral("Language:"), inputPage), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Video Title:"), inputPage), 1, 1, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Framerate (FPS):"), inputPage), 1, 2, 1, 1, {3, 0, 0, 0},
+              Qt::AlignLeft);
+    fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
+    fw::place(grid, title_, 2, 1, 1, 1, {5, 0, 15, 15});
+    fw::place(grid, fps_, 2, 2, 1, 2, {5, 0, 10, 15});
+
+    // The Options page does not stretch: its label and combobox keep their size at the top left.
+    auto* options = new QGridLayout(optionsPage);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setSpacing(0);
+    fw::place(options, new QLabel(QStringLiteral("Dolby Vision:"), optionsPage), 0, 0, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
+    fw::place(options, dolby_, 1, 0, 1, 1, {10, 0, 10, 10});
+    options->setRowStretch(2, 1);
+    options->setColumnStretch(1, 1);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(10, 5, 10, 5);
+    box->addWidget(tabs);
+
+    auto* drops = new DropRouter(inputPage);
+    entry_->setAcceptDrops(false);
+    title_->setAcceptDrops(false);
+    fps_->setAcceptDrops(false);
+    const auto onDrop = [this](const QString& text) { takeDrop(text); };
+    drops->addTarget(inputButton_, onDrop);
+    drops->addTarget(entry_, onDrop);
+
+    connect(inputButton_, &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
+    connect(deleteButton_, &QPushButton::clicked, this, &VideoFrame::clearVideo);
+    connect(title_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { setup_.videoTitleCmdInput = titleOption(text); });
+}
+
+QString VideoFrame::languageName() const { return language_->currentText(); }
+QString VideoFrame::dolbyVisionName() const { return dolby_->currentText(); }
+
+void VideoFrame::chooseVideoFile()
+{
+    const QString path =
+        services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
+                                   fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
+    if (!path.isEmpty())
+        handleVideoPath(path, normalisedPath(path));
+}
+
+void VideoFrame::takeDrop(const QString& dropText)
+{
+    const QString path = droppedPath(dropText);
+    handleVideoPath(path, path);
+}
+
+void VideoFrame::handleVideoPath(const QString& path, const QString& shown)
+{
+    entry_->setEnabled(true);
+    entry_->clear();
+    if (!hasAcceptedExtension(path, acceptedExtensions())) {
+        services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
+                                      unsupportedFileMessage(path));
+        language_->setCurrentIndex(0);
+        fw::emptyIfEnabled(title_);
+        fps_->clear();
+        setup_.detectVideoFps.reset();
+        setup_.videoInput.reset();
+        return; // the field stays enabled and empty; output and other inputs stay
+    }
+    setup_.videoInput = path;
+    setup_.setDefaultOutput(path);
+    entry_->setText(shown);
+    entry_->setEnabled(false);
+    title_->setEnabled(true);
+    links_.output->showOutput();
+    links_.unlockInputs();
+
+    const std::optional<MediaReport> report = services_.media.inspect(path);
+    if (!report)
+        return; // unreadable: what is set so far stands
+    // Nothing of an earlier video is reset: a file without a Video track keeps its values.
+    for (const MediaTrack& track : report->tracks) {
+        if (track.type == QLatin1String("General")) {
+            if (track.value(mf::kMenuCount) && services_.config.value(config_keys::kAutoChapterSection,
+                                                                       config_keys::kOptionKey) == QLatin1String("on"))
+                importChapters(path);
+        } else if (track.type == QLatin1String("Video")) {
+            if (!takeVideoTrack(track))
+                return;
+        }
+    }
+}
+
+void VideoFrame::importChapters(const QString& path)
+{
+    const QString source = normalisedPath(path);
+    const QString target = source.left(source.size() - lastExtension(source).size()) + QStringLiteral(".txt");
+    QString program = links_.mp4boxPath ? links_.mp4boxPath() : QString();
+    program.remove(QLatin1Char('"'));
+    ToolResult result;
+    {
+        const BusyCursor busy;
+        result = services_.tools.run(program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), target});
+    }
+    // A file left there earlier is no proof of an import: only a dump that ended well counts.
+    if (!result.ok() || !QFileInfo::exists(target))
+        return; // nothing shown; a chapter input from before stays
+    links_.chapter->takeImportedChapters(target, QFileInfo(path).fileName());
+}
+
+bool VideoFrame::takeVideoTrack(const MediaTrack& track)
+{
+    const QString fps = track.value(mf::kFrameRate).value_or(QString());
+    setup_.detectVideoFps = fps;
+    fps_->setEnabled(true);
+    fps_->clear();
+    if (fps.isEmpty())
+        return false; // the field stays enabled and empty; the command will refuse the video
+    fps_->setText(fps);
+    fps_->setEnabled(false);
+    if (const std::optional<int> position = LanguageTable::detect(track.renditions(mf::kLanguage))) {
+        language_->setCurrentIndex(*position);
+        title_->clear();
+        title_->setText(track.value(mf::kTitle).value_or(QString()));
+    }
+    return true;
+}
+
+void VideoFrame::clearVideo()
+{
+    clearFieldsForReset();
+    removeInputs();
+}
+
+void VideoFrame::clearFieldsForReset()
+{
+    // Emptied option first: emptying a title field that holds text writes ":name="
+    // back through the title handler, an empty field leaves the option empty.
+    setup_.videoTitleCmdInput.clear();
+    fw::setReadOnlyText(title_, QString());
+    language_->setCurrentIndex(0);
+    fw::setReadOnlyText(entry_, QString());
+    fw::setReadOnlyText(fps_, QString());
+    dolby_->setCurrentIndex(0);
+}
+
+void VideoFrame::removeInputs()
+{
+    setup_.videoInput.reset();
+    setup_.detectVideoFps.reset();
+}
+
+} // namespace corvane

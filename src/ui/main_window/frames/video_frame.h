@@ -1,0 +1,67 @@
+#pragma once
+
+#include "media/media_report.h"
+#include "mux/mux_setup.h"
+#include "ui/common/services.h"
+
+#include <QGroupBox>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace corvane {
+
+class ChapterFrame;
+class HoverButton;
+class OutputFrame;
+
+// The " Video " frame: the one required input. Taking a video sets the default
+// output, unlocks the other frames and reads frame rate, language, title and
+// embedded chapters from the file.
+class VideoFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    static const QStringList& acceptedExtensions();
+
+    // What taking a video reaches beyond this frame.
+    struct Links {
+        OutputFrame* output = nullptr;
+        ChapterFrame* chapter = nullptr;
+        std::function<void()> unlockInputs;  // enables the other frames' buttons and the job buttons
+        std::function<QString()> mp4boxPath; // the tool path as stored, quotes included
+    };
+
+    VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
+
+    HoverButton* inputButton() const { return inputButton_; }
+    HoverButton* deleteButton() const { return deleteButton_; }
+    QString languageName() const;
+    QString dolbyVisionName() const;
+
+    void chooseVideoFile(); // "Open File"
+    void takeDrop(const QString& dropText);
+    void clearVideo(); // "X"
+    // Clear Inputs, fields only; the inputs are removed by removeInputs() afterwards.
+    void clearFieldsForReset();
+    void removeInputs();
+
+private:
+    void handleVideoPath(const QString& path, const QString& shown);
+    void importChapters(const QString& path);
+    // False when the track has no frame rate: reading the file stops there.
+    bool takeVideoTrack(const MediaTrack& track);
+
+    Services& services_;
+    MuxSetup& setup_;
+    Links links_;
+    HoverButton* inputButton_;
+    QLineEdit* entry_;
+    HoverButton* deleteButton_;
+    QComboBox* language_;
+    QLineEdit* title_;
+    QLineEdit* fps_;
+    QComboBox* dolby_;
+};
+
+} // namespace corvane

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ui/common/job_host.h"
+#include "ui/common/services.h"
+#include "ui/common/shared_setting.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QActionGroup;
+class QCloseEvent;
+class QMenu;
+
+namespace corvane {
+
+class CommandViewer;
+class JobLauncher;
+class MainPanel;
+class QuarlenLauncher;
+enum class Tool;
+
+// The main window `mp4_root`: menus, tool paths, settings, exit and reset. Everything
+// below the menu bar is the MainPanel.
+class MainWindow : public QMainWindow, public JobHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Builds the window in its start-up order: title, icon, geometry, configuration,
+    // menus, theme, tool paths, then the panel. Shows the window at its end.
+    void startUp();
+
+    // JobHost
+    QWidget* hostWindow() override { return this; }
+    const MuxSetup& muxSetup() const override;
+    MuxChoices muxChoices() const override;
+    QString mp4boxPath() const override { return mp4box_; }
+    QString shellOption() const override { return shellOptions_; }
+    void chooseOutput() override;
+    void clearInputs() override;
+
+    // The mkvextract tool path found at start-up or chosen later.
+    QString mkvextractPath() const { return mkvextract_; }
+    QString autoCloseOption() const { return autoCloseWindow_.value(); }
+    QString resetGuiOption() const { return resetGuiOnStart_; }
+    // Shared with every progress window.
+    SharedSetting& autoCloseWindow() { return autoCloseWindow_; }
+
+    MainPanel* panel() const { return panel_; }
+    CommandViewer* commandViewer() const { return commandViewer_; }
+    JobLauncher* jobLauncher() const { return jobLauncher_; }
+    QuarlenLauncher* quarlenLauncher() const { return quarlen_; }
+
+    // File > Exit and the close request: asks, then ends this program's jobs and the
+    // program.
+    void exitFunction();
+    // Options > Reset Configuration File.
+    void resetConfig();
+    // Options > Set path to MP4Box / mkvextract.
+    void setMp4boxPath();
+    void setMkvextractPath();
+
+    // A menu entry by its path of texts, e.g. {"Options", "Shell Options", "Progress Bars"}
+    // (for tests and the benchmark).
+    QAction* menuAction(const QStringList& path) const;
+
+signals:
+    // The program is over (exit confirmed or configuration reset): the application
+    // quits when this is emitted.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void loadConfiguration();
+    void buildMenus();
+    void buildOptionsMenu(QMenu* options);
+    QActionGroup* addRadioCascade(QMenu* parent, const QString& title,
+                                  const QList<QPair<QString, QString>>& entries, const QString& current);
+    void applyAutoCloseToMenu(const QString& value);
+    QString chooseToolFile(Tool tool);
+    // Ends this program's own jobs and closes the window without asking again.
+    void endProgram();
+
+    Services& services_;
+    QString mp4box_;
+    QString mkvextract_;
+    QString shellOptions_;
+    QString resetGuiOnStart_;
+    SharedSetting autoCloseWindow_;
+
+    QActionGroup* shellGroup_ = nullptr;
+    QActionGroup* autoCloseGroup_ = nullptr;
+    QActionGroup* resetGuiGroup_ = nullptr;
+
+    MainPanel* panel_ = nullptr;
+    CommandViewer* commandViewer_ = nullptr;
+    JobLauncher* jobLauncher_ = nullptr;
+    QuarlenLauncher* quarlen_ = nullptr;
+    bool ending_ = false;
+};
+
+} // namespace corvane

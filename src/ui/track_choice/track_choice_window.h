@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+
+namespace corvane {
+
+class HoverButton;
+
+// The small borderless window in which the user picks one audio track of a file
+// holding several. It blocks the rest of the program until "Choose Track" closes it,
+// while the main window is shown 80 % opaque. Closing always keeps a choice: the
+// first label unless the user picked another; every pick is reported at once.
+class TrackChoiceWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 180;
+
+    using ChoiceHandler = std::function<void(const QString& label)>;
+
+    // Shows itself at once over mainWindow; deletes itself when closed.
+    TrackChoiceWindow(QWidget* mainWindow, const QStringList& labels, ChoiceHandler onChoice);
+
+    QComboBox* choiceMenu() const { return menu_; }
+    HoverButton* chooseButton() const { return chooseButton_; }
+
+    // "Choose Track".
+    void chooseTrack();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* mainWindow_;
+    QComboBox* menu_;
+    HoverButton* chooseButton_;
+    ChoiceHandler onChoice_;
+};
+
+} // namespace corvane

@@ -1,0 +1,283 @@
+#include "mux/mux_command.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+const QString kTool = R"("C:\Tools\MP4Box.exe")";
+
+// Video C:/v/a.mp4 at 23.976 titled Main in English, one audio track "#1" from
+// C:/v/a.m4a, and the default output beside the video.
+struct Example {
+    MuxSetup setup;
+    MuxChoices choices;
+    Example() {
+        setup.videoInput = "C:/v/a.mp4";
+        setup.detectVideoFps = "23.976";
+        setup.videoTitleCmdInput = titleOption("Main");
+        setup.audioInput = "C:/v/a.m4a";
+        setup.acodecStreamChoices = {{"Only One Track", "#1"}};
+        setup.acodecStream = "Only One Track";
+        setup.audioTitleCmdInput = titleOption("");
+        setup.output = R"(C:\v\a.muxed_output.mp4)";
+        setup.outputQuoted = R"("C:\v\a.muxed_output.mp4")";
+        choices.videoLanguageName = "English";
+        choices.dolbyVisionName = "None";
+        choices.audioLanguageName = "";
+        choices.audioDelayText = "0";
+    }
+};
+
+// Undoes the view form's quoting: blank-separated words, a word in double quotes
+// taken without them. Paths holding a double quote cannot come back this way.
+QStringList unquoteViewForm(const QString& view) {
+    QStringList words;
+    qsizetype i = 0;
+    while (i < view.size()) {
+        if (view.at(i) == ' ') {
+            ++i;
+            continue;
+        }
+        if (view.at(i) == '"') {
+            const qsizetype close = view.indexOf('"', i + 1);
+            EXPECT_GE(close, 0) << view.toStdString();
+            words.append(view.mid(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            qsizetype end = view.indexOf(' ', i);
+            if (end < 0)
+                end = view.size();
+            words.append(view.mid(i, end - i));
+            i = end;
+        }
+    }
+    return words;
+}
+} // namespace
+
+TEST(MuxCommand, ExampleInBothForms) {
+    const Example ex;
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    ASSERT_TRUE(cmd.ok());
+    EXPECT_EQ(cmd.viewForm,
+              R"("C:\Tools\MP4Box.exe" -add "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1")"
+              R"( -add "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2" -new "C:\v\a.muxed_output.mp4")");
+    EXPECT_EQ(cmd.runForm(), '"' + cmd.viewForm + '"');
+    EXPECT_EQ(cmd.program, R"(C:\Tools\MP4Box.exe)");
+    EXPECT_EQ(cmd.arguments, QStringList({"-add", "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
+                                          "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-new",
+                                          R"(C:\v\a.muxed_output.mp4)"}));
+}
+
+TEST(MuxCommand, PartsInOrderWithSubtitleAndChapter) {
+    Example ex;
+    ex.setup.subtitleInput = "C:/v/a.srt";
+    ex.setup.subtitleTitleCmdInput = titleOption("Signs");
+    ex.setup.chapterInput = R"(C:\v\a.txt)";
+    ex.choices.subtitleLanguageName = "French";
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    ASSERT_TRUE(cmd.ok());
+    EXPECT_EQ(cmd.viewForm, R"("C:\Tools\MP4Box.exe")"
+                            R"( -add "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1")"
+                            R"( -add "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2")"
+                            R"( -add "C:/v/a.srt#1:name=Signs:lang=fre:ID=3")"
+                            R"( -add "C:\v\a.txt:fps=23.976")"
+                            R"( -new "C:\v\a.muxed_output.mp4")");
+}
+
+TEST(MuxCommand, VideoPartOptions) {
+    const struct {
+        QString dolby, title, language, fps, part;
+    } cases[] = {
+        {"Profile 8.1", ":name=", "", "24",
+         "C:/v/a.mp4#1:name=:lang=und:fps=24:dv-profile=8.hdr10:hdr=none:ID=1"},
+        {"Profile 5", ":name=Main", "German", "25.000",
+         "C:/v/a.mp4#1:name=Main:lang=ger:fps=25.000:dv-profile=5:hdr=none:ID=1"},
+        {"Profile 8.2", ":name=", "English", "23.976",
+         "C:/v/a.mp4#1:name=:lang=eng:fps=23.976:dv-profile=8.bt709:hdr=none:ID=1"},
+        // An emptied title option adds nothing at all.
+        {"None", "", "Spanish", "50", "C:/v/a.mp4#1:lang=spa:fps=50:ID=1"},
+    };
+    for (const auto& c : cases) {
+        Example ex;
+        ex.choices.dolbyVisionName = c.dolby;
+        ex.choices.videoLanguageName = c.language;
+        ex.setup.videoTitleCmdInput = c.title;
+        ex.setup.detectVideoFps = c.fps;
+        const auto part = videoPart(ex.setup, ex.choices);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->arguments, QStringList({"-add", c.part}));
+        EXPECT_EQ(part->view, " -add \"" + c.part + '"');
+    }
+}
+
+TEST(MuxCommand, AudioPartOptions) {
+    const struct {
+        QString delay, title, language;
+        std::vector<std::pair<QString, QString>> choices;
+        QString chosen, part;
+    } cases[] = {
+        {"-500",
+         ":name=",
+         "",
+         {{"Only One Track", "#1"}},
+         "Only One Track",
+         "C:/v/a.m4a#1:name=:delay=-500:lang=und:ID=2"},
+        // The delay field is free text and goes in as typed.
+        {"12abc",
+         ":name=Commentary",
+         "Japanese",
+         {{"Only One Track", "#1"}},
+         "Only One Track",
+         "C:/v/a.m4a#1:name=Commentary:delay=12abc:lang=jpn:ID=2"},
+        {"0",
+         "",
+         "",
+         {{"Track #1:   x", "#2"}, {"Track #2:   y", "#7"}},
+         "Track #2:   y",
+         "C:/v/a.m4a#7:delay=0:lang=und:ID=2"},
+    };
+    for (const auto& c : cases) {
+        Example ex;
+        ex.choices.audioDelayText = c.delay;
+        ex.choices.audioLanguageName = c.language;
+        ex.setup.audioTitleCmdInput = c.title;
+        ex.setup.acodecStreamChoices = c.choices;
+        ex.setup.acodecStream = c.chosen;
+        const auto part = audioPart(ex.setup, ex.choices);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->arguments, QStringList({"-add", c.part}));
+    }
+}
+
+TEST(MuxCommand, AbsentInputsAddNothing) {
+    const MuxSetup setup;
+    const MuxChoices choices;
+    for (const auto& part : {audioPart(setup, choices), subtitlePart(setup, choices), chapterPart(setup)}) {
+        ASSERT_TRUE(part);
+        EXPECT_TRUE(part->view.isEmpty());
+        EXPECT_TRUE(part->arguments.isEmpty());
+    }
+}
+
+TEST(MuxCommand, FailuresAreReportedInStepOrder) {
+    using K = CommandPartKind;
+    const struct {
+        const char* what;
+        std::function<void(MuxSetup&)> change;
+        std::vector<K> failures;
+    } cases[] = {
+        {"video removed", [](MuxSetup& s) { s.videoInput.reset(); }, {K::Video}},
+        {"video removed with a chapter file",
+         [](MuxSetup& s) {
+             s.videoInput.reset();
+             s.detectVideoFps.reset();
+             s.chapterInput = "C:/v/a.txt";
+         },
+         {K::Video, K::Chapter}},
+        {"frame rate without a value", [](MuxSetup& s) { s.detectVideoFps = ""; }, {K::Video}},
+        {"frame rate without a value and a chapter file",
+         [](MuxSetup& s) {
+             s.detectVideoFps = "";
+             s.chapterInput = "C:/v/a.txt";
+         },
+         {K::Video, K::Chapter}},
+        {"audio without track choices", [](MuxSetup& s) { s.acodecStreamChoices.clear(); }, {K::Audio}},
+        {"audio label not among the choices",
+         [](MuxSetup& s) { s.acodecStream = "Track #3:   z"; },
+         {K::Audio}},
+        {"everything missing",
+         [](MuxSetup& s) {
+             s.videoInput.reset();
+             s.detectVideoFps.reset();
+             s.acodecStreamChoices.clear();
+             s.subtitleInput = "C:/v/a.srt";
+             s.chapterInput = "C:/v/a.txt";
+         },
+         {K::Video, K::Audio, K::Chapter}},
+    };
+    for (const auto& c : cases) {
+        Example ex;
+        c.change(ex.setup);
+        const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+        EXPECT_EQ(cmd.failures, c.failures) << c.what;
+        // Nothing half-formed is left to show or run.
+        EXPECT_TRUE(cmd.viewForm.isEmpty()) << c.what;
+        EXPECT_TRUE(cmd.arguments.isEmpty()) << c.what;
+    }
+    EXPECT_EQ(failureName(K::Video), "video");
+    EXPECT_EQ(failureName(K::Audio), "audio #1");
+    EXPECT_EQ(failureName(K::Subtitle), "subtitle");
+    EXPECT_EQ(failureName(K::Chapter), "chapter");
+}
+
+TEST(MuxCommand, RemovedOutputKeepsTheLastQuotedOutput) {
+    Example ex;
+    ex.setup.output.reset();
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    ASSERT_TRUE(cmd.ok());
+    EXPECT_TRUE(cmd.viewForm.endsWith(R"( -new "C:\v\a.muxed_output.mp4")"));
+    EXPECT_EQ(cmd.arguments.mid(cmd.arguments.size() - 2),
+              QStringList({"-new", R"(C:\v\a.muxed_output.mp4)"}));
+}
+
+TEST(MuxCommand, ViewFormUnquotedGivesTheArgumentVector) {
+    // Names a shell would take apart or expand; the vector carries them untouched and
+    // the view form shows them between quotes.
+    const QString hostile[] = {
+        "C:/My Videos/a b.mp4",
+        "/v/a & del *.* ; rm -rf ~ | x.mp4",
+        "/v/%PATH% $(id) `id` ^caret.mp4",
+        "/v/it's #1: <best>.mp4",
+        QString::fromUtf16(u"/v/\u00e9t\u00e9 \U0001F3AC.mp4"),
+    };
+    for (const QString& name : hostile) {
+        Example ex;
+        ex.setup.videoInput = name;
+        ex.setup.audioInput = name;
+        ex.setup.subtitleInput = name;
+        ex.setup.chapterInput = name;
+        ex.setup.videoTitleCmdInput = titleOption("Main  Feature & more");
+        ex.setup.outputQuoted = '"' + name + ".out.mp4\"";
+        for (const QString& tool : {kTool, QString(R"("C:\Program Files\GPAC\MP4Box.exe")")}) {
+            const MuxCommand cmd = MuxCommand::form(tool, ex.setup, ex.choices);
+            ASSERT_TRUE(cmd.ok());
+            EXPECT_EQ(unquoteViewForm(cmd.viewForm), QStringList{cmd.program} + cmd.arguments)
+                << name.toStdString();
+            EXPECT_EQ(cmd.arguments.at(1).left(name.size()), name);
+        }
+    }
+}
+
+TEST(MuxCommand, ArgumentVectorCarriesADoubleQuoteExactly) {
+    // The view form cannot show such a path unambiguously; the vector that runs still
+    // holds it letter for letter.
+    Example ex;
+    ex.setup.videoInput = R"(/v/say "hi".mp4)";
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    ASSERT_TRUE(cmd.ok());
+    EXPECT_EQ(cmd.arguments.at(1), R"(/v/say "hi".mp4#1:name=Main:lang=eng:fps=23.976:ID=1)");
+}
+
+TEST(MuxCommand, TotalProgressSegments) {
+    const struct {
+        bool audio, subtitle, chapter;
+        int total;
+    } cases[] = {
+        {false, false, false, 2}, {true, false, false, 3}, {false, true, false, 3},
+        {true, true, false, 4},   {true, true, true, 4},   {false, false, true, 2},
+    };
+    for (const auto& c : cases) {
+        MuxSetup setup;
+        setup.videoInput = "/v/a.mp4";
+        if (c.audio)
+            setup.audioInput = "/v/a.m4a";
+        if (c.subtitle)
+            setup.subtitleInput = "/v/a.srt";
+        if (c.chapter)
+            setup.chapterInput = "/v/a.txt";
+        EXPECT_EQ(totalProgressSegments(setup), c.total);
+    }
+}

@@ -1,0 +1,159 @@
+// The "-add" argument and its options, resolved against a set of existing files.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "add_argument_parser.h"
+#include "raw_video_source.h"
+#include "track_settings.h"
+
+using namespace mp4mux;
+
+namespace {
+
+struct SplitCase {
+    const char* label;
+    std::set<std::string> files;
+    std::string argument;
+    std::string path;
+    int64_t trackId; // -1: none
+    std::optional<std::string> name;
+    std::optional<std::string> lang;
+    std::optional<std::string> fps;
+};
+
+AddArgument parseOk(const std::set<std::string>& files, const std::string& arg) {
+    AddArgument out;
+    std::string error;
+    EXPECT_TRUE(parseAddArgument(arg, [&](const std::string& p) { return files.count(p) > 0; }, out, error))
+        << arg << ": " << error;
+    return out;
+}
+
+} // namespace
+
+TEST(MuxAddArgument, SplitsPathSelectorAndOptions) {
+    const SplitCase cases[] = {
+        {"program's video form", {"C:/v/a.mp4"}, "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1",
+         "C:/v/a.mp4", 1, "Main", "eng", "23.976"},
+        {"empty title", {"C:/v/a.m4a"}, "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "C:/v/a.m4a", 1,
+         "", "und", std::nullopt},
+        {"title holding colons", {"v.mp4"}, "v.mp4#1:name=Part 1: The a:b:lang=eng", "v.mp4", 1,
+         "Part 1: The a:b", "eng", std::nullopt},
+        {"title holding # and =", {"v.mp4"}, "v.mp4#2:name=#1 = best", "v.mp4", 2, "#1 = best",
+         std::nullopt, std::nullopt},
+        {"hash in the file name", {"a#1.mp4"}, "a#1.mp4#1:name=x", "a#1.mp4", 1, "x", std::nullopt,
+         std::nullopt},
+        {"shorter name exists too", {"a", "a#1.mp4"}, "a#1.mp4#1:name=x", "a#1.mp4", 1, "x",
+         std::nullopt, std::nullopt},
+        {"option text in the file name", {"x:name=y.mp4"}, "x:name=y.mp4#3:lang=fre", "x:name=y.mp4",
+         3, std::nullopt, "fre", std::nullopt},
+        {"chapter file", {"c h.txt"}, "c h.txt:fps=25", "c h.txt", -1, std::nullopt, std::nullopt,
+         "25"},
+        {"bare path", {"-lead 'q' \"$x`&;%.mp4"}, "-lead 'q' \"$x`&;%.mp4", "-lead 'q' \"$x`&;%.mp4", -1,
+         std::nullopt, std::nullopt, std::nullopt},
+        {"non-ASCII", {"Ünï #1 ü.h264"}, "Ünï #1 ü.h264#1:fps=25", "Ünï #1 ü.h264", 1, std::nullopt,
+         std::nullopt, "25"},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AddArgument a = parseOk(c.files, c.argument);
+        EXPECT_EQ(a.path, c.path);
+        EXPECT_EQ(a.trackId.value_or(-1), c.trackId);
+        EXPECT_EQ(a.name, c.name);
+        EXPECT_EQ(a.lang, c.lang);
+        EXPECT_EQ(a.fps, c.fps);
+    }
+}
+
+TEST(MuxAddArgument, RefusesWithOneReason) {
+    struct Case {
+        const char* argument;
+        const char* reasonPart;
+    } cases[] = {
+        {"missing.mp4#1:name=x", "not found: \"missing.mp4\""},
+        {"v.mp4#1:foo=1", "unknown option"},
+        {"v.mp4#x", "bad track selector"},
+        {"v.mp4#1:lang=eng:lang=fre", "given twice"},
+    };
+    const std::set<std::string> files{"v.mp4"};
+    for (const Case& c : cases) {
+        AddArgument out;
+        std::string error;
+        EXPECT_FALSE(parseAddArgument(c.argument, [&](const std::string& p) { return files.count(p) > 0; },
+                                      out, error))
+            << c.argument;
+        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << c.argument << " -> " << error;
+    }
+}
+
+TEST(MuxTrackSettings, FrameRates) {
+    struct Case {
+        const char* text;
+        int num, den;
+    } cases[] = {
+        {"23.976", 24000, 1001}, {"29.97", 30000, 1001}, {"59.94", 60000, 1001}, {"23.98", 24000, 1001},
+        {"25", 25, 1},           {"12.5", 25, 2},        {"30000/1001", 30000, 1001}, {"50.000", 50, 1},
+    };
+    for (const Case& c : cases) {
+        AVRational r{0, 1};
+        ASSERT_TRUE(parseFrameRate(c.text, r)) << c.text;
+        EXPECT_EQ(r.num, c.num) << c.text;
+        EXPECT_EQ(r.den, c.den) << c.text;
+    }
+    for (const char* bad : {"", "0", "abc", "-25", "25/0", "2.5.1"}) {
+        AVRational r{0, 1};
+        EXPECT_FALSE(parseFrameRate(bad, r)) << bad;
+    }
+}
+
+TEST(MuxTrackSettings, RefusesBadValues) {
+    struct Case {
+        std::optional<std::string> AddArgument::*field;
+        const char* value;
+    } cases[] = {
+        {&AddArgument::lang, "en"},       {&AddArgument::lang, "english"}, {&AddArgument::lang, "e1g"},
+        {&AddArgument::delay, "abc"},     {&AddArgument::delay, ""},       {&AddArgument::delay, "1.5"},
+        {&AddArgument::id, "0"},          {&AddArgument::id, "-1"},        {&AddArgument::dvProfile, "7"},
+        {&AddArgument::hdr, "hdr10"},     {&AddArgument::fps, "fast"},
+    };
+    for (const Case& c : cases) {
+        AddArgument a;
+        a.*(c.field) = c.value;
+        TrackSettings s;
+        std::string error;
+        EXPECT_FALSE(resolveTrackSettings(a, s, error)) << c.value;
+        EXPECT_FALSE(error.empty());
+    }
+    AddArgument ok;
+    ok.delay = "-500";
+    ok.lang = "ENG";
+    ok.dvProfile = "8.bt709";
+    ok.hdr = "none";
+    TrackSettings s;
+    std::string error;
+    ASSERT_TRUE(resolveTrackSettings(ok, s, error)) << error;
+    EXPECT_EQ(s.delayMs, -500);
+    EXPECT_EQ(*s.language, "eng");
+    EXPECT_EQ(*s.dolbyVision, DolbyVisionProfile::Profile8Bt709);
+    EXPECT_TRUE(s.dropHdrMetadata);
+}
+
+TEST(MuxRawVideo, DisplayOrderFromPictureOrderCounts) {
+    // Decode order of two closed GOPs with a B pyramid: I0 P8 B4 b2 b6 | IDR0 P4 B2.
+    std::vector<RawFrame> frames;
+    const int32_t pocs[] = {0, 8, 4, 2, 6, 0, 4, 2};
+    const bool keys[] = {true, false, false, false, false, true, false, false};
+    for (int i = 0; i < 8; ++i) {
+        RawFrame f;
+        f.order = pocs[i];
+        f.key = keys[i];
+        frames.push_back(f);
+    }
+    const int64_t shift = assignDisplayOrder(frames);
+    const int64_t expected[] = {0, 4, 2, 1, 3, 5, 7, 6};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(frames[size_t(i)].display, expected[i]) << i;
+    EXPECT_EQ(shift, 2); // frame 3 (b2) is decoded at 3 and shown at 1
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "config/config_store.h"
+#include "media/media_report.h"
+#include "mux/mux_setup.h"
+#include "platform/browser.h"
+#include "platform/job_registry.h"
+#include "platform/tool_runner.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_env.h"
+#include "ui/common/job_host.h"
+#include "ui/common/services.h"
+#include "ui/common/shared_setting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace corvane::testing {
+
+// The main window as the job runner and the command viewer see it.
+struct TestHost : JobHost {
+    MuxSetup setup;
+    MuxChoices choices;
+    QString tool;
+    QString shell = QStringLiteral("Default");
+    int chooseOutputCalls = 0;
+    int clearInputsCalls = 0;
+
+    QWidget* hostWindow() override { return nullptr; }
+    const MuxSetup& muxSetup() const override { return setup; }
+    MuxChoices muxChoices() const override { return choices; }
+    QString mp4boxPath() const override { return tool; }
+    QString shellOption() const override { return shell; }
+    void chooseOutput() override { ++chooseOutputCalls; }
+    void clearInputs() override
+    {
+        ++clearInputsCalls;
+        setup = MuxSetup{};
+        choices = MuxChoices{};
+    }
+};
+
+struct NoTools : ToolRunner {
+    ToolResult run(const QString&, const QStringList&) override { return {}; }
+};
+struct NoBrowser : BrowserOpener {
+    void open(const QUrl&) override {}
+};
+
+// A working folder with copies of the test media, a configuration file and the
+// services a window is built with.
+class JobFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QDir().mkpath(QStringLiteral("Runtime"));
+        config = std::make_unique<ConfigStore>(dir.filePath(QStringLiteral("Runtime/config.ini")));
+        config->loadAndComplete();
+        setOption(config_keys::kAutoCloseSection, QStringLiteral("off"));
+        setOption(config_keys::kResetOnStartSection, QStringLiteral("off"));
+        services = std::make_unique<Services>(Services{*config, inspector, dialogs, tools, browser, jobs});
+        host.tool = QLatin1Char('"') + builtMp4box() + QLatin1Char('"');
+    }
+    void TearDown() override { QDir::setCurrent(oldDir); }
+
+    void setOption(const QString& section, const QString& value)
+    {
+        config->save(section, config_keys::kOptionKey, value);
+    }
+
+    // Copies a generated media file into the working folder.
+    QString media(const QString& name)
+    {
+        const QString copy = dir.filePath(name);
+        if (!QFile::exists(copy))
+            EXPECT_TRUE(QFile::copy(testMedia(name), copy)) << name.toStdString();
+        return copy;
+    }
+
+    // The video input as the Video frame leaves it: path, frame rate, default output.
+    void useVideo(const QString& name, const QString& fps = QStringLiteral("23.976"))
+    {
+        const QString path = media(name);
+        host.setup.videoInput = path;
+        host.setup.detectVideoFps = fps;
+        host.setup.setDefaultOutput(path);
+    }
+    void useAudio(const QString& name)
+    {
+        host.setup.audioInput = media(name);
+        host.setup.acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
+        host.setup.acodecStream = QStringLiteral("Track 1");
+    }
+
+    // An executable script standing in for the tool; returns its quoted path.
+    QString fakeTool(const QByteArray& body)
+    {
+        const QString path = dir.filePath(QStringLiteral("fake_tool_%1.sh").arg(++fakeCount));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QLatin1Char('"') + path + QLatin1Char('"');
+    }
+
+    QTemporaryDir dir;
+    QString oldDir;
+    std::unique_ptr<ConfigStore> config;
+    MediaInfoInspector inspector;
+    ScriptedDialogs dialogs;
+    NoTools tools;
+    NoBrowser browser;
+    JobRegistry jobs;
+    std::unique_ptr<Services> services;
+    TestHost host;
+    SharedSetting autoClose{QStringLiteral("off")};
+    int fakeCount = 0;
+};
+
+} // namespace corvane::testing

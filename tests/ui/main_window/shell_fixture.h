@@ -1,0 +1,174 @@
+#pragma once
+
+// A working folder with the program's run-time files and a main window started in it,
+// with real services except the message boxes (scripted) and the browser (recorded).
+
+#include "config/config_store.h"
+#include "media/media_report.h"
+#include "platform/browser.h"
+#include "platform/included_tools.h"
+#include "platform/job_registry.h"
+#include "platform/tool_runner.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_env.h"
+#include "ui/common/services.h"
+#include "ui/main_window/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace corvane::testing {
+
+// Records every page it is asked to open and how many message boxes had been shown by
+// then, so a test can tell a page opened after its box.
+class RecordingBrowser : public BrowserOpener {
+public:
+    explicit RecordingBrowser(const ScriptedDialogs& dialogs) : dialogs_(dialogs) {}
+    void open(const QUrl& url) override { opened.push_back({url, int(dialogs_.calls.size())}); }
+    struct Opened {
+        QUrl url;
+        int boxesBefore;
+    };
+    std::vector<Opened> opened;
+
+private:
+    const ScriptedDialogs& dialogs_;
+};
+
+// The values of the six settings, in the order the program creates them.
+struct ConfigValues {
+    QString mp4box;
+    QString mkvextract;
+    QString debug;
+    QString autoClose;
+    QString resetOnStart;
+    QString autoChapter = QStringLiteral("on");
+};
+
+// The file the program writes for these values when it created every section itself.
+inline QByteArray configText(const ConfigValues& v)
+{
+    const QList<QPair<QString, QString>> rows{
+        {QStringLiteral("[mp4box_path]\npath = "), v.mp4box},
+        {QStringLiteral("[mkvextract_path]\npath = "), v.mkvextract},
+        {QStringLiteral("[debug_option]\noption = "), v.debug},
+        {QStringLiteral("[auto_close_progress_window]\noption = "), v.autoClose},
+        {QStringLiteral("[reset_program_on_start_job]\noption = "), v.resetOnStart},
+        {QStringLiteral("[auto_chapter_import]\noption = "), v.autoChapter}};
+    QString out;
+    for (const auto& [head, value] : rows)
+        out += head + value + QStringLiteral("\n\n");
+    return out.toUtf8();
+}
+
+class ShellTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work_.isValid());
+        oldDir_ = QDir::currentPath();
+        oldPath_ = qgetenv("PATH");
+        ASSERT_TRUE(QDir::setCurrent(work_.path()));
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("Runtime/Images")));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/assets/corvane.png"),
+                                QStringLiteral("Runtime/Images/corvane.png")));
+        // No tool of the system's PATH unless a test puts one there.
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("empty_bin")));
+        setPath(QDir(work_.path()).filePath(QStringLiteral("empty_bin")));
+        QApplication::setWindowIcon(QIcon());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        config.reset();
+        QDir::setCurrent(oldDir_);
+        qputenv("PATH", oldPath_);
+    }
+
+    static void setPath(const QString& folders) { qputenv("PATH", folders.toLocal8Bit()); }
+
+    static QString systemMkvextract()
+    {
+        return QStandardPaths::findExecutable(QStringLiteral("mkvextract"),
+                                              {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
+    }
+
+    // Puts the built muxer at `path` (relative to the working folder).
+    static void placeMp4box(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(QFile::copy(builtMp4box(), path)) << path.toStdString();
+    }
+    static void placeMkvextract(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(QFile::link(systemMkvextract(), path)) << path.toStdString();
+    }
+    static void includeBoth()
+    {
+        placeMp4box(includedMp4boxPath());
+        placeMkvextract(includedMkvextractPath());
+    }
+
+    // Puts a folder of the working folder first and alone on the PATH.
+    static void usePathFolder(const QString& relative) { setPath(QDir::current().absoluteFilePath(relative)); }
+
+    static void writeText(const QByteArray& text)
+    {
+        QFile file(kDefaultConfigPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static QByteArray configBytes()
+    {
+        QFile file(kDefaultConfigPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString absolute(const QString& relative) const { return QDir(work_.path()).filePath(relative); }
+
+    // Builds the services and the window and runs its start-up.
+    MainWindow& startWindow()
+    {
+        config = std::make_unique<ConfigStore>(kDefaultConfigPath);
+        services = std::make_unique<Services>(Services{*config, media, dialogs, tools, browser, jobs});
+        window = std::make_unique<MainWindow>(*services);
+        QObject::connect(window.get(), &MainWindow::programEnded, [this] { ++programEnded; });
+        window->startUp();
+        return *window;
+    }
+
+    // Triggers a menu entry given by its texts.
+    void trigger(const QStringList& path)
+    {
+        QAction* action = window->menuAction(path);
+        ASSERT_NE(action, nullptr) << path.join(" > ").toStdString();
+        action->trigger();
+    }
+
+    ScriptedDialogs dialogs;
+    RecordingBrowser browser{dialogs};
+    MediaInfoInspector media;
+    ProcessToolRunner tools;
+    JobRegistry jobs;
+    std::unique_ptr<ConfigStore> config;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<MainWindow> window;
+    int programEnded = 0;
+
+protected:
+    QTemporaryDir work_;
+    QString oldDir_;
+    QByteArray oldPath_;
+};
+
+} // namespace corvane::testing
