@@ -52,14 +52,18 @@ bool parseAddOptions(const std::string& remainder, AddArgument& out, std::string
             error = "unknown option \"" + remainder.substr(pos) + "\"";
             return false;
         }
+        // A value runs to the next known key that has not been given yet: a key seen
+        // twice can only be text of the value before it (a title "b:name=x").
+        std::optional<std::string>& field = parsed.*(key->field);
+        field = std::string();
         const size_t valueStart = pos + std::strlen(key->text);
         size_t end = valueStart;
-        while (end < remainder.size() && !(remainder[end] == ':' && keyAt(remainder, end)))
-            ++end;
-        std::optional<std::string>& field = parsed.*(key->field);
-        if (field) {
-            error = std::string("option \"") + (key->text + 1) + "\" given twice";
-            return false;
+        for (; end < remainder.size(); ++end) {
+            if (remainder[end] != ':')
+                continue;
+            const KnownKey* next = keyAt(remainder, end);
+            if (next && !(parsed.*(next->field)))
+                break;
         }
         field = remainder.substr(valueStart, end - valueStart);
         pos = end;

@@ -23,7 +23,8 @@ struct AddArgument {
 };
 
 // Splits the remainder after a path: "#N" and ":key=value" pieces. Only the known keys
-// start an option, so a value may contain ":" (":name=a:b:lang=eng" gives "a:b").
+// start an option, and only once each, so a value may contain ":" (":name=a:b:lang=eng"
+// gives "a:b"; ":name=b:name=x" gives "b:name=x").
 // Returns false with a reason when the text is not of that form.
 bool parseAddOptions(const std::string& remainder, AddArgument& out, std::string& error);
 

@@ -36,7 +36,7 @@ TEST_F(ConfigCompletion, WritesTheCompletedFileInItsExactForm)
         {"section names are matched exactly", "[MP4BOX_PATH]\npath = x\n",
          "[MP4BOX_PATH]\npath = x\n\n" + kCompletedEmptyFile},
         {"CR LF line ends", "[mp4box_path]\r\npath = x\r\n\r\n[debug_option]\r\noption = Debug\r\n",
-         "[mp4box_path]\npath = x\n\n[mkvextract_path]\npath = \n\n[debug_option]\noption = Debug\n\n"
+         "[mp4box_path]\npath = x\n\n[debug_option]\noption = Debug\n\n[mkvextract_path]\npath = \n\n"
          "[auto_close_progress_window]\noption = \n\n[reset_program_on_start_job]\noption = \n\n"
          "[auto_chapter_import]\noption = on\n\n"},
         {"blanks around values trimmed, both delimiters, no blanks needed",

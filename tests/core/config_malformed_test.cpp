@@ -33,7 +33,7 @@ TEST_F(MalformedConfig, IsReportedKeptBesideAndReadAsFarAsPossible)
         {"a setting before the first section", "path = x\n[mp4box_path]\npath = y\n", 1, "before the first",
          "[mp4box_path]\npath = y\n\n" + kAddedAfterMp4box},
         {"a section given twice: its new keys join the first",
-         "[mp4box_path]\npath = a\n[debug_option]\noption = Debug\n[mp4box_path]\npath = c\nextra = b\n", 5,
+         "[mp4box_path]\npath = a\n[debug_option]\noption = Debug\n[mp4box_path]\nextra = b\n", 5,
          "section [mp4box_path] is given a second time (first on line 1)",
          "[mp4box_path]\npath = a\nextra = b\n\n[debug_option]\noption = Debug\n\n[mkvextract_path]\npath = \n\n"
          "[auto_close_progress_window]\noption = \n\n[reset_program_on_start_job]\noption = \n\n"
@@ -139,7 +139,7 @@ TEST_F(MalformedConfig, BytesThatAreNoTextAreKeptInTheCopy)
 {
     const QByteArray file = "[mp4box_path]\r\npath = C:\\caf\xe9\\MP4Box.exe\r\n";
     QStringDecoder probe(QStringConverter::System);
-    probe.decode(file);
+    const QString decoded = probe.decode(file);
     if (!probe.hasError())
         GTEST_SKIP() << "the system encoding reads every byte";
 

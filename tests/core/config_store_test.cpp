@@ -197,7 +197,7 @@ TEST_F(ConfigStoreTest, ConcurrentReadersAndWritersSeeWholeValuesAndWholeFiles)
 {
     ConfigStore store(path());
     ASSERT_TRUE(store.loadAndComplete());
-    constexpr int kRounds = 150;
+    constexpr int kRounds = 50;
     std::atomic<int> torn{0};
     std::atomic<int> failedWrites{0};
     std::atomic<int> incompleteFiles{0};

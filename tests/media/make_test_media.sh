@@ -96,4 +96,13 @@ ff "${twelve[@]}" "${maps[@]}" -c:a aac -b:a 32k twelve_audio.mp4
 # A video whose name holds non-ASCII letters, a quote, a hash and blanks.
 cp with_chapters.mp4 "odd name Ünï 'q' #1.mp4"
 
+# Two audio tracks titled with 60 and with exactly 50 characters; a video of undetermined
+# language that carries a title.
+t60=$(printf 'Sixty-%054d' 0)
+t50=$(printf 'Fifty-%044d' 0)
+ff $(asrc 440) $(asrc 550) -map 0:a -map 1:a -c:a aac \
+   -metadata:s:a:0 "handler_name=$t60" -metadata:s:a:1 "handler_name=$t50" long_titles.mp4
+ff "${vsrc[@]}" -c:v libx264 -pix_fmt yuv420p -metadata:s:v:0 language=und \
+   -metadata:s:v:0 "handler_name=Undetermined Cut" und_titled.mp4
+
 touch "$stamp"

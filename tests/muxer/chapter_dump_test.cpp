@@ -144,15 +144,21 @@ TEST(ChapterDump, OddFileNamesAreTakenLiterally)
         EXPECT_EQ(readFile(out), kTwoChapters);
     }
 
-    // Relative names, including one that starts with a dash, through the function.
+    // Relative names, as a tool started in that folder sees them: a leading dash, and
+    // names that FFmpeg would otherwise take for its own protocols (stdin, a URL, a list).
     char* oldCwd = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    const int status = mp4mux::dumpChaptersOgg("-leading dash.mkv", "-out.txt");
-    const std::string written = readFile("-out.txt");
+    std::vector<std::pair<int, std::string>> results;
+    for (const std::string name : {"-leading dash.mkv", "pipe:1.mkv", "http:not a url.mkv", "concat:x|y.mkv"}) {
+        const int status = mp4mux::dumpChaptersOgg(name, "-" + name + ".txt");
+        results.emplace_back(status, readFile("-" + name + ".txt"));
+    }
     ASSERT_EQ(chdir(oldCwd), 0);
     free(oldCwd);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(written, kTwoChapters);
+    for (const auto& [status, written] : results) {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(written, kTwoChapters);
+    }
 }
 
 TEST(ChapterDump, DumpImportDumpRoundTrip)

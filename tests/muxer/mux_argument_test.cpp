@@ -43,6 +43,8 @@ TEST(MuxAddArgument, SplitsPathSelectorAndOptions) {
          "Part 1: The a:b", "eng", std::nullopt},
         {"title holding # and =", {"v.mp4"}, "v.mp4#2:name=#1 = best", "v.mp4", 2, "#1 = best",
          std::nullopt, std::nullopt},
+        {"title holding an option name", {"v.mp4"}, "v.mp4#1:name=b:name=x:lang=eng", "v.mp4", 1,
+         "b:name=x", "eng", std::nullopt},
         {"hash in the file name", {"a#1.mp4"}, "a#1.mp4#1:name=x", "a#1.mp4", 1, "x", std::nullopt,
          std::nullopt},
         {"shorter name exists too", {"a", "a#1.mp4"}, "a#1.mp4#1:name=x", "a#1.mp4", 1, "x",
@@ -75,7 +77,6 @@ TEST(MuxAddArgument, RefusesWithOneReason) {
         {"missing.mp4#1:name=x", "not found: \"missing.mp4\""},
         {"v.mp4#1:foo=1", "unknown option"},
         {"v.mp4#x", "bad track selector"},
-        {"v.mp4#1:lang=eng:lang=fre", "given twice"},
     };
     const std::set<std::string> files{"v.mp4"};
     for (const Case& c : cases) {

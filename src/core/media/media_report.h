@@ -21,6 +21,8 @@ inline const QString kChannels = QStringLiteral("Channels"); // channel count, e
 inline const QString kBitRate = QStringLiteral("BitRate");
 inline const QString kSamplingRate = QStringLiteral("SamplingRate");
 inline const QString kDuration = QStringLiteral("Duration");
+// MediaInfo's Delay; when that is absent or 0, the container's Source_Delay (an MP4
+// edit list, e.g. "120", or "-21" for the AAC encoder delay ffmpeg writes).
 inline const QString kDelay = QStringLiteral("Delay");
 } // namespace media_field
 

@@ -37,9 +37,11 @@ qsizetype unfinishedUtf8Tail(const QByteArray& bytes) {
 } // namespace
 
 LineSplitter::LineSplitter()
-    : decoder_(QStringDecoder::System, kSystemIsUtf8
-                                           ? QStringDecoder::Flag::Default | QStringDecoder::Flag::Stateless
-                                           : QStringDecoder::Flag::Default) {}
+    // A byte order mark is kept as U+FEFF wherever it falls, so a read boundary never
+    // decides whether it shows.
+    : decoder_(QStringDecoder::System,
+               kSystemIsUtf8 ? QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless
+                             : QStringDecoder::Flag::Default) {}
 
 QString LineSplitter::decode(const QByteArray& bytes) {
     if (!kSystemIsUtf8)

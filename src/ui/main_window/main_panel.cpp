@@ -19,8 +19,8 @@ namespace fw = frame_widgets;
 
 namespace {
 const char* const kPanelStyle =
-    "QWidget#main_panel, QTabWidget > QWidget, QTabWidget QWidget[objectName$=\"_page\"] {"
-    " background-color: #434547; }"
+    "QWidget#main_panel, QWidget#video_input_page, QWidget#video_options_page, QWidget#audio_track_page,"
+    " QWidget#subtitle_track_page { background-color: #434547; }"
     "QGroupBox { background-color: #434547; color: white; border: 4px groove #5a5c5e; margin-top: 1.1em; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: white; }"
     "QLabel { color: white; background-color: #434547; }"

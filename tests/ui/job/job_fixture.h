@@ -53,7 +53,7 @@ struct NoBrowser : BrowserOpener {
 // A working folder with copies of the test media, a configuration file and the
 // services a window is built with.
 class JobFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

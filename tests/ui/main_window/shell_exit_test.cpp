@@ -1,6 +1,7 @@
 #include "ui/main_window/shell_fixture.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace corvane::testing {
 namespace {
@@ -14,7 +15,9 @@ const QString kResetBox =
 std::unique_ptr<QProcess> startSleeper()
 {
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("sleep"), {QStringLiteral("300")});
+    // The tests empty the PATH, so the program is named in full.
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    process->start(sleep, {QStringLiteral("300")});
     EXPECT_TRUE(process->waitForStarted());
     return process;
 }

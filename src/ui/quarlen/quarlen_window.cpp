@@ -1,0 +1,237 @@
+#include "ui/quarlen/quarlen_window.h"
+
+#include "media/media_report.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/drop_router.h"
+#include "ui/common/hover_button.h"
+#include "ui/common/theme.h"
+#include "ui/quarlen/chapter_extraction.h"
+#include "ui/quarlen/demux_setup.h"
+#include "util/paths.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace corvane {
+
+namespace {
+
+const char* const kWindowTitle = "Quarlen 1.0";
+const char* const kSourceFilter = "Supported Formats (*.mp4 *.mkv)";
+const char* const kOutputFilter = "ogg.txt (*.txt)";
+
+int characterWidth(const QWidget* widget, int characters)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * characters;
+}
+
+// A widget in a grid cell with blank space around it (left, top, right, bottom);
+// stretched across the cell unless an alignment is given.
+void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
+           const QMargins& space, Qt::Alignment alignment = {})
+{
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(space);
+    box->setSpacing(0);
+    box->addWidget(widget, 0, alignment);
+    grid->addLayout(box, row, column, rowSpan, columnSpan);
+}
+
+HoverButton* makeButton(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new HoverButton(text, parent);
+    button->setObjectName(objectName);
+    button->setMinimumWidth(characterWidth(button, 15));
+    return button;
+}
+
+// Path fields are read-only: shown disabled, and the program enables one only to
+// change its text. Drops on them are taken by the window, never as typed text.
+QLineEdit* makeEntry(const QString& objectName, const QString& accessibleName, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setAccessibleName(accessibleName);
+    field->setAcceptDrops(false);
+    field->setEnabled(false);
+    field->setMinimumWidth(characterWidth(field, 30));
+    return field;
+}
+
+// Shows the busy pointer while a tool runs, and always gives the pointer back.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+QuarlenWindow::QuarlenWindow(Services& services, DemuxSetup& setup, ConfigStore::ToolPaths tools,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), services_(services), setup_(setup), tools_(std::move(tools))
+{
+    setObjectName(QStringLiteral("chap_extract_win"));
+    setAccessibleName(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    // Closing the window destroys it; the setup stays with the launcher.
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The main window's controls do not react while this one is open.
+    setWindowModality(Qt::ApplicationModal);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(theme::kWindowBackground));
+    setPalette(p);
+    setAutoFillBackground(true);
+    buildControls();
+    resize(kWidth, kHeight);
+}
+
+void QuarlenWindow::buildControls()
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
+
+    auto* frame = new QGroupBox(QStringLiteral(" Chapter Extraction "), this);
+    frame->setObjectName(QStringLiteral("chapter_extraction_frame"));
+    frame->setAccessibleName(QStringLiteral("Chapter Extraction"));
+    auto* frameGrid = new QGridLayout(frame);
+    frameGrid->setSpacing(0);
+    frameGrid->setColumnStretch(0, 1);
+    frameGrid->setRowStretch(0, 1);
+
+    inputButton_ = makeButton(QStringLiteral("Input"), QStringLiteral("input_button"), frame);
+    inputEntry_ = makeEntry(QStringLiteral("input_entry"), QStringLiteral("Chapter source path"), frame);
+    outputButton_ = makeButton(QStringLiteral("Output"), QStringLiteral("output_button"), frame);
+    outputButton_->setEnabled(false);
+    outputEntry_ = makeEntry(QStringLiteral("output_entry"), QStringLiteral("Chapter output path"), frame);
+    place(frameGrid, inputButton_, 0, 0, 1, 1, {10, 5, 5, 5});
+    place(frameGrid, inputEntry_, 0, 1, 1, 2, {5, 5, 10, 5});
+    place(frameGrid, outputButton_, 1, 0, 1, 1, {10, 40, 5, 5});
+    place(frameGrid, outputEntry_, 1, 1, 1, 2, {5, 40, 10, 5});
+
+    extractButton_ = makeButton(QStringLiteral("Extract"), QStringLiteral("extract_button"), this);
+    extractButton_->setEnabled(false);
+
+    status_ = new QLabel(QString::fromLatin1(kStartText), this);
+    status_->setObjectName(QStringLiteral("status_label"));
+    status_->setAccessibleName(QStringLiteral("Status"));
+    styleAsStatusBar(status_);
+    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status_->setFrameShape(QFrame::Panel);
+    status_->setFrameShadow(QFrame::Sunken);
+    // A long failure text must not widen the window.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
+    place(grid, frame, 0, 0, 1, 3, {20, 5, 20, 0});
+    place(grid, extractButton_, 2, 2, 1, 1, {20, 20, 20, 5});
+    place(grid, status_, 3, 0, 1, 4, {5, 0, 5, 2});
+
+    connect(inputButton_, &QPushButton::clicked, this, &QuarlenWindow::inputButtonCommands);
+    connect(outputButton_, &QPushButton::clicked, this, &QuarlenWindow::outputButtonCommands);
+    connect(extractButton_, &QPushButton::clicked, this, &QuarlenWindow::startJob);
+
+    // Qt gives no drop to a disabled field, so the window takes the drops for both.
+    auto* drops = new DropRouter(this);
+    const auto dropInput = [this](const QString& text) { updateFileInput(droppedPath(text)); };
+    drops->addTarget(inputButton_, dropInput);
+    drops->addTarget(inputEntry_, dropInput);
+}
+
+QString QuarlenWindow::statusText() const { return status_->text(); }
+
+void QuarlenWindow::showReadOnly(QLineEdit* field, const QString& text)
+{
+    field->setEnabled(true);
+    field->setText(text);
+    field->setEnabled(false);
+}
+
+void QuarlenWindow::inputButtonCommands()
+{
+    const QString path = services_.dialogs.openFile(this, QStringLiteral("Select A File"), QStringLiteral("/"),
+                                                    QString::fromLatin1(kSourceFilter));
+    if (!path.isEmpty())
+        updateFileInput(path);
+}
+
+void QuarlenWindow::updateFileInput(const QString& path)
+{
+    inputEntry_->setEnabled(true);
+    inputEntry_->clear();
+    setup_.chapterSourceInput = path;
+
+    const std::optional<MediaReport> report = services_.media.inspect(path);
+    if (!report)
+        return;
+    const MediaTrack* general = report->general();
+    const std::optional<QString> menus = general ? general->value(media_field::kMenuCount) : std::nullopt;
+    if (!menus || menus->isEmpty() || *menus == QLatin1String("0")) {
+        services_.dialogs.error(this, QStringLiteral("Error"), QStringLiteral("Input has no chapters"));
+        return;
+    }
+
+    const QStringList accepted{QString::fromLatin1(kMp4Extension), QString::fromLatin1(kMkvExtension)};
+    for (const QString& extension : accepted) {
+        if (!path.endsWith(extension, Qt::CaseSensitive))
+            continue;
+        setup_.acceptSource(path, extension);
+        showReadOnly(inputEntry_, normalisedPath(path));
+        showReadOnly(outputEntry_, setup_.output);
+        extractButton_->setEnabled(true);
+        outputButton_->setEnabled(true);
+        status_->setText(QStringLiteral("Select Extract"));
+        return;
+    }
+
+    services_.dialogs.information(this, QString::fromLatin1(kUnsupportedFileTitle),
+                                  QStringLiteral("Try again with a supported file!\n\n"
+                                                 "Unsupported file extension \"%1\"")
+                                      .arg(lastExtension(path)));
+    extractButton_->setEnabled(false);
+}
+
+void QuarlenWindow::outputButtonCommands()
+{
+    const QString path = services_.dialogs.saveFile(this, QStringLiteral("Select a Save Location"),
+                                                    setup_.autofilesaveDirPath, setup_.autosavefilename,
+                                                    QString::fromLatin1(kOutputFilter), QStringLiteral(".txt"));
+    if (path.isEmpty())
+        return;
+    setup_.setOutput(path);
+    showReadOnly(outputEntry_, setup_.output);
+}
+
+void QuarlenWindow::startJob()
+{
+    setup_.outputQuoted = QLatin1Char('"') + setup_.output + QLatin1Char('"');
+    const std::optional<ExtractionCommand> command = extractionCommand(setup_, tools_);
+    if (!command)
+        return;
+    if (command->program.isEmpty()) {
+        status_->setText(missingToolStatus(*command));
+        return;
+    }
+
+    const OutputStamp before = OutputStamp::of(setup_.output);
+    status_->setText(QStringLiteral("Extracting..."));
+    ToolResult result;
+    {
+        BusyCursor busy;
+        result = services_.tools.run(command->program, command->arguments);
+    }
+    const QString text = extractionStatus(*command, result, before, setup_.output);
+    status_->setText(text);
+    status_->setToolTip(text == QLatin1String(kExtractionCompleted) ? QString() : result.output.trimmed());
+}
+
+} // namespace corvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "config/config_store.h"
+#include "ui/common/services.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace corvane {
+
+class HoverButton;
+struct DemuxSetup;
+
+// The chapter extraction window: pick an MP4 or MKV source (dialog or drop), pick the
+// output text file, and extract the chapters with MP4Box or mkvextract.
+class QuarlenWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 446;
+    static constexpr int kHeight = 250;
+    static inline const char* const kStartText =
+        "Select \"Input\" or drag and drop a MKV or MP4 file to begin...";
+
+    // The setup outlives the window; the tool paths are the ones read when it was created.
+    QuarlenWindow(Services& services, DemuxSetup& setup, ConfigStore::ToolPaths tools,
+                  QWidget* parent = nullptr);
+
+    // Handles a source path from the dialog or a drop.
+    void updateFileInput(const QString& path);
+    QString statusText() const;
+
+private:
+    void buildControls();
+    void inputButtonCommands();
+    void outputButtonCommands();
+    void startJob();
+    void showReadOnly(QLineEdit* field, const QString& text);
+
+    Services& services_;
+    DemuxSetup& setup_;
+    ConfigStore::ToolPaths tools_;
+    HoverButton* inputButton_ = nullptr;
+    QLineEdit* inputEntry_ = nullptr;
+    HoverButton* outputButton_ = nullptr;
+    QLineEdit* outputEntry_ = nullptr;
+    HoverButton* extractButton_ = nullptr;
+    QLabel* status_ = nullptr;
+};
+
+} // namespace corvane
