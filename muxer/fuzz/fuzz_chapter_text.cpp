@@ -1,23 +1,28 @@
-// libFuzzer entry: the OGG chapter reader must take any bytes without crashing, and
-// whatever it accepts must survive a write and a second read unchanged.
+// Drives the OGG chapter text parser; what it accepts must survive a round trip
+// through the writer.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "text_tracks.h"
 
-#include <cstdlib>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<mp4mux::ChapterEntry> chapters;
     std::string error;
     if (!mp4mux::parseOggChapters(text, chapters, error))
         return 0;
-    std::vector<mp4mux::ChapterEntry> again;
-    if (!mp4mux::parseOggChapters(mp4mux::formatOggChapters(chapters), again, error) ||
-        again.size() != chapters.size())
-        std::abort();
-    for (size_t i = 0; i < chapters.size(); ++i)
-        if (again[i].startMs != chapters[i].startMs)
-            std::abort();
+    const std::string again = mp4mux::formatOggChapters(chapters);
+    std::vector<mp4mux::ChapterEntry> reparsed;
+    if (!mp4mux::parseOggChapters(again, reparsed, error))
+        __builtin_trap();
+    if (reparsed.size() != chapters.size())
+        __builtin_trap();
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        if (reparsed[i].startMs != chapters[i].startMs || reparsed[i].name != chapters[i].name)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -34,7 +34,7 @@ TEST(MuxSafety, AnyFileNameIsALocalFile) {
         WorkDir work;
         ASSERT_TRUE(copyFile(media("video.h264"), work.path(stem + ".h264")));
         ASSERT_TRUE(copyFile(media("audio.aac"), work.path(stem + ".aac")));
-        const RunResult r = runMuxer({"-add", stem + ".h264#1:name=" + stem + ":fps=25:ID=1", "-add",
+        const RunResult r = runMuxer({"-add", stem + ".h264#1:name=Title: x:fps=25:ID=1", "-add",
                                       work.path(stem + ".aac") + "#1:lang=eng:ID=2", "-new", stem + ".mp4"});
         ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
         const auto report = inspect(work.path(stem + ".mp4"));

@@ -121,6 +121,10 @@ std::optional<QString> keepCopy(const QString& path, const QByteArray& bytes, QS
             return std::nullopt;
         }
         copy.close();
+        // The copy is as private as the file it keeps.
+        const QFileDevice::Permissions permissions = QFile::permissions(path);
+        if (permissions)
+            copy.setPermissions(permissions);
         if (copy.error() != QFileDevice::NoError) {
             if (error)
                 *error = copy.errorString();

@@ -48,17 +48,19 @@ public:
 
     const QString& filePath() const { return filePath_; }
 
-    // Reads the file, adds missing sections and keys, writes it back.
-    // Returns false when that write failed.
+    // Reads the file (a missing one reads as empty), adds missing sections and keys,
+    // writes it back. Returns false when that write failed; the folder is not created.
     bool loadAndComplete();
-    // Set when the file read at load was not valid INI text.
+    // Set when the file read at load was not valid INI text; the window shows describe().
     std::optional<ConfigProblem> problem() const;
 
-    // Interpolated value ("%%", "%(key)s"); empty when absent.
+    // Interpolated value ("%%", "%(key)s"); empty when absent. A value whose escapes
+    // cannot be read (a lone "%", a missing key) is given as written.
     QString value(const QString& section, const QString& key) const;
     // Sets the value in memory only; Refused for a lone "%".
     SaveResult set(const QString& section, const QString& key, const QString& value);
-    // Writes the whole file.
+    // Writes the whole file safely (a new file replaces the old one whole). When the file
+    // read at load was not valid, a copy of it is kept first; no copy, no write.
     bool write();
     // set + write.
     SaveResult save(const QString& section, const QString& key, const QString& value);

@@ -148,7 +148,7 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
         }
 
         if (currentSection == kNoSection) {
-            issues.push_back({lineNo, QStringLiteral("the line comes before the first \"[section]\" header")});
+            issues.push_back({lineNo, QStringLiteral("the line comes before the first \"[section]\" header and is left out")});
             continue;
         }
 
@@ -160,13 +160,13 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
             }
         }
         if (delimiter < 0) {
-            issues.push_back({lineNo, QStringLiteral("the line is neither a \"[section]\" header nor a \"key = value\" setting")});
+            issues.push_back({lineNo, QStringLiteral("the line is neither a \"[section]\" header nor a \"key = value\" setting and is left out")});
             continue;
         }
         const QString key = rightTrimmed(stripped.left(delimiter)).toLower();
         const QString value = stripped.mid(delimiter + 1).trimmed();
         if (key.isEmpty()) {
-            issues.push_back({lineNo, QStringLiteral("the setting has no key before its \"%1\"").arg(stripped.at(delimiter))});
+            issues.push_back({lineNo, QStringLiteral("the setting has no key before its \"%1\" and is left out").arg(stripped.at(delimiter))});
             clearEntry();
             continue;
         }

@@ -60,10 +60,11 @@ QString groupKey(const QString& displayName)
     QString key = displayName;
     if (!key.isEmpty() && key.at(0).isDigit())
         key.prepend(QLatin1Char('_'));
+    static const QString kToUnderscore = QStringLiteral(" /()*,:@");
     QString escaped;
     escaped.reserve(key.size());
     for (const QChar c : key) {
-        if (QStringLiteral(" /()*,:@").contains(c))
+        if (kToUnderscore.contains(c))
             escaped += QLatin1Char('_');
         else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
                  || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/services.h"
+#include "ui/quarlen/demux_setup.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,11 +22,14 @@ public:
     void launch();
     // The open window, if any (for tests).
     QWidget* window() const;
+    // What the window works on, kept between openings.
+    const DemuxSetup& setup() const { return setup_; }
 
 private:
     Services& services_;
     QWidget* mainWindow_;
     QPointer<QWidget> window_;
+    DemuxSetup setup_;
 };
 
 } // namespace corvane

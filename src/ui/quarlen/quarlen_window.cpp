@@ -231,7 +231,10 @@ void QuarlenWindow::startJob()
     }
     const QString text = extractionStatus(*command, result, before, setup_.output);
     status_->setText(text);
-    status_->setToolTip(text == QLatin1String(kExtractionCompleted) ? QString() : result.output.trimmed());
+    // The status bar is short; the whole complaint stays a pointer rest away.
+    const bool completed = text == QLatin1String(kExtractionCompleted);
+    const QString details = result.output.trimmed();
+    status_->setToolTip(completed ? QString() : details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
 }
 
 } // namespace corvane

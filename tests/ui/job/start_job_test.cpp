@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <iostream>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -143,6 +144,11 @@ TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChap
     }
     const std::optional<MediaReport> report = inspector.inspect(output);
     ASSERT_TRUE(report);
+    for (const MediaTrack* menu : report->tracksOfType(QStringLiteral("Menu"))) {
+        for (auto it = menu->values.begin(); it != menu->values.end(); ++it)
+            std::cerr << it.key().toStdString() << " = " << it.value().toStdString() << "\n";
+        std::cerr << "--\n";
+    }
     EXPECT_EQ(report->tracksOfType(QStringLiteral("Menu")).size(), 1u);
 }
 

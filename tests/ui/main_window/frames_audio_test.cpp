@@ -1,6 +1,7 @@
 #include "frames_fixture.h"
 
 #include "media/audio_track_description.h"
+#include "ui/common/hover_button.h"
 #include "ui/track_choice/track_choice_window.h"
 
 #include <QAbstractSpinBox>

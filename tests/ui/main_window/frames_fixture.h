@@ -84,6 +84,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
+public:
     template <class T = QWidget>
     T* control(const char* name) const
     {
@@ -95,6 +96,7 @@ protected:
     QString comboText(const char* name) const { return control<QComboBox>(name)->currentText(); }
     bool enabled(const char* name) const { return control(name)->isEnabled(); }
 
+protected:
     // A copy of a generated media file in the temporary folder, under a name of the test's choosing.
     QString copyOfMedia(const QString& mediaName, const QString& newName) const
     {

@@ -1,0 +1,116 @@
+#include "quarlen_test_fixture.h"
+
+#include <QApplication>
+#include <QFileDevice>
+
+namespace corvane::testing {
+namespace {
+
+struct ExtractCase {
+    const char* medium;
+    const char* name; // the source is copied under this name
+    int runs;         // extractions in a row to the same output
+};
+
+class ExtractTest : public QuarlenTest, public ::testing::WithParamInterface<ExtractCase> {};
+
+TEST_P(ExtractTest, WritesTheChaptersAsOggText)
+{
+    const ExtractCase& c = GetParam();
+    const QString source = copyAs(QString::fromLatin1(c.medium), QString::fromUtf8(c.name));
+    open();
+    choose(source);
+    ASSERT_TRUE(extractButton()->isEnabled()) << dialogs_.messageLog().join('\n').toStdString();
+    const QString output = outputEntry()->text();
+
+    for (int run = 0; run < c.runs; ++run) {
+        extractButton()->click();
+        EXPECT_EQ(status(), "Completed!") << "run " << run << ": " << status().toStdString();
+        EXPECT_EQ(textOf(output), textOf(path("chapters.txt")));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extractions, ExtractTest,
+    ::testing::Values(ExtractCase{"with_chapters.mkv", "film.mkv", 1},
+                      ExtractCase{"with_chapters.mp4", "film.mp4", 1},
+                      ExtractCase{"with_chapters.mkv", "twice.mkv", 2},
+                      ExtractCase{"with_chapters.mkv", "it's \"odd\" #1 100% $HOME Ünï.mkv", 1},
+                      ExtractCase{"with_chapters.mp4", "it's \"odd\" #1 100% $HOME Ünï.mp4", 1}));
+
+// A stale output from an earlier run is in place every time: it must not pass for this run's.
+struct FailureCase {
+    const char* label;
+    const char* mkvextract; // config value; "<script:N>" names a script that complains and exits N;
+                            // nullptr leaves the section out; "<no config>" removes the file
+    const char* status;     // expected status, %1 = the working folder
+};
+
+class FailureTest : public QuarlenTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, ShowsTheFailureNotCompleted)
+{
+    const FailureCase& c = GetParam();
+    const QString spec = c.mkvextract ? QString::fromLatin1(c.mkvextract) : QString();
+    if (spec.startsWith("<script:")) {
+        const QString script = path("tool.sh");
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\necho 'Error: cannot read the chapters' >&2\n\nexit %1\n")
+                       .arg(spec.mid(8, 1))
+                       .toUtf8());
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        writeConfig(quoted(builtMp4box()), quoted(script));
+    } else if (spec == "<no config>") {
+        QFile::remove("Runtime/config.ini");
+    } else {
+        writeConfig(quoted(builtMp4box()), QString(spec).replace("%1", dir_.path()));
+    }
+
+    const QString stale = path("with_chapters.Extracted_Chapters.txt");
+    QFile file(stale);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("stale\n");
+    file.close();
+
+    open();
+    choose(path("with_chapters.mkv"));
+    extractButton()->click();
+    EXPECT_EQ(status(), QString::fromUtf8(c.status).replace("%1", dir_.path()));
+    EXPECT_EQ(textOf(stale), "stale\n");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureTest,
+    ::testing::Values(
+        FailureCase{"tool fails", "<script:1>", "Failed: cannot read the chapters"},
+        FailureCase{"tool writes nothing", "<script:0>", "No chapters extracted: cannot read the chapters"},
+        FailureCase{"tool missing", "\"%1/Apps/mkvextract/mkvextract\"",
+                    "Failed: mkvextract not found at %1/Apps/mkvextract/mkvextract"},
+        FailureCase{"path empty", "", "Failed: no mkvextract path is set"},
+        FailureCase{"section missing", nullptr, "Failed: no mkvextract path is set"},
+        FailureCase{"config missing", "<no config>", "Failed: no mkvextract path is set"}));
+
+TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile)
+{
+    // The source becomes a file without chapters while MP4 extraction stays chosen.
+    open();
+    choose(path("with_chapters.mp4"));
+    const QString output = outputEntry()->text();
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("stale\n");
+    file.close();
+    choose(path("video_only.mp4"));
+    ASSERT_TRUE(extractButton()->isEnabled());
+
+    extractButton()->click();
+    EXPECT_TRUE(status().startsWith("No chapters extracted: ")) << status().toStdString();
+    EXPECT_EQ(textOf(output), "stale\n");
+}
+
+} // namespace
+} // namespace corvane::testing
