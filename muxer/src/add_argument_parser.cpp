@@ -75,6 +75,10 @@ bool parseAddOptions(const std::string& remainder, AddArgument& out, std::string
 bool parseAddArgument(const std::string& argument,
                       const std::function<bool(const std::string&)>& fileExists,
                       AddArgument& out, std::string& error) {
+    if (argument.empty()) {
+        error = "empty -add argument";
+        return false;
+    }
     // Candidate path ends: before every "#" or ":" and the end of the text, longest first.
     std::vector<size_t> ends;
     ends.push_back(argument.size());

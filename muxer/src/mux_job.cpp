@@ -294,6 +294,8 @@ bool runMux(const MuxRequest& request, std::string& error) {
         return false;
     out.oc->pb = file.io();
     out.oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Left to itself the writer flushes after every packet: one system call per frame.
+    out.oc->flush_packets = 0;
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,8 +51,10 @@ void installCleanupSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         ::sigaction(sig, &sa, nullptr);
-    // A reader that went away must not kill the run before it cleans up.
+    // A reader that went away, or a file size limit, must not kill the run before it
+    // cleans up: the failing write reports the error instead.
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 OutputFile::~OutputFile() {
@@ -122,7 +127,26 @@ int OutputFile::writePacket(void* opaque, uint8_t* buf, int size) {
     self->position_ += size;
     if (self->position_ > self->written_)
         self->written_ = self->position_;
+    self->startWriteback();
     return size;
+}
+
+// The file is synced before it takes the final name. Starting the write-back of each
+// finished stretch while muxing goes on keeps that last sync short and the amount of
+// dirty memory small, instead of leaving the whole file to be flushed at the end.
+void OutputFile::startWriteback() {
+#ifdef __linux__
+    constexpr int64_t kWindow = 16 << 20;
+    while (written_ - flushedUpTo_ >= kWindow) {
+        ::sync_file_range(fd_, off_t(flushedUpTo_), off_t(kWindow), SYNC_FILE_RANGE_WRITE);
+        // Wait for the stretch before it, so at most two windows are in flight.
+        if (flushedUpTo_ >= kWindow)
+            ::sync_file_range(fd_, off_t(flushedUpTo_ - kWindow), off_t(kWindow),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER);
+        flushedUpTo_ += kWindow;
+    }
+#endif
 }
 
 int64_t OutputFile::seek(void* opaque, int64_t offset, int whence) {

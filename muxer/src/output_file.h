@@ -32,6 +32,7 @@ public:
 private:
     static int writePacket(void* opaque, uint8_t* buf, int size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
+    void startWriteback();
 
     std::string finalPath_;
     std::string tempPath_;
@@ -39,6 +40,7 @@ private:
     AVIOContext* io_ = nullptr;
     int64_t written_ = 0;
     int64_t position_ = 0;
+    int64_t flushedUpTo_ = 0;
     int writeErrno_ = 0;
     bool committed_ = false;
 };

@@ -149,6 +149,22 @@ TEST(MuxSafety, BadRequestsFailWithOneLineAndWriteNothing) {
     }
 }
 
+TEST(MuxSafety, WriteFailureKeepsTheOldOutputAndCleansUp) {
+    // A file size limit makes the writes fail part way, as a full disk does.
+    WorkDir work;
+    ASSERT_TRUE(writeAll(work.path("out.mp4"), "old contents"));
+    const RunResult r = run(QStringLiteral("bash"),
+                            {"-c", "ulimit -f 16 && exec \"$0\" \"$@\"", muxer(), "-add",
+                             media("video.h264") + "#1:fps=25:ID=1", "-add", media("audio.aac") + "#1:ID=2",
+                             "-new", "out.mp4"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.crashed);
+    ASSERT_EQ(r.errorLines().size(), 1) << r.output.toStdString();
+    EXPECT_TRUE(r.errorLines().first().contains("output")) << r.errorLines().first().toStdString();
+    EXPECT_EQ(readAll(work.path("out.mp4")), QByteArray("old contents"));
+    EXPECT_EQ(filesIn(work.path(".")), QStringList({"out.mp4"}));
+}
+
 TEST(MuxSafety, SaysWhatItIs) {
     for (const QString& flag : {QStringLiteral("-version"), QStringLiteral("-h")}) {
         const RunResult r = runMuxer({flag});

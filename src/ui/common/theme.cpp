@@ -59,11 +59,12 @@ QMainWindow, QDialog { background-color: #434547; }
 
 QGroupBox {
     background-color: #434547; color: white;
-    border: 4px groove #6a6c6e; margin-top: 0.8em; padding-top: 2px;
+    border: 4px groove #6a6c6e; margin-top: 0.6em; padding-top: 4px;
 }
+/* The title sits on the top border line, as a labelled frame's does. */
 QGroupBox::title {
     subcontrol-origin: margin; subcontrol-position: top left;
-    left: 6px; padding: 0 3px; color: white; background-color: #434547;
+    left: 8px; top: 1px; padding: 0 3px; color: white; background-color: #434547;
 }
 
 QLabel { color: white; background-color: transparent; }

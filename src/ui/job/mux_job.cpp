@@ -15,6 +15,10 @@ constexpr qint64 kReadSlice = 256 * 1024;
 // Lines are shown at most about sixty times a second; a tool writing thousands of
 // lines a second then costs a few appends, not one per line.
 constexpr int kFlushIntervalMs = 16;
+// Laying out a line in the log costs a few microseconds: one append of at most this
+// many lines keeps each turn of the event loop short. A tool that writes faster than
+// the log can show is caught up with over the next turns.
+constexpr qsizetype kMaxLinesPerFlush = 1000;
 } // namespace
 
 MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
@@ -27,7 +31,6 @@ MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command comma
       tracker_(command_.totalSegments)
 {
     flushTimer_.setSingleShot(true);
-    flushTimer_.setInterval(kFlushIntervalMs);
     connect(&flushTimer_, &QTimer::timeout, this, &MuxJob::flush);
     readTimer_.setSingleShot(true);
     readTimer_.setInterval(0);
@@ -85,9 +88,16 @@ void MuxJob::readOutput()
 {
     if (!process_)
         return;
-    takeLines(splitter_.feed(process_->read(kReadSlice)));
-    if (process_->bytesAvailable() > 0 && !readTimer_.isActive())
-        readTimer_.start();
+    if (process_->isOpen())
+        takeLines(splitter_.feed(process_->read(kReadSlice)));
+    if (process_->bytesAvailable() > 0) {
+        if (!readTimer_.isActive())
+            readTimer_.start();
+    } else if (processDone_ && !outputDrained_) {
+        takeLines(splitter_.finish());
+        outputDrained_ = true;
+        endWhenShown();
+    }
 }
 
 void MuxJob::takeLines(const QStringList& lines)
@@ -105,22 +115,35 @@ void MuxJob::takeLines(const QStringList& lines)
     }
     pending_ += lines;
     if (!flushTimer_.isActive())
-        flushTimer_.start();
+        flushTimer_.start(kFlushIntervalMs);
 }
+
 
 void MuxJob::flush()
 {
     flushTimer_.stop();
+    const qsizetype count = std::min(pending_.size(), kMaxLinesPerFlush);
     if (window_) {
-        window_->appendLines(pending_);
+        window_->appendLines(count == pending_.size() ? pending_ : pending_.mid(0, count));
         if (pendingStep_)
             window_->setStepText(*pendingStep_);
         if (pendingPercent_)
             window_->setPercent(*pendingPercent_);
     }
-    pending_.clear();
+    pending_.remove(0, count);
     pendingStep_.reset();
     pendingPercent_.reset();
+    if (!pending_.isEmpty())
+        flushTimer_.start(0);
+    else
+        endWhenShown();
+}
+
+void MuxJob::endWhenShown()
+{
+    // The closing line comes after every line the tool wrote.
+    if (outputDrained_ && pending_.isEmpty() && !outcome_)
+        end(*exit_);
 }
 
 void MuxJob::onFinished(int exitCode, QProcess::ExitStatus status)
@@ -129,13 +152,9 @@ void MuxJob::onFinished(int exitCode, QProcess::ExitStatus status)
         return;
     processDone_ = true;
     services_.jobs.remove(process_);
-    readTimer_.stop();
-    // Everything the tool wrote is shown before the last word.
-    takeLines(splitter_.feed(process_->readAll()));
-    takeLines(splitter_.finish());
-    flush();
-    if (!outcome_)
-        end(judgeExit(toolDisplayName(command_.program), true, status, exitCode));
+    exit_ = judgeExit(toolDisplayName(command_.program), true, status, exitCode);
+    // What the tool wrote last is still read in slices; the job ends once it is shown.
+    readOutput();
     deleteWhenDone();
 }
 
@@ -146,8 +165,8 @@ void MuxJob::onError(QProcess::ProcessError error)
         return;
     processDone_ = true;
     services_.jobs.remove(process_);
-    if (!outcome_)
-        end(judgeExit(toolDisplayName(command_.program), false, QProcess::NormalExit, -1, process_->errorString()));
+    exit_ = judgeExit(toolDisplayName(command_.program), false, QProcess::NormalExit, -1, process_->errorString());
+    readOutput();
     deleteWhenDone();
 }
 

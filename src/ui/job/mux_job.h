@@ -56,6 +56,7 @@ private:
     void flush();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
+    void endWhenShown();
     void end(const JobOutcome& outcome);
     void onCloseRequested();
     void stop();
@@ -77,7 +78,9 @@ private:
     QTimer flushTimer_;
     QTimer readTimer_;
     std::optional<JobOutcome> outcome_;
+    std::optional<JobOutcome> exit_; // how the process ended, once it has
     bool processDone_ = false;
+    bool outputDrained_ = false;
     bool asking_ = false;
     bool closeAfterQuestion_ = false;
 };

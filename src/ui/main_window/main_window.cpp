@@ -72,8 +72,7 @@ void MainWindow::startUp()
     setPalette(background);
     setAutoFillBackground(true);
     resize(kWindowSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(centredPosition(screen->size(), kWindowSize));
+    centre();
 
     makeDpiAware();
     loadConfiguration();
@@ -90,8 +89,21 @@ void MainWindow::startUp()
     jobLauncher_ = new JobLauncher(services_, *this, autoCloseWindow_, this);
     connect(panel_, &MainPanel::viewCommandRequested, commandViewer_, &CommandViewer::viewCommand);
     connect(panel_, &MainPanel::startJobRequested, jobLauncher_, &JobLauncher::checkForExistingOutput);
+    // The window never cuts off the panel's controls: where they need more room than
+    // 605 by 800 (large fonts), the window grows and is centred again.
+    const QSize needed = kWindowSize.expandedTo(minimumSizeHint());
+    if (needed != size()) {
+        resize(needed);
+        centre();
+    }
 
     show();
+}
+
+void MainWindow::centre()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(centredPosition(screen->size(), size()));
 }
 
 void MainWindow::loadConfiguration()

@@ -76,6 +76,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void centre();
     void loadConfiguration();
     void buildMenus();
     void buildOptionsMenu(QMenu* options);

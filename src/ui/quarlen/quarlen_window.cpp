@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace corvane {
 
@@ -30,15 +32,15 @@ int characterWidth(const QWidget* widget, int characters)
     return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * characters;
 }
 
-// A widget in a grid cell with blank space around it (left, top, right, bottom);
-// stretched across the cell unless an alignment is given.
+// A widget stretched across a grid cell with blank space around it (left, top,
+// right, bottom), like padding in a grid.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
-           const QMargins& space, Qt::Alignment alignment = {})
+           const QMargins& space)
 {
     auto* box = new QHBoxLayout;
     box->setContentsMargins(space);
     box->setSpacing(0);
-    box->addWidget(widget, 0, alignment);
+    box->addWidget(widget);
     grid->addLayout(box, row, column, rowSpan, columnSpan);
 }
 
@@ -50,16 +52,29 @@ HoverButton* makeButton(const QString& text, const QString& objectName, QWidget*
     return button;
 }
 
+// A path field asks for room for 30 characters, but gives way when the window is
+// narrower, so the window keeps its own size.
+class PathEntry : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        return {characterWidth(this, 30) + 2 * frameWidth(), QLineEdit::sizeHint().height()};
+    }
+
+private:
+    int frameWidth() const { return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this); }
+};
+
 // Path fields are read-only: shown disabled, and the program enables one only to
 // change its text. Drops on them are taken by the window, never as typed text.
 QLineEdit* makeEntry(const QString& objectName, const QString& accessibleName, QWidget* parent)
 {
-    auto* field = new QLineEdit(parent);
+    auto* field = new PathEntry(parent);
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);
     field->setAcceptDrops(false);
     field->setEnabled(false);
-    field->setMinimumWidth(characterWidth(field, 30));
     return field;
 }
 
@@ -134,7 +149,14 @@ void QuarlenWindow::buildControls()
 
     place(grid, frame, 0, 0, 1, 3, {20, 5, 20, 0});
     place(grid, extractButton_, 2, 2, 1, 1, {20, 20, 20, 5});
-    place(grid, status_, 3, 0, 1, 4, {5, 0, 5, 2});
+    // The last row takes the height the window has to spare; the status bar sits in
+    // its middle, as a cell stretched only across holds it.
+    auto* statusCell = new QVBoxLayout;
+    statusCell->setContentsMargins(5, 0, 5, 2);
+    statusCell->addStretch();
+    statusCell->addWidget(status_);
+    statusCell->addStretch();
+    grid->addLayout(statusCell, 3, 0, 1, 4);
 
     connect(inputButton_, &QPushButton::clicked, this, &QuarlenWindow::inputButtonCommands);
     connect(outputButton_, &QPushButton::clicked, this, &QuarlenWindow::outputButtonCommands);

@@ -10,8 +10,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
+
 #include <csignal>
-#include <iostream>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,12 +145,13 @@ TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChap
     }
     const std::optional<MediaReport> report = inspector.inspect(output);
     ASSERT_TRUE(report);
-    for (const MediaTrack* menu : report->tracksOfType(QStringLiteral("Menu"))) {
-        for (auto it = menu->values.begin(); it != menu->values.end(); ++it)
-            std::cerr << it.key().toStdString() << " = " << it.value().toStdString() << "\n";
-        std::cerr << "--\n";
+    // The chapters, as MediaInfo lists them (one menu per chapter table of the file).
+    const auto menus = report->tracksOfType(QStringLiteral("Menu"));
+    ASSERT_FALSE(menus.empty());
+    for (const MediaTrack* menu : menus) {
+        EXPECT_EQ(menu->value(QStringLiteral("00:00:00.000")), QStringLiteral("Opening"));
+        EXPECT_EQ(menu->value(QStringLiteral("00:00:01.000")), QStringLiteral("Middle part"));
     }
-    EXPECT_EQ(report->tracksOfType(QStringLiteral("Menu")).size(), 1u);
 }
 
 TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing)
@@ -174,6 +176,7 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing)
          [](TestHost& h) {
              h.setup.output.reset();
              h.setup.videoInput.reset();
+             h.setup.detectVideoFps.reset();
              h.setup.acodecStream.clear();
          },
          {QStringLiteral("information|Information|You must select an output for the program to continue"),
@@ -307,6 +310,49 @@ TEST_F(StartJob, StoppingEndsTheWholeProcessTreeAndLeavesNoOutput)
     EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(toolPid) && processGone(childPid); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return job.isNull(); }, 2000));
     EXPECT_EQ(jobs.runningCount(), 0);
+}
+
+// Answers the stop question only once the job has ended meanwhile, as a user who
+// reads slowly would: the window must survive until the answer.
+class SlowAnswer : public ScriptedDialogs {
+public:
+    std::function<bool()> ready;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override
+    {
+        EXPECT_TRUE(QTest::qWaitFor(ready, 10000));
+        QTest::qWait(50);
+        EXPECT_TRUE(parent && parent->isVisible());
+        return ScriptedDialogs::askYesNo(parent, title, text);
+    }
+};
+
+TEST_F(StartJob, JobEndingWhileTheStopQuestionIsOpenKeepsTheWindowUntilTheAnswer)
+{
+    setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        host.setup = MuxSetup{};
+        useVideo(QStringLiteral("video.h264"));
+        const QString go = dir.filePath(QStringLiteral("go_%1").arg(yes));
+        host.tool = fakeTool("echo 'Importing: |  | (00/100)'\nwhile [ ! -e '" + go.toUtf8()
+                             + "' ]; do sleep 0.05; done\necho 'Importing: |==| (100/100)'");
+        SlowAnswer slow;
+        slow.yesNoAnswers = {yes};
+        Services slowServices{*config, inspector, slow, tools, browser, jobs};
+        JobLauncher slowLauncher(slowServices, host, autoClose);
+        QPointer<MuxJob> job;
+        QObject::connect(&slowLauncher, &JobLauncher::jobStarted, [&](MuxJob* started) { job = started; });
+        slowLauncher.checkForExistingOutput();
+        ASSERT_TRUE(job);
+        QPointer<ProgressWindow> window = job->window();
+        slow.ready = [&] {
+            QFile(go).open(QIODevice::WriteOnly);
+            return job && !job->running();
+        };
+        window->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && job.isNull(); }, 10000));
+        EXPECT_EQ(slow.messageLog(), QStringList{QStringLiteral("yesno|Prompt|Are you sure you want to stop the mux?")});
+    }
 }
 
 TEST_F(StartJob, StoppedMuxerLeavesNothingAtTheOutputName)

@@ -30,7 +30,8 @@ protected:
     std::vector<MediaTrack> audioTracks(const QString& path) const
     {
         std::vector<MediaTrack> out;
-        for (const MediaTrack* t : media.inspect(path)->tracksOfType("Audio"))
+        const std::optional<MediaReport> report = media.inspect(path);
+        for (const MediaTrack* t : report->tracksOfType("Audio"))
             out.push_back(*t);
         return out;
     }
@@ -97,6 +98,25 @@ TEST_F(AudioFrameTest, SeveralTracksOpenTheChoiceWindow)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(choiceWindow(), nullptr);
     }
+}
+
+TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered)
+{
+    const QString path = copyOfMedia("three_audio.mp4", "no_id.mp4");
+    media.cannedFrom(path, [](MediaReport& r) {
+        for (MediaTrack& t : r.tracks)
+            if (t.type == "Audio" && t.value("Title") == QString("German Stereo"))
+                t.values.remove("ID");
+    });
+    openThrough("audio_input_button", path);
+    EXPECT_EQ(dialogs.messageLog(), QStringList("error|Error!|Cannot auto detect track ID"));
+    const MuxSetup& setup = panel->muxSetup();
+    ASSERT_EQ(setup.acodecStreamChoices.size(), 2u);
+    EXPECT_TRUE(setup.acodecStreamChoices[0].first.startsWith("Track #1:   "));
+    EXPECT_TRUE(setup.acodecStreamChoices[1].first.startsWith("Track #3:   "));
+    ASSERT_NE(choiceWindow(), nullptr);
+    EXPECT_EQ(choiceWindow()->choiceMenu()->count(), 2);
+    choiceWindow()->chooseTrack();
 }
 
 TEST_F(AudioFrameTest, LongTitlesAreCutInTheChoiceLabels)

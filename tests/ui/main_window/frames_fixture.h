@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,13 +56,35 @@ private:
     ProcessToolRunner real;
 };
 
+// Real MediaInfo, except for the files given a report of the test's own (values that
+// the generated media cannot carry, such as a language MediaInfo reports as "und").
+class MediaInfoWithCannedReports : public MediaInspector {
+public:
+    QHash<QString, MediaReport> canned;
+    MediaInfoInspector real;
+    std::optional<MediaReport> inspect(const QString& path) const override
+    {
+        if (canned.contains(path))
+            return canned.value(path);
+        return real.inspect(path);
+    }
+    // The real report of a file, changed by the test and then served for it.
+    template <class Change>
+    void cannedFrom(const QString& path, Change change)
+    {
+        MediaReport report = *real.inspect(path);
+        change(report);
+        canned.insert(path, report);
+    }
+};
+
 // A main panel in a shown top-level window, with real MediaInfo, the real included
 // muxer behind the tool runner, a settings file in a temporary folder and scripted dialogs.
 class FramesTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ConfigStore config{dir.filePath(QStringLiteral("config.ini"))};
-    MediaInfoInspector media;
+    MediaInfoWithCannedReports media;
     ScriptedDialogs dialogs;
     RecordingToolRunner tools;
     NoBrowser browser;

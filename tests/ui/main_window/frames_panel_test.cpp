@@ -49,6 +49,7 @@ void expectStartState(const FramesTest& t, const MainPanel* panel)
 TEST_F(PanelTest, StartsWithEveryControlNamedAndLocked)
 {
     expectStartState(*this, panel);
+    EXPECT_LE(panel->minimumSizeHint().width(), 605); // fits the main window's width
     QStringList frames;
     for (QGroupBox* g : panel->findChildren<QGroupBox*>())
         frames << g->title();
@@ -136,8 +137,9 @@ TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo)
         EXPECT_TRUE(dropFiles(control(c.control), {c.path}));
         EXPECT_EQ(c.field(panel->muxSetup()), c.path);
         EXPECT_EQ(text(c.entry), c.path);
+        if (c.entry == QLatin1String("subtitle_input_entry"))
+            EXPECT_TRUE(enabled("subtitle_title_entrybox"));
     }
-    EXPECT_TRUE(enabled("subtitle_title_entrybox"));
     // The Output frame takes no drops; the video's frame stays as it was.
     EXPECT_FALSE(dropFiles(control("output_entry"), {dir.filePath("x.mp4")}));
     EXPECT_FALSE(panel->muxSetup().output);

@@ -137,7 +137,15 @@ TEST_F(VideoFrameTest, UndeterminedLanguageSelectsTheEmptyNameAndTakesTheTitle)
     config.saveChapImport("off");
     openThrough("input_button", copyOfMedia("with_chapters.mp4", "first.mp4"));
     ASSERT_EQ(comboText("video_combo_language"), "English");
-    openThrough("input_button", copyOfMedia("und_titled.mp4", "second.mp4"));
+    // MediaInfo leaves an undetermined language out of MP4 and MKV files; other
+    // containers report it, as the code among the language's text forms.
+    const QString second = copyOfMedia("und_titled.mp4", "second.mp4");
+    media.cannedFrom(second, [](MediaReport& r) {
+        for (MediaTrack& t : r.tracks)
+            if (t.type == "Video")
+                t.renditionLists.insert("Language", {"Undetermined", "und", "und"});
+    });
+    openThrough("input_button", second);
     EXPECT_EQ(control<QComboBox>("video_combo_language")->currentIndex(), 0);
     EXPECT_EQ(text("video_title_entrybox"), "Undetermined Cut");
     EXPECT_EQ(panel->muxSetup().videoTitleCmdInput, ":name=Undetermined Cut");

@@ -140,8 +140,11 @@ TEST_F(ShellTest, FirstStartWritesTheCompletedFileWithDefaults)
     EXPECT_EQ(w.resetGuiOption(), QStringLiteral("on"));
 
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane v1.11"));
-    EXPECT_EQ(w.size(), QSize(605, 800));
-    EXPECT_EQ(w.pos(), centredPosition(QGuiApplication::primaryScreen()->size(), QSize(605, 800)));
+    // 605 by 800, unless the panel's controls need more room (large fonts): the window
+    // never cuts them off, and stays centred.
+    const QSize expected = QSize(605, 800).expandedTo(w.minimumSizeHint());
+    EXPECT_EQ(w.size(), expected);
+    EXPECT_EQ(w.pos(), centredPosition(QGuiApplication::primaryScreen()->size(), expected));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 

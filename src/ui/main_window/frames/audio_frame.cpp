@@ -45,8 +45,7 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
                               QStringLiteral("Open audio file"));
     inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
     inputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("audio_input_entry"), QStringLiteral("Audio input path"), page);
-    entry_->setMinimumWidth(fw::characterWidth(entry_, 39));
+    entry_ = fw::entry(QStringLiteral("audio_input_entry"), QStringLiteral("Audio input path"), page, 39);
     deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_audio_input_button"), page,
                                QStringLiteral("Remove audio input"));
     deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);

@@ -29,8 +29,7 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
                               QStringLiteral("Open chapter file"));
     inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
     inputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("chapter_input_entry"), QStringLiteral("Chapter input path"), this);
-    entry_->setMinimumWidth(fw::characterWidth(entry_, 39));
+    entry_ = fw::entry(QStringLiteral("chapter_input_entry"), QStringLiteral("Chapter input path"), this, 39);
     deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_chapter_input_button"), this,
                                QStringLiteral("Remove chapter input"));
     deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);

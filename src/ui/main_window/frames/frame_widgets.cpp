@@ -33,9 +33,28 @@ QTabWidget* notebook(QWidget* parent, int pageHeight)
     return tabs;
 }
 
-QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent)
+namespace {
+// An entry whose width in characters is the width it asks for, not a minimum: the
+// window may still be made narrower than all fields at their asked widths.
+class CharacterEntry : public QLineEdit {
+public:
+    CharacterEntry(int characters, QWidget* parent) : QLineEdit(parent), characters_(characters) {}
+    QSize sizeHint() const override
+    {
+        QSize hint = QLineEdit::sizeHint();
+        if (characters_ > 0)
+            hint.setWidth(characterWidth(this, characters_) + 12);
+        return hint;
+    }
+
+private:
+    int characters_;
+};
+} // namespace
+
+QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent, int characters)
 {
-    auto* field = new QLineEdit(parent);
+    auto* field = new CharacterEntry(characters, parent);
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);
     field->setEnabled(false);
@@ -61,6 +80,9 @@ QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName,
     combo->addItems(names);
     combo->setCurrentIndex(0);
     combo->setMaxVisibleItems(12);
+    // Sized by a character count, not by the longest of its (many, long) names.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
     return combo;
 }
 

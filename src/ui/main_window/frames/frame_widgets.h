@@ -28,8 +28,9 @@ QGroupBox* labelledFrame(const QString& title, QWidget* parent);
 // A notebook of fixed page height whose pages get the frame colour.
 QTabWidget* notebook(QWidget* parent, int pageHeight);
 
-// An entry field, disabled and empty as every field of the window starts.
-QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent);
+// An entry field, disabled and empty as every field of the window starts, asking for
+// the width of the given number of characters (0: Qt's own width).
+QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent, int characters = 0);
 
 // A hover button with its object name; its accessible name is its text unless given.
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,

@@ -19,8 +19,7 @@ OutputFrame::OutputFrame(Services& services, MuxSetup& setup, QWidget* parent)
     outputButton_ = fw::button(QStringLiteral("Output"), QStringLiteral("output_button"), this);
     outputButton_->setMinimumWidth(fw::characterWidth(outputButton_, 15));
     outputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("output_entry"), QStringLiteral("Output path"), this);
-    entry_->setMinimumWidth(fw::characterWidth(entry_, 39));
+    entry_ = fw::entry(QStringLiteral("output_entry"), QStringLiteral("Output path"), this, 39);
     entry_->setAcceptDrops(false); // the Output frame takes no drops
     deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_output_button"), this,
                                QStringLiteral("Remove output"));

@@ -37,8 +37,7 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
                               QStringLiteral("Open subtitle file"));
     inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
     inputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("subtitle_input_entry"), QStringLiteral("Subtitle input path"), page);
-    entry_->setMinimumWidth(fw::characterWidth(entry_, 39));
+    entry_ = fw::entry(QStringLiteral("subtitle_input_entry"), QStringLiteral("Subtitle input path"), page, 39);
     deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_subtitle_input_button"), page,
                                QStringLiteral("Remove subtitle input"));
     deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);

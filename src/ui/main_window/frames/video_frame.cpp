@@ -66,20 +66,18 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     inputButton_ = fw::button(QStringLiteral("Open File"), QStringLiteral("input_button"), inputPage,
                               QStringLiteral("Open video file"));
     inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
-    entry_ = fw::entry(QStringLiteral("input_entry"), QStringLiteral("Video input path"), inputPage);
-    entry_->setMinimumWidth(fw::characterWidth(entry_, 40));
+    entry_ = fw::entry(QStringLiteral("input_entry"), QStringLiteral("Video input path"), inputPage, 40);
     deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_input_button"), inputPage,
                                QStringLiteral("Remove video input"));
     deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
     language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("video_combo_language"),
                                   QStringLiteral("Video language"), inputPage);
-    language_->setMinimumWidth(fw::characterWidth(language_, 15));
+    language_->setMinimumContentsLength(15);
     title_ = fw::entry(QStringLiteral("video_title_entrybox"), QStringLiteral("Video title"), inputPage);
-    fps_ = fw::entry(QStringLiteral("fps_entry"), QStringLiteral("Video frame rate"), inputPage);
-    fps_->setMinimumWidth(fw::characterWidth(fps_, 10));
+    fps_ = fw::entry(QStringLiteral("fps_entry"), QStringLiteral("Video frame rate"), inputPage, 10);
     dolby_ = fw::readOnlyCombo(dolbyNames(), QStringLiteral("dolby_v_profile_combo"),
                                QStringLiteral("Dolby Vision profile"), optionsPage);
-    dolby_->setMinimumWidth(fw::characterWidth(dolby_, 15));
+    dolby_->setMinimumContentsLength(15);
 
     auto* grid = new QGridLayout(inputPage);
     grid->setContentsMargins(0, 0, 0, 0);
