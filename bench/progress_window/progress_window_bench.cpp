@@ -131,6 +131,10 @@ int main(int argc, char** argv)
             const int blocks = log->document()->blockCount();
             std::printf("outcome: %s\nlog lines: %d (expected %d)\n", qPrintable(outcome.logLine()), blocks,
                         lines + 1);
+            // BENCH_SCREENSHOT=file.png keeps a picture of the window at the end.
+            const QString picture = qEnvironmentVariable("BENCH_SCREENSHOT");
+            if (!picture.isEmpty())
+                job->window()->grab().save(picture);
             QTimer::singleShot(50, &app, &QApplication::quit);
         });
     });

@@ -12,5 +12,5 @@ for target in fuzz_add_argument fuzz_chapter_text; do
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"
   (cd "$build" && "./muxer/fuzz/$target" -max_total_time="$seconds" -max_len=4096 \
-      -print_final_stats=1 "$corpus") 2>&1 | grep -E "^(#|==|stat::|SUMMARY|artifact)" | tail -8
+      -print_final_stats=1 -artifact_prefix="$build/fuzz-$target-" "$corpus") 2>&1 | grep -E "^(#|==|stat::|SUMMARY|artifact)" | tail -8 || true
 done

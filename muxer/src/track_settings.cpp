@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 namespace mp4mux {
 
 namespace {
@@ -65,8 +69,12 @@ bool parseFrameRate(const std::string& text, AVRational& out) {
             return true;
         }
     }
-    const int64_t g = gcd64(num, scale);
-    out = AVRational{int(num / g), int(scale / g)};
+    // Exact when it fits the 32-bit rational, else its closest such approximation.
+    int reducedNum = 0, reducedDen = 0;
+    av_reduce(&reducedNum, &reducedDen, num, scale, INT32_MAX);
+    if (reducedNum <= 0 || reducedDen <= 0)
+        return false;
+    out = AVRational{reducedNum, reducedDen};
     return true;
 }
 

@@ -77,6 +77,7 @@ TEST(MuxAddArgument, RefusesWithOneReason) {
         {"missing.mp4#1:name=x", "not found: \"missing.mp4\""},
         {"v.mp4#1:foo=1", "unknown option"},
         {"v.mp4#x", "bad track selector"},
+        {"", "empty"},
     };
     const std::set<std::string> files{"v.mp4"};
     for (const Case& c : cases) {
@@ -103,6 +104,9 @@ TEST(MuxTrackSettings, FrameRates) {
         EXPECT_EQ(r.num, c.num) << c.text;
         EXPECT_EQ(r.den, c.den) << c.text;
     }
+    AVRational wide{0, 1}; // more digits than a 32-bit rational holds
+    ASSERT_TRUE(parseFrameRate("2620.620401", wide));
+    EXPECT_NEAR(av_q2d(wide), 2620.620401, 1e-6);
     for (const char* bad : {"", "0", "abc", "-25", "25/0", "2.5.1"}) {
         AVRational r{0, 1};
         EXPECT_FALSE(parseFrameRate(bad, r)) << bad;

@@ -12,8 +12,7 @@
 namespace corvane::testing {
 
 namespace {
-bool sendDrop(QWidget* control, const QMimeData& mime)
-{
+bool sendDrop(QWidget* control, const QMimeData& mime) {
     QWidget* top = control->window();
     QWindow* handle = top->windowHandle();
     if (!handle)
@@ -31,8 +30,7 @@ bool sendDrop(QWidget* control, const QMimeData& mime)
 }
 } // namespace
 
-bool dropFiles(QWidget* control, const QStringList& localPaths)
-{
+bool dropFiles(QWidget* control, const QStringList& localPaths) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& path : localPaths)
@@ -41,8 +39,7 @@ bool dropFiles(QWidget* control, const QStringList& localPaths)
     return sendDrop(control, mime);
 }
 
-bool dropText(QWidget* control, const QString& text)
-{
+bool dropText(QWidget* control, const QString& text) {
     QMimeData mime;
     mime.setText(text);
     return sendDrop(control, mime);

@@ -118,7 +118,6 @@ void MuxJob::takeLines(const QStringList& lines)
         flushTimer_.start(kFlushIntervalMs);
 }
 
-
 void MuxJob::flush()
 {
     flushTimer_.stop();

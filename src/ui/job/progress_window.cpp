@@ -89,6 +89,7 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     bar_->setOrientation(Qt::Horizontal);
     bar_->setRange(0, 100);
     bar_->setValue(0);
+    bar_->setTextVisible(false);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -24,6 +24,7 @@ const char* const kPanelStyle =
     "QGroupBox { background-color: #434547; color: white; border: 4px groove #5a5c5e; margin-top: 1.1em; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: white; }"
     "QLabel { color: white; background-color: #434547; }"
+    "QCheckBox { color: white; background-color: #434547; }"
     "QLineEdit { background-color: #CACACA; border: 4px groove #CACACA; }"
     "QLabel#status_label { background-color: #717171; color: white; border: 4px sunken #717171;"
     " padding: 0 4px; }"
@@ -31,8 +32,7 @@ const char* const kPanelStyle =
 } // namespace
 
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)
-    : QWidget(parent), services_(services), mp4boxPath_(std::move(mp4boxPath))
-{
+    : QWidget(parent), services_(services), mp4boxPath_(std::move(mp4boxPath)) {
     setObjectName(QStringLiteral("main_panel"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kPanelStyle));
@@ -82,21 +82,22 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
 
 MainPanel::~MainPanel() = default;
 
-void MainPanel::bindHints()
-{
+void MainPanel::bindHints() {
     hints_ = new StatusHints(status_, this);
-    hints_->add(video_->inputButton(),
-                QStringLiteral("Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"));
-    hints_->add(audio_->inputButton(),
-                QStringLiteral("Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)"));
+    hints_->add(
+        video_->inputButton(),
+        QStringLiteral("Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"));
+    hints_->add(
+        audio_->inputButton(),
+        QStringLiteral("Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)"));
     hints_->add(subtitle_->inputButton(), QStringLiteral("Subtitle inputs supported (.srt, .idx, .ttxt)"));
     hints_->add(chapter_->inputButton(), QStringLiteral("Chapter input supported OGG (.txt)"));
     hints_->add(output_->outputButton(), QStringLiteral("Select File Save Location (*.mp4)"));
     const QString remove = QStringLiteral("Remove input and settings");
-    for (QWidget* x : {static_cast<QWidget*>(video_->deleteButton()), static_cast<QWidget*>(audio_->deleteButton()),
-                       static_cast<QWidget*>(subtitle_->deleteButton()),
-                       static_cast<QWidget*>(chapter_->deleteButton()),
-                       static_cast<QWidget*>(output_->deleteButton())})
+    for (QWidget* x :
+         {static_cast<QWidget*>(video_->deleteButton()), static_cast<QWidget*>(audio_->deleteButton()),
+          static_cast<QWidget*>(subtitle_->deleteButton()), static_cast<QWidget*>(chapter_->deleteButton()),
+          static_cast<QWidget*>(output_->deleteButton())})
         hints_->add(x, remove);
     hints_->add(showCommand_, QStringLiteral("Select to show complete command line"));
     hints_->add(startButton_, QStringLiteral("Select to begin muxing"));
@@ -104,8 +105,7 @@ void MainPanel::bindHints()
                 QStringLiteral("If checked - attempts to import embedded chapter file from video input"));
 }
 
-void MainPanel::unlockInputs()
-{
+void MainPanel::unlockInputs() {
     output_->outputButton()->setEnabled(true);
     audio_->inputButton()->setEnabled(true);
     subtitle_->inputButton()->setEnabled(true);
@@ -114,8 +114,7 @@ void MainPanel::unlockInputs()
     showCommand_->setEnabled(true);
 }
 
-MuxChoices MainPanel::muxChoices() const
-{
+MuxChoices MainPanel::muxChoices() const {
     MuxChoices choices;
     choices.videoLanguageName = video_->languageName();
     choices.dolbyVisionName = video_->dolbyVisionName();
@@ -125,8 +124,7 @@ MuxChoices MainPanel::muxChoices() const
     return choices;
 }
 
-void MainPanel::clearInputs()
-{
+void MainPanel::clearInputs() {
     video_->clearFieldsForReset();
     status_->setText(StatusHints::kStartText);
     showCommand_->setEnabled(false);
@@ -138,8 +136,12 @@ void MainPanel::clearInputs()
     output_->clearForReset();
 }
 
-void MainPanel::outputButtonCommands() { output_->chooseOutput(); }
+void MainPanel::outputButtonCommands() {
+    output_->chooseOutput();
+}
 
-QString MainPanel::statusText() const { return status_->text(); }
+QString MainPanel::statusText() const {
+    return status_->text();
+}
 
 } // namespace corvane

@@ -25,7 +25,7 @@ class VideoFrame;
 // MuxSetup of the program.
 class MainPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     // mp4boxPath gives the MP4Box tool path as stored at the moment it is asked
     // (the chapter import runs it).
     MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent = nullptr);
@@ -50,11 +50,11 @@ public:
     ChapterFrame* chapterFrame() const { return chapter_; }
     OutputFrame* outputFrame() const { return output_; }
 
-signals:
+  signals:
     void viewCommandRequested(); // "View Command"
     void startJobRequested();    // "Start Job"
 
-private:
+  private:
     void unlockInputs();
     void bindHints();
 

@@ -16,15 +16,15 @@ namespace corvane {
 
 TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& labels, ChoiceHandler onChoice)
     : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow),
-      onChoice_(std::move(onChoice))
-{
+      onChoice_(std::move(onChoice)) {
     setObjectName(QStringLiteral("audio_track_choices"));
     setAccessibleName(QStringLiteral("Track Selection"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
     setStyleSheet(QStringLiteral(
         "QWidget#audio_track_choices { background-color: #191a1a; }"
-        "QGroupBox { background-color: #636669; color: white; border: 3px groove #636669; margin-top: 1.2em; }"
+        "QGroupBox { background-color: #636669; color: white; border: 3px groove #636669; margin-top: 1.2em; "
+        "}"
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: white; }"
         "QComboBox { background-color: #23272A; color: white; border: 1px solid white; padding: 2px 4px; }"
         "QComboBox QAbstractItemView { background-color: #23272A; color: white;"
@@ -75,10 +75,11 @@ TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& lab
     show();
 }
 
-void TrackChoiceWindow::chooseTrack() { close(); }
+void TrackChoiceWindow::chooseTrack() {
+    close();
+}
 
-void TrackChoiceWindow::closeEvent(QCloseEvent* event)
-{
+void TrackChoiceWindow::closeEvent(QCloseEvent* event) {
     // However the window closes, the main window is never left see-through.
     if (mainWindow_)
         mainWindow_->setWindowOpacity(1.0);

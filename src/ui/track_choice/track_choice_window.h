@@ -16,7 +16,7 @@ class HoverButton;
 // first label unless the user picked another; every pick is reported at once.
 class TrackChoiceWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 180;
 
@@ -31,10 +31,10 @@ public:
     // "Choose Track".
     void chooseTrack();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QWidget* mainWindow_;
     QComboBox* menu_;
     HoverButton* chooseButton_;

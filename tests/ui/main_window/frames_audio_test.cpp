@@ -11,9 +11,8 @@ namespace corvane::testing {
 namespace {
 
 class AudioFrameTest : public FramesTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         FramesTest::SetUp();
         config.saveChapImport("off");
         openThrough("input_button", copyOfMedia("video_only.mp4", "movie.mp4"));
@@ -21,14 +20,12 @@ protected:
 
     TrackChoiceWindow* choiceWindow() const { return window->findChild<TrackChoiceWindow*>(); }
     QString delayText() const { return control<QAbstractSpinBox>("audio_delay_spinbox")->text(); }
-    void setDelay(const QString& t) const
-    {
+    void setDelay(const QString& t) const {
         auto* edit = control<QAbstractSpinBox>("audio_delay_spinbox")->findChild<QLineEdit*>();
         edit->setText(t);
     }
     // Every Audio track of a file, as MediaInfo reports it.
-    std::vector<MediaTrack> audioTracks(const QString& path) const
-    {
+    std::vector<MediaTrack> audioTracks(const QString& path) const {
         std::vector<MediaTrack> out;
         const std::optional<MediaReport> report = media.inspect(path);
         for (const MediaTrack* t : report->tracksOfType("Audio"))
@@ -37,8 +34,7 @@ protected:
     }
 };
 
-TEST_F(AudioFrameTest, SingleTrackFilesNeedNoChoice)
-{
+TEST_F(AudioFrameTest, SingleTrackFilesNeedNoChoice) {
     const struct {
         QString file;
         QString selector;
@@ -60,8 +56,7 @@ TEST_F(AudioFrameTest, SingleTrackFilesNeedNoChoice)
     }
 }
 
-TEST_F(AudioFrameTest, SeveralTracksOpenTheChoiceWindow)
-{
+TEST_F(AudioFrameTest, SeveralTracksOpenTheChoiceWindow) {
     for (const QString file : {"three_audio.mp4", "twelve_audio.mp4"}) {
         SCOPED_TRACE(file.toStdString());
         const QString path = copyOfMedia(file, "in_" + file);
@@ -100,8 +95,7 @@ TEST_F(AudioFrameTest, SeveralTracksOpenTheChoiceWindow)
     }
 }
 
-TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered)
-{
+TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered) {
     const QString path = copyOfMedia("three_audio.mp4", "no_id.mp4");
     media.cannedFrom(path, [](MediaReport& r) {
         for (MediaTrack& t : r.tracks)
@@ -119,8 +113,7 @@ TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered)
     choiceWindow()->chooseTrack();
 }
 
-TEST_F(AudioFrameTest, LongTitlesAreCutInTheChoiceLabels)
-{
+TEST_F(AudioFrameTest, LongTitlesAreCutInTheChoiceLabels) {
     openThrough("audio_input_button", copyOfMedia("long_titles.mp4", "titles.mp4"));
     const MuxSetup& setup = panel->muxSetup();
     ASSERT_EQ(setup.acodecStreamChoices.size(), 2u);
@@ -131,15 +124,15 @@ TEST_F(AudioFrameTest, LongTitlesAreCutInTheChoiceLabels)
     choiceWindow()->chooseTrack();
 }
 
-TEST_F(AudioFrameTest, FileWithoutAudioIsRefusedWithItsName)
-{
+TEST_F(AudioFrameTest, FileWithoutAudioIsRefusedWithItsName) {
     control<QComboBox>("audio_language")->setCurrentIndex(3);
     setDelay("300");
     const QString path = copyOfMedia("video_only.mp4", "pictures only.mp4");
     openThrough("audio_input_button", path);
     EXPECT_EQ(dialogs.messageLog(),
-              QStringList("information|Info|\"pictures only.mp4\"\n\nhas 0 audio streams, please open a file with at "
-                          "least 1 audio stream."));
+              QStringList(
+                  "information|Info|\"pictures only.mp4\"\n\nhas 0 audio streams, please open a file with at "
+                  "least 1 audio stream."));
     EXPECT_FALSE(panel->muxSetup().audioInput);
     EXPECT_EQ(text("audio_input_entry"), "");
     EXPECT_FALSE(enabled("audio_input_entry"));
@@ -148,21 +141,19 @@ TEST_F(AudioFrameTest, FileWithoutAudioIsRefusedWithItsName)
     EXPECT_EQ(delayText(), "0");
 }
 
-TEST_F(AudioFrameTest, RefusedExtensionResetsDelayAndLanguage)
-{
+TEST_F(AudioFrameTest, RefusedExtensionResetsDelayAndLanguage) {
     control<QComboBox>("audio_language")->setCurrentIndex(3);
     setDelay("300");
     openThrough("audio_input_button", dir.filePath("sound.wav"));
-    EXPECT_EQ(dialogs.messageLog(),
-              QStringList("information|Input Not Supported|" + unsupportedFileMessage(dir.filePath("sound.wav"))));
+    EXPECT_EQ(dialogs.messageLog(), QStringList("information|Input Not Supported|" +
+                                                unsupportedFileMessage(dir.filePath("sound.wav"))));
     EXPECT_FALSE(panel->muxSetup().audioInput);
     EXPECT_TRUE(enabled("audio_input_entry"));
     EXPECT_EQ(control<QComboBox>("audio_language")->currentIndex(), 0);
     EXPECT_EQ(delayText(), "0");
 }
 
-TEST_F(AudioFrameTest, LanguageAndTitleComeFromTheFileWhileTheDelayStays)
-{
+TEST_F(AudioFrameTest, LanguageAndTitleComeFromTheFileWhileTheDelayStays) {
     setDelay("-500");
     openThrough("audio_input_button", copyOfMedia("with_chapters.mp4", "a.mp4"));
     EXPECT_EQ(comboText("audio_language"), "French");
@@ -175,8 +166,7 @@ TEST_F(AudioFrameTest, LanguageAndTitleComeFromTheFileWhileTheDelayStays)
     EXPECT_EQ(panel->muxChoices().audioDelayText, "-500");
 }
 
-TEST_F(AudioFrameTest, RemoveButtonKeepsLanguageAndDelayWhenNothingIsLoaded)
-{
+TEST_F(AudioFrameTest, RemoveButtonKeepsLanguageAndDelayWhenNothingIsLoaded) {
     control<QComboBox>("audio_language")->setCurrentIndex(2);
     setDelay("250");
     control<QPushButton>("delete_audio_input_button")->click();

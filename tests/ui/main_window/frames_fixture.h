@@ -27,21 +27,20 @@
 namespace corvane::testing {
 
 class NoBrowser : public BrowserOpener {
-public:
+  public:
     void open(const QUrl&) override {}
 };
 
 // A tool runner that records the calls and hands them on to the real one (or fails them).
 class RecordingToolRunner : public ToolRunner {
-public:
+  public:
     struct Call {
         QString program;
         QStringList arguments;
     };
     std::vector<Call> calls;
     bool failAll = false;
-    ToolResult run(const QString& program, const QStringList& arguments) override
-    {
+    ToolResult run(const QString& program, const QStringList& arguments) override {
         calls.push_back({program, arguments});
         if (failAll) {
             ToolResult failed;
@@ -52,26 +51,23 @@ public:
         return real.run(program, arguments);
     }
 
-private:
+  private:
     ProcessToolRunner real;
 };
 
 // Real MediaInfo, except for the files given a report of the test's own (values that
 // the generated media cannot carry, such as a language MediaInfo reports as "und").
 class MediaInfoWithCannedReports : public MediaInspector {
-public:
+  public:
     QHash<QString, MediaReport> canned;
     MediaInfoInspector real;
-    std::optional<MediaReport> inspect(const QString& path) const override
-    {
+    std::optional<MediaReport> inspect(const QString& path) const override {
         if (canned.contains(path))
             return canned.value(path);
         return real.inspect(path);
     }
     // The real report of a file, changed by the test and then served for it.
-    template <class Change>
-    void cannedFrom(const QString& path, Change change)
-    {
+    template <class Change> void cannedFrom(const QString& path, Change change) {
         MediaReport report = *real.inspect(path);
         change(report);
         canned.insert(path, report);
@@ -81,7 +77,7 @@ public:
 // A main panel in a shown top-level window, with real MediaInfo, the real included
 // muxer behind the tool runner, a settings file in a temporary folder and scripted dialogs.
 class FramesTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     ConfigStore config{dir.filePath(QStringLiteral("config.ini"))};
     MediaInfoWithCannedReports media;
@@ -93,24 +89,22 @@ protected:
     std::unique_ptr<QWidget> window;
     MainPanel* panel = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         config.loadAndComplete();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        panel = new MainPanel(services, [] { return quotedPath(builtMp4box()); }, window.get());
+        panel = new MainPanel(
+            services, [] { return quotedPath(builtMp4box()); }, window.get());
         layout->addWidget(panel);
         window->resize(605, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-public:
-    template <class T = QWidget>
-    T* control(const char* name) const
-    {
+  public:
+    template <class T = QWidget> T* control(const char* name) const {
         T* found = panel->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
@@ -119,10 +113,9 @@ public:
     QString comboText(const char* name) const { return control<QComboBox>(name)->currentText(); }
     bool enabled(const char* name) const { return control(name)->isEnabled(); }
 
-protected:
+  protected:
     // A copy of a generated media file in the temporary folder, under a name of the test's choosing.
-    QString copyOfMedia(const QString& mediaName, const QString& newName) const
-    {
+    QString copyOfMedia(const QString& mediaName, const QString& newName) const {
         const QString target = dir.filePath(newName);
         QFile::remove(target);
         EXPECT_TRUE(QFile::copy(testMedia(mediaName), target)) << mediaName.toStdString();
@@ -130,8 +123,7 @@ protected:
     }
 
     // Opens a file through a frame's "Open File" button and the scripted dialog.
-    void openThrough(const char* buttonName, const QString& path)
-    {
+    void openThrough(const char* buttonName, const QString& path) {
         dialogs.openAnswers.push_back(path);
         QPushButton* button = control<QPushButton>(buttonName);
         ASSERT_TRUE(button->isEnabled()) << buttonName;

@@ -22,8 +22,7 @@ const char* const kEnabledAtStart[] = {"input_button",
                                        "delete_output_button"};
 
 // The window as it looks with nothing loaded; the comboboxes and the delay field stay usable.
-void expectStartState(const FramesTest& t, const MainPanel* panel)
-{
+void expectStartState(const FramesTest& t, const MainPanel* panel) {
     for (QPushButton* b : panel->findChildren<QPushButton*>()) {
         const bool expected = std::any_of(std::begin(kEnabledAtStart), std::end(kEnabledAtStart),
                                           [&](const char* n) { return b->objectName() == n; });
@@ -46,8 +45,7 @@ void expectStartState(const FramesTest& t, const MainPanel* panel)
     EXPECT_EQ(panel->statusText(), kStartText);
 }
 
-TEST_F(PanelTest, StartsWithEveryControlNamedAndLocked)
-{
+TEST_F(PanelTest, StartsWithEveryControlNamedAndLocked) {
     expectStartState(*this, panel);
     EXPECT_LE(panel->minimumSizeHint().width(), 605); // fits the main window's width
     QStringList frames;
@@ -63,17 +61,16 @@ TEST_F(PanelTest, StartsWithEveryControlNamedAndLocked)
     EXPECT_TRUE(control<QCheckBox>("auto_chap_import_checkbox")->isChecked());
 
     for (QWidget* w : panel->findChildren<QWidget*>()) {
-        const bool isControl = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
-                               || qobject_cast<QAbstractSpinBox*>(w)
-                               || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
-                                   && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
+        const bool isControl = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QAbstractSpinBox*>(w) ||
+                               (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                                !qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
         if (isControl)
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
     }
 }
 
-TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls)
-{
+TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls) {
     QWindow* handle = window->windowHandle();
     const auto pointAt = [&](const char* name) {
         QWidget* w = control(name);
@@ -87,11 +84,13 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls)
     } cases[] = {
         {"start_button", "Select to begin muxing"},
         {"show_command", "Select to show complete command line"},
-        {"input_button", "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"},
+        {"input_button",
+         "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"},
         {"audio_input_button", "Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)"},
         {"chapter_input_button", "Chapter input supported OGG (.txt)"},
         {"delete_output_button", "Remove input and settings"},
-        {"auto_chap_import_checkbox", "If checked - attempts to import embedded chapter file from video input"},
+        {"auto_chap_import_checkbox",
+         "If checked - attempts to import embedded chapter file from video input"},
     };
     ASSERT_FALSE(enabled("start_button"));
     for (const auto& c : cases) {
@@ -110,8 +109,7 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls)
     EXPECT_EQ(panel->statusText(), kStartText);
 }
 
-TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo)
-{
+TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo) {
     const QString subtitle = copyOfMedia("subtitle.srt", "sub title.srt");
     const QString chapters = copyOfMedia("chapters.txt", "chapters.txt");
     const QString audio = copyOfMedia("audio.m4a", "audio.m4a");
@@ -127,8 +125,10 @@ TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo)
          "subtitle_input_entry"},
         {"subtitle_input_entry", subtitle, [](const MuxSetup& s) { return s.subtitleInput; },
          "subtitle_input_entry"},
-        {"chapter_input_button", chapters, [](const MuxSetup& s) { return s.chapterInput; }, "chapter_input_entry"},
-        {"chapter_input_entry", chapters, [](const MuxSetup& s) { return s.chapterInput; }, "chapter_input_entry"},
+        {"chapter_input_button", chapters, [](const MuxSetup& s) { return s.chapterInput; },
+         "chapter_input_entry"},
+        {"chapter_input_entry", chapters, [](const MuxSetup& s) { return s.chapterInput; },
+         "chapter_input_entry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -146,8 +146,7 @@ TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo)
     EXPECT_FALSE(panel->muxSetup().videoInput);
 }
 
-TEST_F(PanelTest, ClearInputsAfterAFullSetupLocksEverythingButTheVideoAndRemoveButtons)
-{
+TEST_F(PanelTest, ClearInputsAfterAFullSetupLocksEverythingButTheVideoAndRemoveButtons) {
     openThrough("input_button", copyOfMedia("with_chapters.mp4", "movie.mp4"));
     openThrough("audio_input_button", copyOfMedia("audio.m4a", "a.m4a"));
     openThrough("subtitle_input_button", copyOfMedia("subtitle.srt", "s.srt"));
@@ -162,11 +161,11 @@ TEST_F(PanelTest, ClearInputsAfterAFullSetupLocksEverythingButTheVideoAndRemoveB
     panel->clearInputs();
     expectStartState(*this, panel);
     const MuxSetup& after = panel->muxSetup();
-    EXPECT_FALSE(after.videoInput || after.detectVideoFps || after.audioInput || after.subtitleInput
-                 || after.chapterInput || after.output);
+    EXPECT_FALSE(after.videoInput || after.detectVideoFps || after.audioInput || after.subtitleInput ||
+                 after.chapterInput || after.output);
     EXPECT_EQ(after.videoTitleCmdInput, ":name="); // the fields held titles
     EXPECT_EQ(after.subtitleTitleCmdInput, ":name=");
-    EXPECT_EQ(after.audioTitleCmdInput, "");       // the m4a had no title: field empty
+    EXPECT_EQ(after.audioTitleCmdInput, ""); // the m4a had no title: field empty
     EXPECT_EQ(after.acodecStreamChoices, before.acodecStreamChoices);
     EXPECT_EQ(after.outputQuoted, before.outputQuoted);
     EXPECT_EQ(after.autosavefilename, before.autosavefilename);
@@ -175,8 +174,7 @@ TEST_F(PanelTest, ClearInputsAfterAFullSetupLocksEverythingButTheVideoAndRemoveB
     EXPECT_TRUE(dialogs.messageLog().isEmpty());
 }
 
-TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedLetterForLetter)
-{
+TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedLetterForLetter) {
     const struct {
         const char* button;
         QString name;
@@ -205,8 +203,7 @@ TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedLetterForLetter)
     EXPECT_EQ(opens.back().filter, "OGG (*.txt)");
 }
 
-TEST_F(PanelTest, SubtitleRemoveButtonKeepsTheLanguageWhenNothingIsLoaded)
-{
+TEST_F(PanelTest, SubtitleRemoveButtonKeepsTheLanguageWhenNothingIsLoaded) {
     control<QComboBox>("subtitle_language")->setCurrentIndex(2);
     control<QPushButton>("delete_subtitle_input_button")->click();
     EXPECT_EQ(control<QComboBox>("subtitle_language")->currentIndex(), 2);
@@ -222,8 +219,7 @@ TEST_F(PanelTest, SubtitleRemoveButtonKeepsTheLanguageWhenNothingIsLoaded)
     EXPECT_FALSE(enabled("subtitle_title_entrybox"));
 }
 
-TEST_F(PanelTest, OutputIsChosenInTheSaveDialogAndRemovedOnce)
-{
+TEST_F(PanelTest, OutputIsChosenInTheSaveDialogAndRemovedOnce) {
     config.saveChapImport("off");
     const QString video = copyOfMedia("video_only.mp4", "movie.mp4");
     openThrough("input_button", video);
@@ -254,8 +250,7 @@ TEST_F(PanelTest, OutputIsChosenInTheSaveDialogAndRemovedOnce)
     EXPECT_TRUE(enabled("output_button"));
 }
 
-TEST_F(PanelTest, DelayArrowsStepAndWrapWhileAnyTextMayBeTyped)
-{
+TEST_F(PanelTest, DelayArrowsStepAndWrapWhileAnyTextMayBeTyped) {
     auto* delay = control<QAbstractSpinBox>("audio_delay_spinbox");
     QLineEdit* edit = delay->findChild<QLineEdit*>();
     const struct {
@@ -263,8 +258,8 @@ TEST_F(PanelTest, DelayArrowsStepAndWrapWhileAnyTextMayBeTyped)
         int steps;
         QString expected;
     } cases[] = {
-        {"0", 1, "1"},       {"0", -1, "20000"}, {"20000", 1, "0"}, {"19999", 1, "20000"},
-        {"abc", 1, "0"},     {"-500", 1, "-499"}, {"-500", -1, "20000"}, {"12ms", 1, "13"},
+        {"0", 1, "1"},   {"0", -1, "20000"},  {"20000", 1, "0"},     {"19999", 1, "20000"},
+        {"abc", 1, "0"}, {"-500", 1, "-499"}, {"-500", -1, "20000"}, {"12ms", 1, "13"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toStdString());

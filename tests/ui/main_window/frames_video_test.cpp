@@ -9,8 +9,7 @@ namespace {
 
 using VideoFrameTest = FramesTest;
 
-TEST_F(VideoFrameTest, RefusedExtensionsNameTheirSuffixAndLeaveTheFieldOpen)
-{
+TEST_F(VideoFrameTest, RefusedExtensionsNameTheirSuffixAndLeaveTheFieldOpen) {
     const struct {
         QString name;
         QString suffix;
@@ -30,8 +29,7 @@ TEST_F(VideoFrameTest, RefusedExtensionsNameTheirSuffixAndLeaveTheFieldOpen)
     }
 }
 
-TEST_F(VideoFrameTest, DialogPathFillsTheFrameAndUnlocksTheWindow)
-{
+TEST_F(VideoFrameTest, DialogPathFillsTheFrameAndUnlocksTheWindow) {
     config.saveChapImport("off");
     const QString path = copyOfMedia("with_chapters.mp4", "My Film.mp4");
     openThrough("input_button", path);
@@ -43,8 +41,8 @@ TEST_F(VideoFrameTest, DialogPathFillsTheFrameAndUnlocksTheWindow)
     EXPECT_EQ(setup.output, normalisedPath(dir.filePath("My Film.muxed_output.mp4")));
     EXPECT_EQ(text("output_entry"), *setup.output);
     EXPECT_EQ(setup.autosavefilename, "My Film.muxed_output");
-    for (const char* name : {"output_button", "audio_input_button", "subtitle_input_button", "chapter_input_button",
-                             "start_button", "show_command", "video_title_entrybox"})
+    for (const char* name : {"output_button", "audio_input_button", "subtitle_input_button",
+                             "chapter_input_button", "start_button", "show_command", "video_title_entrybox"})
         EXPECT_TRUE(enabled(name)) << name;
     EXPECT_EQ(setup.detectVideoFps, QString("23.976"));
     EXPECT_EQ(text("fps_entry"), "23.976");
@@ -57,11 +55,11 @@ TEST_F(VideoFrameTest, DialogPathFillsTheFrameAndUnlocksTheWindow)
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].title, "Select A File");
     EXPECT_EQ(opens[0].text, "/");
-    EXPECT_EQ(opens[0].filter, "Supported Formats (*.avi *.mp4 *.m1v *.m2v *.m4v *.264 *.h264 *.hevc *.h265)");
+    EXPECT_EQ(opens[0].filter,
+              "Supported Formats (*.avi *.mp4 *.m1v *.m2v *.m4v *.264 *.h264 *.hevc *.h265)");
 }
 
-TEST_F(VideoFrameTest, DroppedPathsLoseTheirBracesAndShowUnnormalised)
-{
+TEST_F(VideoFrameTest, DroppedPathsLoseTheirBracesAndShowUnnormalised) {
     QDir(dir.path()).mkdir("My Videos");
     const QString path = copyOfMedia("video_only.mp4", "My Videos/a b.mp4");
     // A file drop through the window, on the enabled button and on the disabled field,
@@ -81,8 +79,7 @@ TEST_F(VideoFrameTest, DroppedPathsLoseTheirBracesAndShowUnnormalised)
     }
 }
 
-TEST_F(VideoFrameTest, EmbeddedChaptersAreImportedOnlyWhenTheSettingIsOn)
-{
+TEST_F(VideoFrameTest, EmbeddedChaptersAreImportedOnlyWhenTheSettingIsOn) {
     const QString video = copyOfMedia("with_chapters.mp4", "movie.mp4");
     const QString chapters = dir.filePath("movie.txt");
 
@@ -109,8 +106,7 @@ TEST_F(VideoFrameTest, EmbeddedChaptersAreImportedOnlyWhenTheSettingIsOn)
     EXPECT_EQ(panel->muxSetup().chapterInput, normalisedPath(chapters));
 }
 
-TEST_F(VideoFrameTest, FailedDumpTakesNoChaptersNotEvenAFileLeftThereEarlier)
-{
+TEST_F(VideoFrameTest, FailedDumpTakesNoChaptersNotEvenAFileLeftThereEarlier) {
     const QString video = copyOfMedia("with_chapters.mp4", "movie.mp4");
     QFile stale(dir.filePath("movie.txt"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -132,8 +128,7 @@ TEST_F(VideoFrameTest, FailedDumpTakesNoChaptersNotEvenAFileLeftThereEarlier)
     EXPECT_EQ(text("chapter_input_entry"), own);
 }
 
-TEST_F(VideoFrameTest, UndeterminedLanguageSelectsTheEmptyNameAndTakesTheTitle)
-{
+TEST_F(VideoFrameTest, UndeterminedLanguageSelectsTheEmptyNameAndTakesTheTitle) {
     config.saveChapImport("off");
     openThrough("input_button", copyOfMedia("with_chapters.mp4", "first.mp4"));
     ASSERT_EQ(comboText("video_combo_language"), "English");
@@ -151,8 +146,7 @@ TEST_F(VideoFrameTest, UndeterminedLanguageSelectsTheEmptyNameAndTakesTheTitle)
     EXPECT_EQ(panel->muxSetup().videoTitleCmdInput, ":name=Undetermined Cut");
 }
 
-TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse)
-{
+TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse) {
     config.saveChapImport("off");
     openThrough("input_button", copyOfMedia("with_chapters.mp4", "movie.mp4"));
     const QString subtitle = copyOfMedia("subtitle.srt", "sub.srt");
@@ -173,8 +167,7 @@ TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse)
         EXPECT_TRUE(enabled(name)) << name;
 }
 
-TEST_F(VideoFrameTest, SecondVideoWithoutAVideoTrackKeepsTheFrameRate)
-{
+TEST_F(VideoFrameTest, SecondVideoWithoutAVideoTrackKeepsTheFrameRate) {
     config.saveChapImport("off");
     openThrough("input_button", copyOfMedia("with_chapters.mp4", "movie.mp4"));
     const QString audioOnly = copyOfMedia("twelve_audio.mp4", "sound.mp4");
@@ -185,8 +178,7 @@ TEST_F(VideoFrameTest, SecondVideoWithoutAVideoTrackKeepsTheFrameRate)
     EXPECT_EQ(comboText("video_combo_language"), "English");
 }
 
-TEST_F(VideoFrameTest, RemoveButtonEmptiesTheFrameAndFollowsTheTitleRule)
-{
+TEST_F(VideoFrameTest, RemoveButtonEmptiesTheFrameAndFollowsTheTitleRule) {
     // Nothing loaded: nothing to say, and the empty title field leaves the option empty.
     control<QPushButton>("delete_input_button")->click();
     EXPECT_TRUE(dialogs.messageLog().isEmpty());

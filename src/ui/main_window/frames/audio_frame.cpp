@@ -10,8 +10,8 @@
 #include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -24,17 +24,15 @@ namespace corvane {
 namespace fw = frame_widgets;
 namespace mf = media_field;
 
-const QStringList& AudioFrame::acceptedExtensions()
-{
-    static const QStringList extensions{QStringLiteral(".ac3"), QStringLiteral(".aac"), QStringLiteral(".mp4"),
-                                        QStringLiteral(".m4a"), QStringLiteral(".mp2"), QStringLiteral(".mp3"),
-                                        QStringLiteral(".opus"), QStringLiteral(".ogg")};
+const QStringList& AudioFrame::acceptedExtensions() {
+    static const QStringList extensions{
+        QStringLiteral(".ac3"), QStringLiteral(".aac"), QStringLiteral(".mp4"),  QStringLiteral(".m4a"),
+        QStringLiteral(".mp2"), QStringLiteral(".mp3"), QStringLiteral(".opus"), QStringLiteral(".ogg")};
     return extensions;
 }
 
 AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Audio "), parent), services_(services), setup_(setup)
-{
+    : QGroupBox(QStringLiteral(" Audio "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Audio"));
     auto* tabs = fw::notebook(this, 110);
     auto* page = new QWidget(tabs);
@@ -68,7 +66,8 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, 50, 5});
     fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 10, 10, 5}, Qt::AlignRight);
     fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
-    fw::place(grid, new QLabel(QStringLiteral("Audio Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Audio Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
     fw::place(grid, new QLabel(QStringLiteral("Delay:"), page), 1, 3, 1, 1, {10, 1, 10, 1}, Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 1, {10, 0, 10, 15});
@@ -91,22 +90,26 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
             [this](const QString& text) { setup_.audioTitleCmdInput = titleOption(text); });
 }
 
-QString AudioFrame::languageName() const { return language_->currentText(); }
-QString AudioFrame::delayText() const { return delay_->delayText(); }
+QString AudioFrame::languageName() const {
+    return language_->currentText();
+}
+QString AudioFrame::delayText() const {
+    return delay_->delayText();
+}
 
-void AudioFrame::chooseAudioFile()
-{
-    const QString path =
-        services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-                                   fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
+void AudioFrame::chooseAudioFile() {
+    const QString path = services_.dialogs.openFile(
+        window(), QStringLiteral("Select A File"), QStringLiteral("/"),
+        fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
     if (!path.isEmpty())
         handleAudioPath(path);
 }
 
-void AudioFrame::takeDrop(const QString& dropText) { handleAudioPath(droppedPath(dropText)); }
+void AudioFrame::takeDrop(const QString& dropText) {
+    handleAudioPath(droppedPath(dropText));
+}
 
-void AudioFrame::handleAudioPath(const QString& path)
-{
+void AudioFrame::handleAudioPath(const QString& path) {
     entry_->setEnabled(true);
     entry_->clear();
     if (!hasAcceptedExtension(path, acceptedExtensions())) {
@@ -138,8 +141,7 @@ void AudioFrame::handleAudioPath(const QString& path)
     checkAudioTracks(path, *report);
 }
 
-void AudioFrame::checkAudioTracks(const QString& path, const MediaReport& report)
-{
+void AudioFrame::checkAudioTracks(const QString& path, const MediaReport& report) {
     bool counted = false;
     int count = 0;
     if (const MediaTrack* general = report.general())
@@ -153,7 +155,8 @@ void AudioFrame::checkAudioTracks(const QString& path, const MediaReport& report
         QString id = QStringLiteral("1");
         const std::vector<const MediaTrack*> tracks = report.tracksOfType(QStringLiteral("Audio"));
         if (!tracks.empty())
-            if (const std::optional<QString> trackId = tracks.front()->value(mf::kId); trackId && !trackId->isEmpty())
+            if (const std::optional<QString> trackId = tracks.front()->value(mf::kId);
+                trackId && !trackId->isEmpty())
                 id = *trackId;
         setup_.acodecStreamChoices = {{kOnlyOneTrack, QLatin1Char('#') + id}};
         setup_.acodecStream = kOnlyOneTrack;
@@ -162,8 +165,7 @@ void AudioFrame::checkAudioTracks(const QString& path, const MediaReport& report
     offerTrackChoice(report);
 }
 
-void AudioFrame::offerTrackChoice(const MediaReport& report)
-{
+void AudioFrame::offerTrackChoice(const MediaReport& report) {
     std::vector<std::pair<QString, QString>> choices;
     QStringList labels;
     int n = 0;
@@ -189,8 +191,7 @@ void AudioFrame::offerTrackChoice(const MediaReport& report)
                                           [this](const QString& label) { setup_.acodecStream = label; });
 }
 
-void AudioFrame::refuseTracklessFile(const QString& path)
-{
+void AudioFrame::refuseTracklessFile(const QString& path) {
     delay_->setDelayText(QStringLiteral("0"));
     language_->setCurrentIndex(0);
     title_->clear();
@@ -202,8 +203,7 @@ void AudioFrame::refuseTracklessFile(const QString& path)
     setup_.audioInput.reset();
 }
 
-void AudioFrame::clearAudio()
-{
+void AudioFrame::clearAudio() {
     setup_.audioTitleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
@@ -215,8 +215,7 @@ void AudioFrame::clearAudio()
     delay_->setDelayText(QStringLiteral("0"));
 }
 
-void AudioFrame::clearForReset()
-{
+void AudioFrame::clearForReset() {
     setup_.audioTitleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);

@@ -20,7 +20,7 @@ class HoverButton;
 // title and delay.
 class AudioFrame : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     static const QStringList& acceptedExtensions();
     // The label of the one choice a single-track file gets.
     static inline const QString kOnlyOneTrack = QStringLiteral("Only One Track");
@@ -39,7 +39,7 @@ public:
     void clearAudio(); // "X"
     void clearForReset();
 
-private:
+  private:
     void handleAudioPath(const QString& path);
     void checkAudioTracks(const QString& path, const MediaReport& report);
     void offerTrackChoice(const MediaReport& report);

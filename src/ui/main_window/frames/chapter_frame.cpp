@@ -15,15 +15,13 @@ namespace corvane {
 
 namespace fw = frame_widgets;
 
-const QStringList& ChapterFrame::acceptedExtensions()
-{
+const QStringList& ChapterFrame::acceptedExtensions() {
     static const QStringList extensions{QStringLiteral(".txt")};
     return extensions;
 }
 
 ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Chapter "), parent), services_(services), setup_(setup)
-{
+    : QGroupBox(QStringLiteral(" Chapter "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Chapter"));
     inputButton_ = fw::button(QStringLiteral("Open File"), QStringLiteral("chapter_input_button"), this,
                               QStringLiteral("Open chapter file"));
@@ -66,18 +64,19 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     });
 }
 
-void ChapterFrame::chooseChapterFile()
-{
-    const QString path = services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-                                                    fw::dialogFilter(QStringLiteral("OGG"), acceptedExtensions()));
+void ChapterFrame::chooseChapterFile() {
+    const QString path =
+        services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
+                                   fw::dialogFilter(QStringLiteral("OGG"), acceptedExtensions()));
     if (!path.isEmpty())
         handleChapterPath(path);
 }
 
-void ChapterFrame::takeDrop(const QString& dropText) { handleChapterPath(droppedPath(dropText)); }
+void ChapterFrame::takeDrop(const QString& dropText) {
+    handleChapterPath(droppedPath(dropText));
+}
 
-void ChapterFrame::handleChapterPath(const QString& path)
-{
+void ChapterFrame::handleChapterPath(const QString& path) {
     entry_->setEnabled(true);
     entry_->clear();
     if (!hasAcceptedExtension(path, acceptedExtensions())) {
@@ -91,20 +90,17 @@ void ChapterFrame::handleChapterPath(const QString& path)
     entry_->setEnabled(false);
 }
 
-void ChapterFrame::takeImportedChapters(const QString& chapterPath, const QString& videoFileName)
-{
+void ChapterFrame::takeImportedChapters(const QString& chapterPath, const QString& videoFileName) {
     fw::setReadOnlyText(entry_, QStringLiteral("Imported chapters from: \"%1\"").arg(videoFileName));
     setup_.chapterInput = chapterPath;
 }
 
-void ChapterFrame::clearChapter()
-{
+void ChapterFrame::clearChapter() {
     fw::setReadOnlyText(entry_, QString());
     setup_.chapterInput.reset();
 }
 
-void ChapterFrame::clearForReset()
-{
+void ChapterFrame::clearForReset() {
     fw::setReadOnlyText(entry_, QString());
     inputButton_->setEnabled(false);
     setup_.chapterInput.reset();

@@ -16,7 +16,7 @@ class HoverButton;
 // the video, and the automatic import setting.
 class ChapterFrame : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     static const QStringList& acceptedExtensions(); // ".txt"
 
     ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ public:
     // A chapter file the video's chapter dump wrote.
     void takeImportedChapters(const QString& chapterPath, const QString& videoFileName);
 
-private:
+  private:
     void handleChapterPath(const QString& path);
 
     Services& services_;

@@ -7,10 +7,8 @@ namespace corvane {
 
 namespace {
 // The number a text starts with, as a C scanf("%g") would read it.
-std::optional<double> leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(
-        QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
+std::optional<double> leadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
     const QRegularExpressionMatch match = number.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -20,30 +18,30 @@ std::optional<double> leadingNumber(const QString& text)
 }
 } // namespace
 
-DelaySpinBox::DelaySpinBox(QWidget* parent) : QAbstractSpinBox(parent)
-{
+DelaySpinBox::DelaySpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
     setWrapping(true);
     setAlignment(Qt::AlignCenter);
     setKeyboardTracking(true);
     lineEdit()->setText(QStringLiteral("0"));
 }
 
-QString DelaySpinBox::delayText() const { return lineEdit()->text(); }
+QString DelaySpinBox::delayText() const {
+    return lineEdit()->text();
+}
 
-void DelaySpinBox::setDelayText(const QString& text) { lineEdit()->setText(text); }
+void DelaySpinBox::setDelayText(const QString& text) {
+    lineEdit()->setText(text);
+}
 
-QValidator::State DelaySpinBox::validate(QString&, int&) const
-{
+QValidator::State DelaySpinBox::validate(QString&, int&) const {
     return QValidator::Acceptable; // free text: the command takes it unchecked
 }
 
-QAbstractSpinBox::StepEnabled DelaySpinBox::stepEnabled() const
-{
+QAbstractSpinBox::StepEnabled DelaySpinBox::stepEnabled() const {
     return StepUpEnabled | StepDownEnabled; // wrapping: both ends continue
 }
 
-void DelaySpinBox::stepBy(int steps)
-{
+void DelaySpinBox::stepBy(int steps) {
     double value = kMinimum;
     if (const std::optional<double> current = leadingNumber(delayText())) {
         value = *current;

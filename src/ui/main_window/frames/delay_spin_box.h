@@ -9,7 +9,7 @@ namespace corvane {
 // end past either one. Text that does not start with a number steps from 0.
 class DelaySpinBox : public QAbstractSpinBox {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMinimum = 0;
     static constexpr int kMaximum = 20000;
 
@@ -21,7 +21,7 @@ public:
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
-protected:
+  protected:
     StepEnabled stepEnabled() const override;
 };
 

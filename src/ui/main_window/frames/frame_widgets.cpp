@@ -8,25 +8,24 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 
 namespace corvane::frame_widgets {
 
-int characterWidth(const QWidget* widget, int characters)
-{
+int characterWidth(const QWidget* widget, int characters) {
     return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * characters;
 }
 
-QGroupBox* labelledFrame(const QString& title, QWidget* parent)
-{
+QGroupBox* labelledFrame(const QString& title, QWidget* parent) {
     auto* frame = new QGroupBox(title, parent);
     frame->setAccessibleName(title.trimmed());
     return frame;
 }
 
-QTabWidget* notebook(QWidget* parent, int pageHeight)
-{
+QTabWidget* notebook(QWidget* parent, int pageHeight) {
     auto* tabs = new QTabWidget(parent);
     // The page area keeps its height whatever the pages hold.
     tabs->setFixedHeight(pageHeight + tabs->tabBar()->sizeHint().height() + 4);
@@ -37,23 +36,40 @@ namespace {
 // An entry whose width in characters is the width it asks for, not a minimum: the
 // window may still be made narrower than all fields at their asked widths.
 class CharacterEntry : public QLineEdit {
-public:
+  public:
     CharacterEntry(int characters, QWidget* parent) : QLineEdit(parent), characters_(characters) {}
-    QSize sizeHint() const override
-    {
+    QSize sizeHint() const override {
         QSize hint = QLineEdit::sizeHint();
         if (characters_ > 0)
             hint.setWidth(characterWidth(this, characters_) + 12);
         return hint;
     }
 
-private:
+  private:
     int characters_;
+};
+// A read-only combobox that shows its current name centred.
+class CentredComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QString current = option.currentText;
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        painter.drawItemText(label, Qt::AlignCenter, palette(), isEnabled(), current, QPalette::ButtonText);
+    }
 };
 } // namespace
 
-QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent, int characters)
-{
+QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent, int characters) {
     auto* field = new CharacterEntry(characters, parent);
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);
@@ -62,8 +78,7 @@ QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidg
 }
 
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,
-                    const QString& accessibleName)
-{
+                    const QString& accessibleName) {
     auto* b = new HoverButton(text, parent);
     b->setObjectName(objectName);
     if (!accessibleName.isEmpty())
@@ -71,10 +86,9 @@ HoverButton* button(const QString& text, const QString& objectName, QWidget* par
     return b;
 }
 
-QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName,
-                         const QString& accessibleName, QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
+QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName, const QString& accessibleName,
+                         QWidget* parent) {
+    auto* combo = new CentredComboBox(parent);
     combo->setObjectName(objectName);
     combo->setAccessibleName(accessibleName);
     combo->addItems(names);
@@ -87,8 +101,7 @@ QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName,
 }
 
 void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
-           const QMargins& space, Qt::Alignment alignment)
-{
+           const QMargins& space, Qt::Alignment alignment) {
     auto* box = new QHBoxLayout;
     box->setContentsMargins(space);
     box->setSpacing(0);
@@ -96,21 +109,18 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan,
     grid->addLayout(box, row, column, rowSpan, columnSpan);
 }
 
-void setReadOnlyText(QLineEdit* field, const QString& text)
-{
+void setReadOnlyText(QLineEdit* field, const QString& text) {
     field->setEnabled(true);
     field->setText(text);
     field->setEnabled(false);
 }
 
-void emptyIfEnabled(QLineEdit* field)
-{
+void emptyIfEnabled(QLineEdit* field) {
     if (field->isEnabled())
         field->clear();
 }
 
-QString dialogFilter(const QString& name, const QStringList& extensions)
-{
+QString dialogFilter(const QString& name, const QStringList& extensions) {
     QStringList patterns;
     for (const QString& ext : extensions)
         patterns << QLatin1Char('*') + ext;

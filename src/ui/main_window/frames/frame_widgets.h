@@ -30,15 +30,16 @@ QTabWidget* notebook(QWidget* parent, int pageHeight);
 
 // An entry field, disabled and empty as every field of the window starts, asking for
 // the width of the given number of characters (0: Qt's own width).
-QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent, int characters = 0);
+QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent,
+                 int characters = 0);
 
 // A hover button with its object name; its accessible name is its text unless given.
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,
                     const QString& accessibleName = {});
 
-// A read-only combobox holding the names, at position 0.
-QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName,
-                         const QString& accessibleName, QWidget* parent);
+// A read-only combobox holding the names, showing the current one centred, at position 0.
+QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName, const QString& accessibleName,
+                         QWidget* parent);
 
 // Puts the widget into a grid cell with blank space around it (left, top, right,
 // bottom), like padding in a grid. The space belongs to no widget, so pointer

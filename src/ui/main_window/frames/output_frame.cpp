@@ -13,8 +13,7 @@ namespace corvane {
 namespace fw = frame_widgets;
 
 OutputFrame::OutputFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Output "), parent), services_(services), setup_(setup)
-{
+    : QGroupBox(QStringLiteral(" Output "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Output"));
     outputButton_ = fw::button(QStringLiteral("Output"), QStringLiteral("output_button"), this);
     outputButton_->setMinimumWidth(fw::characterWidth(outputButton_, 15));
@@ -38,16 +37,14 @@ OutputFrame::OutputFrame(Services& services, MuxSetup& setup, QWidget* parent)
     connect(deleteButton_, &QPushButton::clicked, this, &OutputFrame::clearOutput);
 }
 
-void OutputFrame::showOutput()
-{
+void OutputFrame::showOutput() {
     fw::setReadOnlyText(entry_, setup_.output.value_or(QString()));
 }
 
-void OutputFrame::chooseOutput()
-{
-    const QString chosen = services_.dialogs.saveFile(
-        window(), QStringLiteral("Select a Save Location"), setup_.autofilesaveDirPath,
-        setup_.autosavefilename, QStringLiteral("MP4 (*.mp4)"), QStringLiteral(".mp4"));
+void OutputFrame::chooseOutput() {
+    const QString chosen = services_.dialogs.saveFile(window(), QStringLiteral("Select a Save Location"),
+                                                      setup_.autofilesaveDirPath, setup_.autosavefilename,
+                                                      QStringLiteral("MP4 (*.mp4)"), QStringLiteral(".mp4"));
     if (chosen.isEmpty())
         return;
     setup_.outputQuoted = quotedPath(chosen);
@@ -55,8 +52,7 @@ void OutputFrame::chooseOutput()
     showOutput();
 }
 
-void OutputFrame::clearOutput()
-{
+void OutputFrame::clearOutput() {
     fw::setReadOnlyText(entry_, QString());
     // Removing an absent output ends the operation: the reminder shows once.
     if (!setup_.output)
@@ -66,8 +62,7 @@ void OutputFrame::clearOutput()
                                   QStringLiteral("You must select an output for the program to continue"));
 }
 
-void OutputFrame::clearForReset()
-{
+void OutputFrame::clearForReset() {
     fw::setReadOnlyText(entry_, QString());
     outputButton_->setEnabled(false);
     setup_.output.reset();

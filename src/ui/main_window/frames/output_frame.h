@@ -14,7 +14,7 @@ class HoverButton;
 // The " Output " frame: where the muxed file goes.
 class OutputFrame : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     OutputFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
 
     HoverButton* outputButton() const { return outputButton_; }
@@ -29,7 +29,7 @@ public:
     // Clear Inputs: field emptied, button locked, output removed (the quoted form stays).
     void clearForReset();
 
-private:
+  private:
     Services& services_;
     MuxSetup& setup_;
     HoverButton* outputButton_;

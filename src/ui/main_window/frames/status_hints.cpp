@@ -10,8 +10,7 @@ namespace corvane {
 
 StatusHints::StatusHints(QLabel* statusBar, QObject* parent) : QObject(parent), statusBar_(statusBar) {}
 
-void StatusHints::add(QWidget* control, const QString& hint)
-{
+void StatusHints::add(QWidget* control, const QString& hint) {
     hints_.insert(control, hint);
     control->installEventFilter(this);
     // The hint takes the place of the colour change under the pointer.
@@ -20,8 +19,7 @@ void StatusHints::add(QWidget* control, const QString& hint)
     connect(control, &QObject::destroyed, this, [this, control] { hints_.remove(control); });
 }
 
-bool StatusHints::eventFilter(QObject* watched, QEvent* event)
-{
+bool StatusHints::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         const auto it = hints_.constFind(watched);
         if (it != hints_.constEnd())

@@ -13,17 +13,17 @@ namespace corvane {
 // the bar when the pointer leaves, whether the control is enabled or not.
 class StatusHints : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline const QString kStartText =
         QStringLiteral("Select \"Open File\" or drag and drop a video file to begin");
 
     explicit StatusHints(QLabel* statusBar, QObject* parent = nullptr);
     void add(QWidget* control, const QString& hint);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QLabel* statusBar_;
     QHash<QObject*, QString> hints_;
 };

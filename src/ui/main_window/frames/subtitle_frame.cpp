@@ -18,15 +18,14 @@ namespace corvane {
 
 namespace fw = frame_widgets;
 
-const QStringList& SubtitleFrame::acceptedExtensions()
-{
-    static const QStringList extensions{QStringLiteral(".srt"), QStringLiteral(".idx"), QStringLiteral(".ttxt")};
+const QStringList& SubtitleFrame::acceptedExtensions() {
+    static const QStringList extensions{QStringLiteral(".srt"), QStringLiteral(".idx"),
+                                        QStringLiteral(".ttxt")};
     return extensions;
 }
 
 SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Subtitle "), parent), services_(services), setup_(setup)
-{
+    : QGroupBox(QStringLiteral(" Subtitle "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Subtitle"));
     auto* tabs = fw::notebook(this, 110);
     auto* page = new QWidget(tabs);
@@ -37,7 +36,8 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
                               QStringLiteral("Open subtitle file"));
     inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
     inputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("subtitle_input_entry"), QStringLiteral("Subtitle input path"), page, 39);
+    entry_ =
+        fw::entry(QStringLiteral("subtitle_input_entry"), QStringLiteral("Subtitle input path"), page, 39);
     deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_subtitle_input_button"), page,
                                QStringLiteral("Remove subtitle input"));
     deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
@@ -78,21 +78,23 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
             [this](const QString& text) { setup_.subtitleTitleCmdInput = titleOption(text); });
 }
 
-QString SubtitleFrame::languageName() const { return language_->currentText(); }
+QString SubtitleFrame::languageName() const {
+    return language_->currentText();
+}
 
-void SubtitleFrame::chooseSubtitleFile()
-{
-    const QString path =
-        services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-                                   fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
+void SubtitleFrame::chooseSubtitleFile() {
+    const QString path = services_.dialogs.openFile(
+        window(), QStringLiteral("Select A File"), QStringLiteral("/"),
+        fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
     if (!path.isEmpty())
         handleSubtitlePath(path);
 }
 
-void SubtitleFrame::takeDrop(const QString& dropText) { handleSubtitlePath(droppedPath(dropText)); }
+void SubtitleFrame::takeDrop(const QString& dropText) {
+    handleSubtitlePath(droppedPath(dropText));
+}
 
-void SubtitleFrame::handleSubtitlePath(const QString& path)
-{
+void SubtitleFrame::handleSubtitlePath(const QString& path) {
     entry_->setEnabled(true);
     entry_->clear();
     if (!hasAcceptedExtension(path, acceptedExtensions())) {
@@ -109,8 +111,7 @@ void SubtitleFrame::handleSubtitlePath(const QString& path)
     title_->setEnabled(true);
 }
 
-void SubtitleFrame::clearSubtitle()
-{
+void SubtitleFrame::clearSubtitle() {
     // Emptied option first: emptying a title field that holds text writes ":name="
     // back through the title handler, an empty field leaves the option empty.
     setup_.subtitleTitleCmdInput.clear();
@@ -122,8 +123,7 @@ void SubtitleFrame::clearSubtitle()
     language_->setCurrentIndex(0);
 }
 
-void SubtitleFrame::clearForReset()
-{
+void SubtitleFrame::clearForReset() {
     setup_.subtitleTitleCmdInput.clear();
     fw::setReadOnlyText(entry_, QString());
     fw::setReadOnlyText(title_, QString());

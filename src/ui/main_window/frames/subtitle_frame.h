@@ -15,7 +15,7 @@ class HoverButton;
 // The " Subtitle " frame: one subtitle file with its language and title.
 class SubtitleFrame : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt"
 
     SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ public:
     void clearSubtitle(); // "X"
     void clearForReset();
 
-private:
+  private:
     void handleSubtitlePath(const QString& path);
 
     Services& services_;

@@ -34,8 +34,7 @@ struct BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-QStringList dolbyNames()
-{
+QStringList dolbyNames() {
     QStringList names;
     for (const DolbyProfile& profile : dolbyProfiles())
         names << profile.name;
@@ -43,17 +42,17 @@ QStringList dolbyNames()
 }
 } // namespace
 
-const QStringList& VideoFrame::acceptedExtensions()
-{
-    static const QStringList extensions{QStringLiteral(".avi"),  QStringLiteral(".mp4"),  QStringLiteral(".m1v"),
-                                        QStringLiteral(".m2v"),  QStringLiteral(".m4v"),  QStringLiteral(".264"),
-                                        QStringLiteral(".h264"), QStringLiteral(".hevc"), QStringLiteral(".h265")};
+const QStringList& VideoFrame::acceptedExtensions() {
+    static const QStringList extensions{
+        QStringLiteral(".avi"),  QStringLiteral(".mp4"),  QStringLiteral(".m1v"),
+        QStringLiteral(".m2v"),  QStringLiteral(".m4v"),  QStringLiteral(".264"),
+        QStringLiteral(".h264"), QStringLiteral(".hevc"), QStringLiteral(".h265")};
     return extensions;
 }
 
 VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Video "), parent), services_(services), setup_(setup), links_(std::move(links))
-{
+    : QGroupBox(QStringLiteral(" Video "), parent), services_(services), setup_(setup),
+      links_(std::move(links)) {
     setAccessibleName(QStringLiteral("Video"));
     auto* tabs = fw::notebook(this, 110);
     auto* inputPage = new QWidget(tabs);
@@ -89,7 +88,8 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     fw::place(grid, inputButton_, 0, 0, 1, 1, {5, 5, 5, 5});
     fw::place(grid, entry_, 0, 1, 1, 2, {5, 5, 0, 5});
     fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 5, 10, 5}, Qt::AlignRight);
-    fw::place(grid, new QLabel(QStringLiteral("Language:"), inputPage), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Language:"), inputPage), 1, 0, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
     fw::place(grid, new QLabel(QStringLiteral("Video Title:"), inputPage), 1, 1, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, new QLabel(QStringLiteral("Framerate (FPS):"), inputPage), 1, 2, 1, 1, {3, 0, 0, 0},
@@ -126,26 +126,27 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
             [this](const QString& text) { setup_.videoTitleCmdInput = titleOption(text); });
 }
 
-QString VideoFrame::languageName() const { return language_->currentText(); }
-QString VideoFrame::dolbyVisionName() const { return dolby_->currentText(); }
+QString VideoFrame::languageName() const {
+    return language_->currentText();
+}
+QString VideoFrame::dolbyVisionName() const {
+    return dolby_->currentText();
+}
 
-void VideoFrame::chooseVideoFile()
-{
-    const QString path =
-        services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-                                   fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
+void VideoFrame::chooseVideoFile() {
+    const QString path = services_.dialogs.openFile(
+        window(), QStringLiteral("Select A File"), QStringLiteral("/"),
+        fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
     if (!path.isEmpty())
         handleVideoPath(path, normalisedPath(path));
 }
 
-void VideoFrame::takeDrop(const QString& dropText)
-{
+void VideoFrame::takeDrop(const QString& dropText) {
     const QString path = droppedPath(dropText);
     handleVideoPath(path, path);
 }
 
-void VideoFrame::handleVideoPath(const QString& path, const QString& shown)
-{
+void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
     entry_->setEnabled(true);
     entry_->clear();
     if (!hasAcceptedExtension(path, acceptedExtensions())) {
@@ -172,8 +173,9 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown)
     // Nothing of an earlier video is reset: a file without a Video track keeps its values.
     for (const MediaTrack& track : report->tracks) {
         if (track.type == QLatin1String("General")) {
-            if (track.value(mf::kMenuCount) && services_.config.value(config_keys::kAutoChapterSection,
-                                                                       config_keys::kOptionKey) == QLatin1String("on"))
+            if (track.value(mf::kMenuCount) &&
+                services_.config.value(config_keys::kAutoChapterSection, config_keys::kOptionKey) ==
+                    QLatin1String("on"))
                 importChapters(path);
         } else if (track.type == QLatin1String("Video")) {
             if (!takeVideoTrack(track))
@@ -182,8 +184,7 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown)
     }
 }
 
-void VideoFrame::importChapters(const QString& path)
-{
+void VideoFrame::importChapters(const QString& path) {
     const QString source = normalisedPath(path);
     const QString target = source.left(source.size() - lastExtension(source).size()) + QStringLiteral(".txt");
     QString program = links_.mp4boxPath ? links_.mp4boxPath() : QString();
@@ -191,7 +192,8 @@ void VideoFrame::importChapters(const QString& path)
     ToolResult result;
     {
         const BusyCursor busy;
-        result = services_.tools.run(program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), target});
+        result = services_.tools.run(
+            program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), target});
     }
     // A file left there earlier is no proof of an import: only a dump that ended well counts.
     if (!result.ok() || !QFileInfo::exists(target))
@@ -199,8 +201,7 @@ void VideoFrame::importChapters(const QString& path)
     links_.chapter->takeImportedChapters(target, QFileInfo(path).fileName());
 }
 
-bool VideoFrame::takeVideoTrack(const MediaTrack& track)
-{
+bool VideoFrame::takeVideoTrack(const MediaTrack& track) {
     const QString fps = track.value(mf::kFrameRate).value_or(QString());
     setup_.detectVideoFps = fps;
     fps_->setEnabled(true);
@@ -217,14 +218,12 @@ bool VideoFrame::takeVideoTrack(const MediaTrack& track)
     return true;
 }
 
-void VideoFrame::clearVideo()
-{
+void VideoFrame::clearVideo() {
     clearFieldsForReset();
     removeInputs();
 }
 
-void VideoFrame::clearFieldsForReset()
-{
+void VideoFrame::clearFieldsForReset() {
     // Emptied option first: emptying a title field that holds text writes ":name="
     // back through the title handler, an empty field leaves the option empty.
     setup_.videoTitleCmdInput.clear();
@@ -235,8 +234,7 @@ void VideoFrame::clearFieldsForReset()
     dolby_->setCurrentIndex(0);
 }
 
-void VideoFrame::removeInputs()
-{
+void VideoFrame::removeInputs() {
     setup_.videoInput.reset();
     setup_.detectVideoFps.reset();
 }

@@ -21,7 +21,7 @@ class OutputFrame;
 // embedded chapters from the file.
 class VideoFrame : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     static const QStringList& acceptedExtensions();
 
     // What taking a video reaches beyond this frame.
@@ -46,7 +46,7 @@ public:
     void clearFieldsForReset();
     void removeInputs();
 
-private:
+  private:
     void handleVideoPath(const QString& path, const QString& shown);
     void importChapters(const QString& path);
     // False when the track has no frame rate: reading the file stops there.
