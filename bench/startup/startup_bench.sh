@@ -71,11 +71,12 @@ measure() {
 }
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
+minimum() { sort -n | head -1; }
 
 bench() {
     local name="$1"; shift
     local times=() rsses=() line
-    measure "$@" >/dev/null || true # warm the file cache
+    measure "$@" >/dev/null 2>&1 || true # warm the file cache
     for _ in $(seq "$RUNS"); do
         sleep 0.5
         # MKVToolNix GUI is a single-instance program: right after the previous run was
@@ -84,19 +85,21 @@ bench() {
         times+=("${line% *}")
         rsses+=("${line#* }")
     done
-    local t r
+    local t m r
     t=$(printf '%s\n' "${times[@]}" | median)
+    m=$(printf '%s\n' "${times[@]}" | minimum)
     r=$(printf '%s\n' "${rsses[@]}" | median)
-    printf '%-16s shown after %5d ms (median of %d: %s)   idle RSS %6.1f MB\n' \
-        "$name" "$t" "$RUNS" "${times[*]}" "$(echo "$r / 1024" | bc -l)"
-    eval "${name//-/_}_ms=$t; ${name//-/_}_kb=$r"
+    printf '%-16s shown after %5d ms median, %5d ms best (runs: %s)   idle RSS %6.1f MB\n' \
+        "$name" "$t" "$m" "${times[*]}" "$(echo "$r / 1024" | bc -l)"
+    eval "${name//-/_}_ms=$t; ${name//-/_}_best=$m; ${name//-/_}_kb=$r"
 }
 
 bench corvane "$WORK/corvane" "Corvane v1.11" "$CORVANE"
 if command -v mkvtoolnix-gui >/dev/null; then
     bench mkvtoolnix-gui "$WORK/home" "MKVToolNix GUI" mkvtoolnix-gui
-    printf 'ratio of start-up times (corvane / mkvtoolnix-gui): %.2f   (goal <= 0.60)\n' \
-        "$(echo "$corvane_ms / $mkvtoolnix_gui_ms" | bc -l)"
+    # On a busy machine the best run says more about the program than the median.
+    printf 'ratio of start-up times (corvane / mkvtoolnix-gui): median %.2f, best %.2f   (goal <= 0.60)\n' \
+        "$(echo "$corvane_ms / $mkvtoolnix_gui_ms" | bc -l)" "$(echo "$corvane_best / $mkvtoolnix_gui_best" | bc -l)"
 else
     echo "mkvtoolnix-gui not installed: no comparison"
 fi

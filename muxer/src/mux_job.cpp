@@ -230,6 +230,13 @@ bool runMux(const MuxRequest& request, std::string& error) {
         }
         inputs.push_back(std::move(input));
     }
+    std::set<int> askedIds;
+    for (const auto& input : inputs) {
+        if (input->settings.trackId && !askedIds.insert(*input->settings.trackId).second) {
+            error = "two tracks with ID " + std::to_string(*input->settings.trackId);
+            return false;
+        }
+    }
     struct stat outStat;
     if (::stat(request.output.c_str(), &outStat) == 0 && S_ISDIR(outStat.st_mode)) {
         error = "the output \"" + request.output + "\" is a folder";

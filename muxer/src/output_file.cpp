@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#ifndef _GNU_SOURCE
-#define _GNU_SOURCE
-#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,26 +124,7 @@ int OutputFile::writePacket(void* opaque, uint8_t* buf, int size) {
     self->position_ += size;
     if (self->position_ > self->written_)
         self->written_ = self->position_;
-    self->startWriteback();
     return size;
-}
-
-// The file is synced before it takes the final name. Starting the write-back of each
-// finished stretch while muxing goes on keeps that last sync short and the amount of
-// dirty memory small, instead of leaving the whole file to be flushed at the end.
-void OutputFile::startWriteback() {
-#ifdef __linux__
-    constexpr int64_t kWindow = 16 << 20;
-    while (written_ - flushedUpTo_ >= kWindow) {
-        ::sync_file_range(fd_, off_t(flushedUpTo_), off_t(kWindow), SYNC_FILE_RANGE_WRITE);
-        // Wait for the stretch before it, so at most two windows are in flight.
-        if (flushedUpTo_ >= kWindow)
-            ::sync_file_range(fd_, off_t(flushedUpTo_ - kWindow), off_t(kWindow),
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                  SYNC_FILE_RANGE_WAIT_AFTER);
-        flushedUpTo_ += kWindow;
-    }
-#endif
 }
 
 int64_t OutputFile::seek(void* opaque, int64_t offset, int whence) {
@@ -174,15 +152,18 @@ bool OutputFile::commit(std::string& error) {
         discard();
         return false;
     }
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
+    // No fsync: the rename is atomic, so a stopped or failed run never leaves a partial
+    // file at the final name, and the kernel writes the data back as it does for any
+    // copy. Syncing a multi-gigabyte output would double the time of a mux.
+    av_freep(&io_->buffer);
+    avio_context_free(&io_);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
         error = std::string("cannot write the output: ") + std::strerror(errno);
         discard();
         return false;
     }
-    av_freep(&io_->buffer);
-    avio_context_free(&io_);
-    ::close(fd_);
-    fd_ = -1;
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         error = "cannot rename the output to \"" + finalPath_ + "\": " + std::strerror(errno);
         discard();

@@ -25,14 +25,13 @@ public:
     // The first write error, 0 when none.
     int writeError() const { return writeErrno_; }
 
-    // Flushes, syncs and renames to the final name.
+    // Flushes and renames to the final name.
     bool commit(std::string& error);
     void discard();
 
 private:
     static int writePacket(void* opaque, uint8_t* buf, int size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
-    void startWriteback();
 
     std::string finalPath_;
     std::string tempPath_;
@@ -40,7 +39,6 @@ private:
     AVIOContext* io_ = nullptr;
     int64_t written_ = 0;
     int64_t position_ = 0;
-    int64_t flushedUpTo_ = 0;
     int writeErrno_ = 0;
     bool committed_ = false;
 };

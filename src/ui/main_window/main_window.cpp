@@ -164,16 +164,12 @@ void MainWindow::buildOptionsMenu(QMenu* options)
                                       autoCloseWindow_.value());
     connect(autoCloseGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
-        if (value == autoCloseWindow_.value())
-            services_.config.saveAutoClose(value);
-        else
-            autoCloseWindow_.setValue(value); // saved by the change handler below
-    });
-    // The progress windows' "Automatically Close" check buttons write the same setting.
-    connect(&autoCloseWindow_, &SharedSetting::changed, this, [this](const QString& value) {
-        applyAutoCloseToMenu(value);
+        autoCloseWindow_.setValue(value); // every open progress window follows
         services_.config.saveAutoClose(value);
     });
+    // The progress windows' "Automatically Close" check buttons write the same setting
+    // (and store it themselves); the menu shows what they chose.
+    connect(&autoCloseWindow_, &SharedSetting::changed, this, &MainWindow::applyAutoCloseToMenu);
 
     resetGuiGroup_ = addRadioCascade(options, QStringLiteral("Reset GUI When Start Job Is Selected"), onOff,
                                      resetGuiOnStart_);

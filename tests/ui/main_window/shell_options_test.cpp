@@ -87,12 +87,11 @@ TEST_F(ShellTest, AutoCloseSettingAndMenuFollowEachOther)
     includeBoth();
     MainWindow& w = startWindow();
 
-    // A progress window's check button writes the shared setting.
+    // A progress window's check button writes the shared setting; the menu follows.
     w.autoCloseWindow().setValue(QStringLiteral("off"));
     EXPECT_EQ(checkedEntries(w, kAutoClose, kOnOff), QStringList{QStringLiteral("Off")});
-    EXPECT_EQ(config->value(QStringLiteral("auto_close_progress_window"), QStringLiteral("option")),
-              QStringLiteral("off"));
-    EXPECT_TRUE(configBytes().contains("[auto_close_progress_window]\noption = off\n"));
+    w.autoCloseWindow().setValue(QStringLiteral("neither"));
+    EXPECT_EQ(checkedEntries(w, kAutoClose, kOnOff), QStringList());
 
     trigger({QStringLiteral("Options"), kAutoClose, QStringLiteral("On")});
     EXPECT_EQ(w.autoCloseWindow().value(), QStringLiteral("on"));

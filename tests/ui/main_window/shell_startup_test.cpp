@@ -1,9 +1,13 @@
 #include "ui/main_window/shell_fixture.h"
 
+#include "ui/command_viewer/command_viewer.h"
+#include "ui/main_window/main_panel.h"
 #include "ui/main_window/tool_locator.h"
+#include "ui/quarlen/quarlen_launcher.h"
 #include "util/paths.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <functional>
 
@@ -196,6 +200,53 @@ TEST_F(ShellTest, MalformedFileIsReportedAndStartUpGoesOn)
     EXPECT_EQ(errors.front().text, config->problem()->describe());
     EXPECT_TRUE(w.isVisible());
     EXPECT_NE(w.panel(), nullptr);
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+TEST_F(ShellTest, OnlyVideoOpenFileAndRemoveButtonsStartEnabled)
+{
+    includeBoth();
+    MainWindow& w = startWindow();
+    const auto buttons = w.findChildren<QPushButton*>();
+    ASSERT_GE(buttons.size(), 12);
+    for (QPushButton* b : buttons) {
+        const bool expected = b->objectName() == QStringLiteral("input_button") || b->text() == QStringLiteral("X");
+        EXPECT_EQ(b->isEnabled(), expected) << b->objectName().toStdString();
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+    }
+}
+
+TEST_F(ShellTest, MenusAndPanelReachTheirWindows)
+{
+    includeBoth();
+    MainWindow& w = startWindow();
+
+    MuxSetup& setup = w.panel()->muxSetup();
+    setup.videoInput = testMedia(QStringLiteral("video_only.mp4"));
+    setup.detectVideoFps = QStringLiteral("25.000");
+    setup.setDefaultOutput(*setup.videoInput);
+    emit w.panel()->viewCommandRequested();
+    ASSERT_NE(w.commandViewer()->window(), nullptr);
+    EXPECT_TRUE(w.commandViewer()->window()->isVisible());
+
+    trigger({QStringLiteral("Tools"), QStringLiteral("Quarlen")});
+    ASSERT_NE(w.quarlenLauncher()->window(), nullptr);
+    EXPECT_TRUE(w.quarlenLauncher()->window()->isVisible());
+
+    trigger({QStringLiteral("Help"), QStringLiteral("About")});
+    bool aboutShown = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        aboutShown |= top->isVisible() && top->windowTitle() == QStringLiteral("About");
+    EXPECT_TRUE(aboutShown);
+
+    // File > Clear Inputs empties the panel's setup.
+    trigger({QStringLiteral("File"), QStringLiteral("Clear Inputs")});
+    EXPECT_FALSE(w.muxSetup().videoInput.has_value());
 }
 
 } // namespace

@@ -50,12 +50,11 @@ class CharacterEntry : public QLineEdit {
 };
 // A read-only combobox that shows its current name centred.
 class CentredComboBox : public QComboBox {
-public:
+  public:
     using QComboBox::QComboBox;
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
+  protected:
+    void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
         QStyleOptionComboBox option;
         initStyleOption(&option);
@@ -63,7 +62,8 @@ protected:
         option.currentText.clear();
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-        const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect label =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         painter.drawItemText(label, Qt::AlignCenter, palette(), isEnabled(), current, QPalette::ButtonText);
     }
 };
