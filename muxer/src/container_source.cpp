@@ -30,20 +30,22 @@ ContainerSource::ContainerSource(const AddArgument& argument, const TrackSetting
 
 ContainerSource::~ContainerSource() { avformat_close_input(&ctx_); }
 
-bool ContainerSource::selectStreams(std::string& error) {
-    laneOfStream_.assign(ctx_->nb_streams, -1);
+bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSettings& settings,
+                                    int selection, std::string& error) {
+    if (laneOfStream_.size() != ctx_->nb_streams)
+        laneOfStream_.assign(ctx_->nb_streams, -1);
     std::vector<int> chosen;
-    if (!argument_.trackId) {
+    if (!argument.trackId) {
         for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
             if (usable(ctx_->streams[i]))
                 chosen.push_back(int(i));
         }
         if (chosen.empty()) {
-            error = "no video, audio or subtitle track in \"" + argument_.path + "\"";
+            error = "no video, audio or subtitle track in \"" + argument.path + "\"";
             return false;
         }
     } else {
-        const int64_t wanted = *argument_.trackId;
+        const int64_t wanted = *argument.trackId;
         int found = -1;
         for (unsigned i = 0; i < ctx_->nb_streams && found < 0; ++i) {
             const int64_t id = hasTrackIds(ctx_) ? int64_t(ctx_->streams[i]->id) : int64_t(i) + 1;
@@ -63,11 +65,11 @@ bool ContainerSource::selectStreams(std::string& error) {
                 found = -1;
         }
         if (found < 0) {
-            error = "no track with ID " + std::to_string(wanted) + " in \"" + argument_.path + "\"";
+            error = "no track with ID " + std::to_string(wanted) + " in \"" + argument.path + "\"";
             return false;
         }
         if (!usable(ctx_->streams[found])) {
-            error = "track " + std::to_string(wanted) + " of \"" + argument_.path +
+            error = "track " + std::to_string(wanted) + " of \"" + argument.path +
                     "\" is not a video, audio or subtitle track that can be muxed";
             return false;
         }
@@ -75,11 +77,18 @@ bool ContainerSource::selectStreams(std::string& error) {
     }
 
     struct stat st;
-    const int64_t fileSize = ::stat(argument_.path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+    const int64_t fileSize = ::stat(argument.path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
     const double durationSec = ctx_->duration > 0 ? double(ctx_->duration) / AV_TIME_BASE : 0.0;
+    for (int index : chosen) {
+        if (laneOfStream_[index] >= 0) {
+            error.clear();
+            return false; // the same track twice: needs a demuxer of its own
+        }
+    }
     for (int index : chosen) {
         AVStream* in = ctx_->streams[index];
         Lane lane;
+        lane.selection = selection;
         lane.codecpar = avcodec_parameters_alloc();
         avcodec_parameters_copy(lane.codecpar, in->codecpar);
         lane.codecpar->codec_tag = 0;
@@ -108,17 +117,26 @@ bool ContainerSource::selectStreams(std::string& error) {
             lane.durationMs = av_rescale_q(in->duration, in->time_base, AVRational{1, 1000});
         else if (ctx_->duration > 0)
             lane.durationMs = ctx_->duration / 1000;
-        lane.durationMs += settings_.delayMs;
+        lane.durationMs += settings.delayMs;
         laneOfStream_[index] = int(lanes_.size());
         lanes_.push_back(lane);
         lastDts_.push_back(AV_NOPTS_VALUE);
-        delayTicks_.push_back(av_rescale_q(settings_.delayMs, AVRational{1, 1000}, in->time_base));
+        delayTicks_.push_back(av_rescale_q(settings.delayMs, AVRational{1, 1000}, in->time_base));
     }
-    for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
-        if (laneOfStream_[i] < 0)
-            ctx_->streams[i]->discard = AVDISCARD_ALL;
-    }
+    for (unsigned i = 0; i < ctx_->nb_streams; ++i)
+        ctx_->streams[i]->discard = laneOfStream_[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
     return true;
+}
+
+int ContainerSource::attach(const AddArgument& argument, const TrackSettings& settings,
+                            ProgressMeter& meter, std::string& error) {
+    error.clear();
+    const size_t before = lanes_.size();
+    if (!selectStreams(argument, settings, selections_, error))
+        return error.empty() ? 0 : -1;
+    meter.begin(importTitle(lanes_[before].codecpar->codec_id));
+    meter.end();
+    return selections_++;
 }
 
 bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
@@ -132,8 +150,11 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
         error = "cannot read \"" + argument_.path + "\": " + avErrorText(ret);
         return false;
     }
-    if (!selectStreams(error))
+    if (!selectStreams(argument_, settings_, 0, error)) {
+        if (error.empty())
+            error = "cannot select the tracks of \"" + argument_.path + "\"";
         return false;
+    }
     meter.begin(importTitle(lanes_.front().codecpar->codec_id));
     meter.end();
     return true;

@@ -14,9 +14,12 @@ public:
 
     bool open(ProgressMeter& meter, std::string& error) override;
     int readPacket(AVPacket* pkt, size_t& lane) override;
+    int attach(const AddArgument& argument, const TrackSettings& settings, ProgressMeter& meter,
+               std::string& error) override;
 
 private:
-    bool selectStreams(std::string& error);
+    bool selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
+                       std::string& error);
 
     AddArgument argument_;
     TrackSettings settings_;
@@ -24,6 +27,7 @@ private:
     std::vector<int> laneOfStream_; // -1 for streams not taken
     std::vector<int64_t> lastDts_;
     std::vector<int64_t> delayTicks_;
+    int selections_ = 1;
 };
 
 } // namespace mp4mux

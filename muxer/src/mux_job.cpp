@@ -39,13 +39,16 @@ bool existingFile(const std::string& path) {
 struct Input {
     AddArgument argument;
     TrackSettings settings;
-    std::unique_ptr<TrackSource> source;
+    std::unique_ptr<TrackSource> source; // absent for chapters and for an attached add
     bool done = false;
 };
 
 struct OutLane {
-    Input* input = nullptr;
+    Input* input = nullptr;     // the "-add" whose options the track takes
+    TrackSource* source = nullptr;
+    Input* reader = nullptr;    // the input that owns the source
     size_t lane = 0;
+    bool firstOfInput = false;
     AVStream* stream = nullptr;
     AVRational timeBase{1, 1000};
     std::deque<AVPacket*> queue;
@@ -100,7 +103,7 @@ bool addDolbyVision(AVStream* st, const Lane& lane, DolbyVisionProfile profile, 
 }
 
 bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
-    const Lane& lane = out.input->source->lanes()[out.lane];
+    const Lane& lane = out.source->lanes()[out.lane];
     const TrackSettings& settings = out.input->settings;
     AVStream* st = avformat_new_stream(oc, nullptr);
     if (!st || avcodec_parameters_copy(st->codecpar, lane.codecpar) < 0) {
@@ -127,7 +130,7 @@ bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
         if (uint8_t* data = av_stream_new_side_data(st, type, bytes.size()))
             std::copy(bytes.begin(), bytes.end(), data);
     }
-    if (settings.dolbyVision && out.lane == 0 && !addDolbyVision(st, lane, *settings.dolbyVision, error))
+    if (settings.dolbyVision && out.firstOfInput && !addDolbyVision(st, lane, *settings.dolbyVision, error))
         return false;
     out.stream = st;
     out.timeBase = lane.timeBase;
@@ -138,7 +141,7 @@ bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
 bool assignTrackIds(std::vector<OutLane>& lanes, std::string& error) {
     std::set<int> used;
     for (OutLane& l : lanes) {
-        if (l.lane == 0 && l.input->settings.trackId) {
+        if (l.firstOfInput && l.input->settings.trackId) {
             const int id = *l.input->settings.trackId;
             if (!used.insert(id).second) {
                 error = "two tracks with ID " + std::to_string(id);
@@ -245,6 +248,7 @@ bool runMux(const MuxRequest& request, std::string& error) {
 
     ProgressMeter meter;
     std::vector<ChapterEntry> chapters;
+    std::map<Input*, std::pair<Input*, int>> attachedTo; // add -> (input with the source, selection)
     for (auto& input : inputs) {
         if (isChapterFile(input->argument.path)) {
             std::vector<ChapterEntry> entries;
@@ -253,6 +257,24 @@ bool runMux(const MuxRequest& request, std::string& error) {
             chapters.insert(chapters.end(), entries.begin(), entries.end());
             continue;
         }
+        // A second add of a file already open shares its demuxer.
+        bool attached = false;
+        for (auto& earlier : inputs) {
+            if (earlier.get() == input.get())
+                break;
+            if (!earlier->source || !sameExistingFile(earlier->argument.path, input->argument.path))
+                continue;
+            const int selection = earlier->source->attach(input->argument, input->settings, meter, error);
+            if (selection < 0)
+                return false;
+            if (selection > 0) {
+                attachedTo[input.get()] = {earlier.get(), selection};
+                attached = true;
+                break;
+            }
+        }
+        if (attached)
+            continue;
         input->source = makeTrackSource(input->argument, input->settings);
         if (!input->source->open(meter, error))
             return false;
@@ -260,14 +282,28 @@ bool runMux(const MuxRequest& request, std::string& error) {
     std::stable_sort(chapters.begin(), chapters.end(),
                      [](const ChapterEntry& a, const ChapterEntry& b) { return a.startMs < b.startMs; });
 
+    // Tracks in the order of the adds.
     std::vector<OutLane> lanes;
     for (auto& input : inputs) {
-        if (!input->source)
+        Input* reader = input.get();
+        int selection = 0;
+        if (auto it = attachedTo.find(input.get()); it != attachedTo.end()) {
+            reader = it->second.first;
+            selection = it->second.second;
+        }
+        if (!reader->source)
             continue;
-        for (size_t i = 0; i < input->source->lanes().size(); ++i) {
+        bool first = true;
+        for (size_t i = 0; i < reader->source->lanes().size(); ++i) {
+            if (reader->source->lanes()[i].selection != selection)
+                continue;
             OutLane l;
             l.input = input.get();
+            l.source = reader->source.get();
+            l.reader = reader;
             l.lane = i;
+            l.firstOfInput = first;
+            first = false;
             lanes.push_back(l);
         }
     }
@@ -292,7 +328,7 @@ bool runMux(const MuxRequest& request, std::string& error) {
         return false;
     int64_t longestMs = 0;
     for (const OutLane& l : lanes)
-        longestMs = std::max(longestMs, l.input->source->lanes()[l.lane].durationMs);
+        longestMs = std::max(longestMs, l.source->lanes()[l.lane].durationMs);
     addChapters(out.oc, chapters, longestMs);
 
     installCleanupSignalHandlers();
@@ -315,19 +351,19 @@ bool runMux(const MuxRequest& request, std::string& error) {
 
     int64_t estimate = 0;
     for (const OutLane& l : lanes)
-        estimate += l.input->source->lanes()[l.lane].estimatedBytes;
+        estimate += l.source->lanes()[l.lane].estimatedBytes;
     meter.begin("ISO File Writing");
 
-    std::map<std::pair<Input*, size_t>, size_t> laneIndex;
+    std::map<std::pair<TrackSource*, size_t>, size_t> laneIndex;
     for (size_t i = 0; i < lanes.size(); ++i)
-        laneIndex[{lanes[i].input, lanes[i].lane}] = i;
+        laneIndex[{lanes[i].source, lanes[i].lane}] = i;
     int64_t buffered = 0;
     AVPacket* pkt = av_packet_alloc();
     bool failed = false;
     while (!failed) {
         // Make sure every track that still has packets shows its next one.
         for (OutLane& l : lanes) {
-            Input* in = l.input;
+            Input* in = l.reader;
             while (l.queue.empty() && !in->done && buffered < kMaxBufferedBytes) {
                 size_t which = 0;
                 ret = in->source->readPacket(pkt, which);
@@ -340,7 +376,7 @@ bool runMux(const MuxRequest& request, std::string& error) {
                     failed = true;
                     break;
                 }
-                OutLane& target = lanes[laneIndex[{in, which}]];
+                OutLane& target = lanes[laneIndex[{in->source.get(), which}]];
                 buffered += pkt->size;
                 target.queue.push_back(av_packet_clone(pkt));
                 av_packet_unref(pkt);

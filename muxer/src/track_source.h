@@ -30,6 +30,7 @@ struct Lane {
     std::vector<std::pair<AVPacketSideDataType, std::vector<uint8_t>>> sideData;
     int64_t estimatedBytes = 0;
     int64_t durationMs = 0; // as far as the import stage knows it, 0 when unknown
+    int selection = 0;      // which "-add" of this source the lane belongs to (0: the first)
 };
 
 class TrackSource {
@@ -42,6 +43,11 @@ public:
     const std::vector<Lane>& lanes() const { return lanes_; }
     // 0 with a packet, AVERROR_EOF at the end, another negative AVERROR on failure.
     virtual int readPacket(AVPacket* pkt, size_t& lane) = 0;
+    // Another "-add" of the same file, served by this source's demuxer so the file is
+    // read and indexed once; shows that add's own import stage. Returns the selection
+    // number, 0 when this source cannot take it (it must then be opened on its own),
+    // -1 with error set when the add is wrong.
+    virtual int attach(const AddArgument&, const TrackSettings&, ProgressMeter&, std::string&) { return 0; }
 
 protected:
     std::vector<Lane> lanes_;

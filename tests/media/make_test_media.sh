@@ -2,7 +2,7 @@
 # Generates the small media files the tests inspect and mux, once per build folder.
 # Usage: make_test_media.sh OUTDIR
 set -euo pipefail
-out=$1
+out=$(realpath -m "$1")
 # The stamp names the script's own content, so any edit of it regenerates the media.
 stamp="$out/.complete-$(sha1sum "${BASH_SOURCE[0]}" | cut -c1-16)"
 [ -f "$stamp" ] && exit 0

@@ -1,6 +1,8 @@
 #include "ui/common/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFont>
 #include <QColor>
 #include <QPalette>
 #include <QStyle>
@@ -57,14 +59,15 @@ QString applicationStyleSheet()
     QString sheet = QStringLiteral(R"(
 QMainWindow, QDialog { background-color: #434547; }
 
+/* A labelled frame: the top border runs through the middle of the title line, and
+   the title, on the window colour, interrupts it. */
 QGroupBox {
     background-color: #434547; color: white;
-    border: 4px groove #6a6c6e; margin-top: 0.6em; padding-top: 4px;
+    border: 4px groove #6a6c6e; margin-top: 0.5em; padding-top: 2px;
 }
-/* The title sits on the top border line, as a labelled frame's does. */
 QGroupBox::title {
     subcontrol-origin: margin; subcontrol-position: top left;
-    left: 8px; top: 1px; padding: 0 3px; color: white; background-color: #434547;
+    left: 8px; top: 0px; padding: 0 1px; color: white; background-color: #434547;
 }
 
 QLabel { color: white; background-color: transparent; }
@@ -115,13 +118,35 @@ QComboBox QAbstractItemView {
     border: 1px solid #2b2b2b; outline: none;
 }
 
-QSpinBox {
+/* Spin boxes: dark field, black arrow buttons, a one-pixel ring that lights up with
+   the keyboard focus. */
+QAbstractSpinBox {
     background-color: #23272A; color: white;
-    border: 1px solid black; padding: 1px 2px;
+    border: 1px solid #434547; padding: 1px 2px;
     selection-background-color: #696969; selection-color: white;
 }
+QAbstractSpinBox:focus { border-color: white; }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
+    background-color: black; border: none; width: 14px;
+}
+QAbstractSpinBox::up-button { subcontrol-origin: border; subcontrol-position: top right; }
+QAbstractSpinBox::down-button { subcontrol-origin: border; subcontrol-position: bottom right; }
+QAbstractSpinBox::up-button:pressed, QAbstractSpinBox::down-button:pressed { background-color: #696969; }
+/* Arrows drawn as border triangles: white on the black buttons. */
+QAbstractSpinBox::up-arrow {
+    width: 0px; height: 0px;
+    border-left: 4px solid black; border-right: 4px solid black; border-bottom: 5px solid white;
+}
+QAbstractSpinBox::down-arrow {
+    width: 0px; height: 0px;
+    border-left: 4px solid black; border-right: 4px solid black; border-top: 5px solid white;
+}
 
-QCheckBox { color: white; background-color: transparent; spacing: 6px; }
+/* Check buttons keep white text on the window colour, under the pointer too; the
+   indicator's own colour comes from styleCheckButton(). */
+QCheckBox, QCheckBox:hover, QCheckBox:pressed {
+    color: white; background-color: #434547; spacing: 6px;
+}
 QCheckBox:disabled { color: #a3a3a3; }
 
 QPushButton {
@@ -151,6 +176,17 @@ void applyTheme(QApplication& app)
         app.setStyle(fusion);
     app.setPalette(darkPalette());
     app.setStyleSheet(applicationStyleSheet());
+}
+
+void styleCheckButton(QCheckBox* box, int pointSize)
+{
+    box->setFont(QFont(QStringLiteral("Helvetica"), pointSize));
+    box->setFocusPolicy(Qt::NoFocus);
+    // The indicator box is painted from the Base colour, its tick from Text.
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, QColor(theme::kWindowBackground));
+    p.setColor(QPalette::Text, Qt::white);
+    box->setPalette(p);
 }
 
 void styleAsStatusBar(QWidget* label)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QApplication;
+class QCheckBox;
 class QWidget;
 
 namespace corvane {
@@ -31,6 +32,11 @@ void applyTheme(QApplication& app);
 // The application style sheet (for windows that are shown before applyTheme ran, and
 // for tests).
 QString applicationStyleSheet();
+
+// Gives a check button its look: Helvetica at the given size, white text on the window
+// colour also under the pointer, an indicator in the window colour with a white tick.
+// It takes no keyboard focus.
+void styleCheckButton(QCheckBox* box, int pointSize);
 
 // Gives a QLabel the status bar look: "#717171", white text, sunken border, text on
 // the right. Same as naming it theme::kStatusBarName.

@@ -1,5 +1,7 @@
 #include "ui/job/progress_window.h"
 
+#include "ui/common/theme.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
@@ -80,8 +82,7 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     autoClose_ = new QCheckBox(QStringLiteral("Automatically Close"), this);
     autoClose_->setObjectName(QStringLiteral("auto_close_window"));
     autoClose_->setAccessibleName(QStringLiteral("Automatically Close"));
-    autoClose_->setFont(QFont(QStringLiteral("Helvetica"), 12));
-    autoClose_->setFocusPolicy(Qt::NoFocus);
+    styleCheckButton(autoClose_, 12);
 
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("app_progress_bar"));

@@ -18,17 +18,11 @@ namespace corvane {
 namespace fw = frame_widgets;
 
 namespace {
+// The panel and the notebook pages take the window colour; everything else (frames,
+// fields, check button, spin box, status bar) is styled by the application theme.
 const char* const kPanelStyle =
     "QWidget#main_panel, QWidget#video_input_page, QWidget#video_options_page, QWidget#audio_track_page,"
-    " QWidget#subtitle_track_page { background-color: #434547; }"
-    "QGroupBox { background-color: #434547; color: white; border: 4px groove #5a5c5e; margin-top: 1.1em; }"
-    "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: white; }"
-    "QLabel { color: white; background-color: #434547; }"
-    "QCheckBox { color: white; background-color: #434547; }"
-    "QLineEdit { background-color: #CACACA; border: 4px groove #CACACA; }"
-    "QLabel#status_label { background-color: #717171; color: white; border: 4px sunken #717171;"
-    " padding: 0 4px; }"
-    "corvane--DelaySpinBox { background-color: #23272A; color: white; border: 1px solid white; }";
+    " QWidget#subtitle_track_page { background-color: #434547; }";
 } // namespace
 
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)

@@ -3,9 +3,9 @@
 #include "language/language_table.h"
 #include "media/audio_track_description.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/delay_spin_box.h"
+#include "ui/main_window/frames/file_input_row.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
@@ -39,14 +39,12 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     page->setObjectName(QStringLiteral("audio_track_page"));
     tabs->addTab(page, QStringLiteral(" Track #1 "));
 
-    inputButton_ = fw::button(QStringLiteral("Open File"), QStringLiteral("audio_input_button"), page,
-                              QStringLiteral("Open audio file"));
-    inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
-    inputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("audio_input_entry"), QStringLiteral("Audio input path"), page, 39);
-    deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_audio_input_button"), page,
-                               QStringLiteral("Remove audio input"));
-    deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
+    row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("audio_input_button"),
+                             QStringLiteral("Open audio file"), QStringLiteral("audio_input_entry"),
+                             QStringLiteral("Audio input path"), QStringLiteral("delete_audio_input_button"),
+                             QStringLiteral("Remove audio input")},
+                            page);
+    row_->button()->setEnabled(false);
     language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("audio_language"),
                                   QStringLiteral("Audio language"), page);
     title_ = fw::entry(QStringLiteral("audio_title_entrybox"), QStringLiteral("Audio title"), page);
@@ -62,9 +60,7 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
         grid->setColumnStretch(c, 1);
     for (int r = 0; r < 3; ++r)
         grid->setRowStretch(r, 1);
-    fw::place(grid, inputButton_, 0, 0, 1, 1, {10, 10, 10, 5});
-    fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, 50, 5});
-    fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 10, 10, 5}, Qt::AlignRight);
+    row_->placeInGrid(grid, 5);
     fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
     fw::place(grid, new QLabel(QStringLiteral("Audio Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
@@ -77,15 +73,11 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     box->setContentsMargins(10, 5, 10, 5);
     box->addWidget(tabs);
 
-    auto* drops = new DropRouter(page);
-    entry_->setAcceptDrops(false);
     title_->setAcceptDrops(false);
-    const auto onDrop = [this](const QString& text) { takeDrop(text); };
-    drops->addTarget(inputButton_, onDrop);
-    drops->addTarget(entry_, onDrop);
+    row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });
 
-    connect(inputButton_, &QPushButton::clicked, this, &AudioFrame::chooseAudioFile);
-    connect(deleteButton_, &QPushButton::clicked, this, &AudioFrame::clearAudio);
+    connect(row_->button(), &QPushButton::clicked, this, &AudioFrame::chooseAudioFile);
+    connect(row_->deleteButton(), &QPushButton::clicked, this, &AudioFrame::clearAudio);
     connect(title_, &QLineEdit::textChanged, this,
             [this](const QString& text) { setup_.audioTitleCmdInput = titleOption(text); });
 }
@@ -98,9 +90,8 @@ QString AudioFrame::delayText() const {
 }
 
 void AudioFrame::chooseAudioFile() {
-    const QString path = services_.dialogs.openFile(
-        window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-        fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
+    const QString path =
+        row_->askForFile(services_.dialogs, QStringLiteral("Supported Formats"), acceptedExtensions());
     if (!path.isEmpty())
         handleAudioPath(path);
 }
@@ -110,11 +101,7 @@ void AudioFrame::takeDrop(const QString& dropText) {
 }
 
 void AudioFrame::handleAudioPath(const QString& path) {
-    entry_->setEnabled(true);
-    entry_->clear();
-    if (!hasAcceptedExtension(path, acceptedExtensions())) {
-        services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
-                                      unsupportedFileMessage(path));
+    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
         delay_->setDelayText(QStringLiteral("0"));
         language_->setCurrentIndex(0);
         fw::emptyIfEnabled(title_);
@@ -122,8 +109,7 @@ void AudioFrame::handleAudioPath(const QString& path) {
         return; // the field stays enabled and empty
     }
     setup_.audioInput = path;
-    entry_->setText(path);
-    entry_->setEnabled(false);
+    row_->showPath(path);
     title_->setEnabled(true);
 
     // One inspection serves the language, the title and the track check.
@@ -195,7 +181,7 @@ void AudioFrame::refuseTracklessFile(const QString& path) {
     delay_->setDelayText(QStringLiteral("0"));
     language_->setCurrentIndex(0);
     title_->clear();
-    fw::setReadOnlyText(entry_, QString());
+    row_->clearPath();
     services_.dialogs.information(
         window(), QStringLiteral("Info"),
         QStringLiteral("\"%1\"\n\nhas 0 audio streams, please open a file with at least 1 audio stream.")
@@ -207,7 +193,7 @@ void AudioFrame::clearAudio() {
     setup_.audioTitleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
-    fw::setReadOnlyText(entry_, QString());
+    row_->clearPath();
     if (!setup_.audioInput)
         return; // nothing to remove: language and delay stay as they are
     setup_.audioInput.reset();
@@ -219,10 +205,10 @@ void AudioFrame::clearForReset() {
     setup_.audioTitleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
-    fw::setReadOnlyText(entry_, QString());
+    row_->clearPath();
     language_->setCurrentIndex(0);
     delay_->setDelayText(QStringLiteral("0"));
-    inputButton_->setEnabled(false);
+    row_->button()->setEnabled(false);
     setup_.audioInput.reset();
 }
 

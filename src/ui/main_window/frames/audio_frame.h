@@ -3,6 +3,7 @@
 #include "media/media_report.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
+#include "ui/main_window/frames/file_input_row.h"
 #include "ui/track_choice/track_choice_window.h"
 
 #include <QGroupBox>
@@ -27,8 +28,8 @@ class AudioFrame : public QGroupBox {
 
     AudioFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
 
-    HoverButton* inputButton() const { return inputButton_; }
-    HoverButton* deleteButton() const { return deleteButton_; }
+    HoverButton* inputButton() const { return row_->button(); }
+    HoverButton* deleteButton() const { return row_->deleteButton(); }
     QString languageName() const;
     QString delayText() const;
     // The track choice window while it is open.
@@ -47,9 +48,7 @@ class AudioFrame : public QGroupBox {
 
     Services& services_;
     MuxSetup& setup_;
-    HoverButton* inputButton_;
-    QLineEdit* entry_;
-    HoverButton* deleteButton_;
+    FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
     DelaySpinBox* delay_;

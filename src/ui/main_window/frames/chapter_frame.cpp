@@ -1,9 +1,8 @@
 #include "ui/main_window/frames/chapter_frame.h"
 
 #include "config/config_store.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/theme.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "util/paths.h"
 
@@ -23,20 +22,17 @@ const QStringList& ChapterFrame::acceptedExtensions() {
 ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     : QGroupBox(QStringLiteral(" Chapter "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Chapter"));
-    inputButton_ = fw::button(QStringLiteral("Open File"), QStringLiteral("chapter_input_button"), this,
-                              QStringLiteral("Open chapter file"));
-    inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
-    inputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("chapter_input_entry"), QStringLiteral("Chapter input path"), this, 39);
-    deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_chapter_input_button"), this,
-                               QStringLiteral("Remove chapter input"));
-    deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
+    row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("chapter_input_button"),
+                             QStringLiteral("Open chapter file"), QStringLiteral("chapter_input_entry"),
+                             QStringLiteral("Chapter input path"), QStringLiteral("delete_chapter_input_button"),
+                             QStringLiteral("Remove chapter input")},
+                            this);
+    row_->button()->setEnabled(false);
 
     autoImport_ = new QCheckBox(QStringLiteral("Automatically import chapter from video input"), this);
     autoImport_->setObjectName(QStringLiteral("auto_chap_import_checkbox"));
     autoImport_->setAccessibleName(autoImport_->text());
-    autoImport_->setFocusPolicy(Qt::NoFocus);
-    autoImport_->setFont(QFont(QStringLiteral("Helvetica"), 10));
+    styleCheckButton(autoImport_, 10);
     // Only "on" ticks it; any other stored value shows it unticked and acts as off.
     autoImport_->setChecked(services_.config.value(config_keys::kAutoChapterSection,
                                                    config_keys::kOptionKey) == QLatin1String("on"));
@@ -46,28 +42,20 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(0, 1);
-    fw::place(grid, inputButton_, 0, 0, 1, 1, {10, 10, 10, 0});
-    fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, 50, 0});
-    fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 10, 10, 0}, Qt::AlignRight);
+    row_->placeInGrid(grid, 0);
     fw::place(grid, autoImport_, 1, 0, 1, 2, {10, 1, 10, 1}, Qt::AlignLeft);
 
-    auto* drops = new DropRouter(this);
-    entry_->setAcceptDrops(false); // let drops on the field reach the router
-    const auto onDrop = [this](const QString& text) { takeDrop(text); };
-    drops->addTarget(inputButton_, onDrop);
-    drops->addTarget(entry_, onDrop);
+    row_->routeDrops(this, [this](const QString& text) { takeDrop(text); });
 
-    connect(inputButton_, &QPushButton::clicked, this, &ChapterFrame::chooseChapterFile);
-    connect(deleteButton_, &QPushButton::clicked, this, &ChapterFrame::clearChapter);
+    connect(row_->button(), &QPushButton::clicked, this, &ChapterFrame::chooseChapterFile);
+    connect(row_->deleteButton(), &QPushButton::clicked, this, &ChapterFrame::clearChapter);
     connect(autoImport_, &QCheckBox::clicked, this, [this](bool on) {
         services_.config.saveChapImport(on ? QStringLiteral("on") : QStringLiteral("off"));
     });
 }
 
 void ChapterFrame::chooseChapterFile() {
-    const QString path =
-        services_.dialogs.openFile(window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-                                   fw::dialogFilter(QStringLiteral("OGG"), acceptedExtensions()));
+    const QString path = row_->askForFile(services_.dialogs, QStringLiteral("OGG"), acceptedExtensions());
     if (!path.isEmpty())
         handleChapterPath(path);
 }
@@ -77,32 +65,27 @@ void ChapterFrame::takeDrop(const QString& dropText) {
 }
 
 void ChapterFrame::handleChapterPath(const QString& path) {
-    entry_->setEnabled(true);
-    entry_->clear();
-    if (!hasAcceptedExtension(path, acceptedExtensions())) {
-        services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
-                                      unsupportedFileMessage(path));
+    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
         setup_.chapterInput.reset();
         return; // the field stays enabled and empty
     }
     setup_.chapterInput = path;
-    entry_->setText(path);
-    entry_->setEnabled(false);
+    row_->showPath(path);
 }
 
 void ChapterFrame::takeImportedChapters(const QString& chapterPath, const QString& videoFileName) {
-    fw::setReadOnlyText(entry_, QStringLiteral("Imported chapters from: \"%1\"").arg(videoFileName));
+    fw::setReadOnlyText(row_->entry(), QStringLiteral("Imported chapters from: \"%1\"").arg(videoFileName));
     setup_.chapterInput = chapterPath;
 }
 
 void ChapterFrame::clearChapter() {
-    fw::setReadOnlyText(entry_, QString());
+    row_->clearPath();
     setup_.chapterInput.reset();
 }
 
 void ChapterFrame::clearForReset() {
-    fw::setReadOnlyText(entry_, QString());
-    inputButton_->setEnabled(false);
+    row_->clearPath();
+    row_->button()->setEnabled(false);
     setup_.chapterInput.reset();
 }
 

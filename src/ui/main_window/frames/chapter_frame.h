@@ -2,6 +2,7 @@
 
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
+#include "ui/main_window/frames/file_input_row.h"
 
 #include <QGroupBox>
 
@@ -21,8 +22,8 @@ class ChapterFrame : public QGroupBox {
 
     ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
 
-    HoverButton* inputButton() const { return inputButton_; }
-    HoverButton* deleteButton() const { return deleteButton_; }
+    HoverButton* inputButton() const { return row_->button(); }
+    HoverButton* deleteButton() const { return row_->deleteButton(); }
     QCheckBox* autoImportCheckbox() const { return autoImport_; }
 
     void chooseChapterFile(); // "Open File"
@@ -37,9 +38,7 @@ class ChapterFrame : public QGroupBox {
 
     Services& services_;
     MuxSetup& setup_;
-    HoverButton* inputButton_;
-    QLineEdit* entry_;
-    HoverButton* deleteButton_;
+    FileInputRow* row_;
     QCheckBox* autoImport_;
 };
 

@@ -15,30 +15,26 @@ namespace fw = frame_widgets;
 OutputFrame::OutputFrame(Services& services, MuxSetup& setup, QWidget* parent)
     : QGroupBox(QStringLiteral(" Output "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Output"));
-    outputButton_ = fw::button(QStringLiteral("Output"), QStringLiteral("output_button"), this);
-    outputButton_->setMinimumWidth(fw::characterWidth(outputButton_, 15));
-    outputButton_->setEnabled(false);
-    entry_ = fw::entry(QStringLiteral("output_entry"), QStringLiteral("Output path"), this, 39);
-    entry_->setAcceptDrops(false); // the Output frame takes no drops
-    deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_output_button"), this,
-                               QStringLiteral("Remove output"));
-    deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
+    // The Output frame takes no drops: its row gets no drop routing.
+    row_ = new FileInputRow({QStringLiteral("Output"), QStringLiteral("output_button"), QString(),
+                             QStringLiteral("output_entry"), QStringLiteral("Output path"),
+                             QStringLiteral("delete_output_button"), QStringLiteral("Remove output")},
+                            this);
+    row_->button()->setEnabled(false);
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(0, 1);
-    fw::place(grid, outputButton_, 0, 0, 1, 1, {10, 10, 10, 5});
-    fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, 50, 5});
-    fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 10, 10, 5}, Qt::AlignRight);
+    row_->placeInGrid(grid, 5);
 
-    connect(outputButton_, &QPushButton::clicked, this, &OutputFrame::chooseOutput);
-    connect(deleteButton_, &QPushButton::clicked, this, &OutputFrame::clearOutput);
+    connect(row_->button(), &QPushButton::clicked, this, &OutputFrame::chooseOutput);
+    connect(row_->deleteButton(), &QPushButton::clicked, this, &OutputFrame::clearOutput);
 }
 
 void OutputFrame::showOutput() {
-    fw::setReadOnlyText(entry_, setup_.output.value_or(QString()));
+    fw::setReadOnlyText(row_->entry(), setup_.output.value_or(QString()));
 }
 
 void OutputFrame::chooseOutput() {
@@ -53,7 +49,7 @@ void OutputFrame::chooseOutput() {
 }
 
 void OutputFrame::clearOutput() {
-    fw::setReadOnlyText(entry_, QString());
+    row_->clearPath();
     // Removing an absent output ends the operation: the reminder shows once.
     if (!setup_.output)
         return;
@@ -63,8 +59,8 @@ void OutputFrame::clearOutput() {
 }
 
 void OutputFrame::clearForReset() {
-    fw::setReadOnlyText(entry_, QString());
-    outputButton_->setEnabled(false);
+    row_->clearPath();
+    row_->button()->setEnabled(false);
     setup_.output.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
+#include "ui/main_window/frames/file_input_row.h"
 
 #include <QGroupBox>
 
@@ -17,8 +18,8 @@ class OutputFrame : public QGroupBox {
   public:
     OutputFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
 
-    HoverButton* outputButton() const { return outputButton_; }
-    HoverButton* deleteButton() const { return deleteButton_; }
+    HoverButton* outputButton() const { return row_->button(); }
+    HoverButton* deleteButton() const { return row_->deleteButton(); }
 
     // Shows the setup's output (after the video set the default one).
     void showOutput();
@@ -32,9 +33,7 @@ class OutputFrame : public QGroupBox {
   private:
     Services& services_;
     MuxSetup& setup_;
-    HoverButton* outputButton_;
-    QLineEdit* entry_;
-    HoverButton* deleteButton_;
+    FileInputRow* row_;
 };
 
 } // namespace corvane

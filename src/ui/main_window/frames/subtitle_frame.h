@@ -2,6 +2,7 @@
 
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
+#include "ui/main_window/frames/file_input_row.h"
 
 #include <QGroupBox>
 
@@ -20,8 +21,8 @@ class SubtitleFrame : public QGroupBox {
 
     SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
 
-    HoverButton* inputButton() const { return inputButton_; }
-    HoverButton* deleteButton() const { return deleteButton_; }
+    HoverButton* inputButton() const { return row_->button(); }
+    HoverButton* deleteButton() const { return row_->deleteButton(); }
     QString languageName() const;
 
     void chooseSubtitleFile(); // "Open File"
@@ -34,9 +35,7 @@ class SubtitleFrame : public QGroupBox {
 
     Services& services_;
     MuxSetup& setup_;
-    HoverButton* inputButton_;
-    QLineEdit* entry_;
-    HoverButton* deleteButton_;
+    FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
 };

@@ -4,9 +4,9 @@
 #include "language/language_table.h"
 #include "platform/tool_runner.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/chapter_frame.h"
+#include "ui/main_window/frames/file_input_row.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/output_frame.h"
 #include "util/paths.h"
@@ -62,13 +62,11 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     tabs->addTab(inputPage, QStringLiteral(" Input "));
     tabs->addTab(optionsPage, QStringLiteral(" Options "));
 
-    inputButton_ = fw::button(QStringLiteral("Open File"), QStringLiteral("input_button"), inputPage,
-                              QStringLiteral("Open video file"));
-    inputButton_->setMinimumWidth(fw::characterWidth(inputButton_, 15));
-    entry_ = fw::entry(QStringLiteral("input_entry"), QStringLiteral("Video input path"), inputPage, 40);
-    deleteButton_ = fw::button(QStringLiteral("X"), QStringLiteral("delete_input_button"), inputPage,
-                               QStringLiteral("Remove video input"));
-    deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
+    row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("input_button"),
+                             QStringLiteral("Open video file"), QStringLiteral("input_entry"),
+                             QStringLiteral("Video input path"), QStringLiteral("delete_input_button"),
+                             QStringLiteral("Remove video input"), 40},
+                            inputPage);
     language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("video_combo_language"),
                                   QStringLiteral("Video language"), inputPage);
     language_->setMinimumContentsLength(15);
@@ -85,9 +83,11 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
         grid->setColumnStretch(c, 1);
     for (int r = 0; r < 3; ++r)
         grid->setRowStretch(r, 1);
-    fw::place(grid, inputButton_, 0, 0, 1, 1, {5, 5, 5, 5});
-    fw::place(grid, entry_, 0, 1, 1, 2, {5, 5, 0, 5});
-    fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 5, 10, 5}, Qt::AlignRight);
+    // The video row sits closer to the tabs than the other frames' rows, and its field
+    // ends where the "X" column begins.
+    fw::place(grid, row_->button(), 0, 0, 1, 1, {5, 5, 5, 5});
+    fw::place(grid, row_->entry(), 0, 1, 1, 2, {5, 5, 0, 5});
+    fw::place(grid, row_->deleteButton(), 0, 3, 1, 1, {10, 5, 10, 5}, Qt::AlignRight);
     fw::place(grid, new QLabel(QStringLiteral("Language:"), inputPage), 1, 0, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, new QLabel(QStringLiteral("Video Title:"), inputPage), 1, 1, 1, 1, {10, 0, 10, 0},
@@ -112,16 +112,12 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     box->setContentsMargins(10, 5, 10, 5);
     box->addWidget(tabs);
 
-    auto* drops = new DropRouter(inputPage);
-    entry_->setAcceptDrops(false);
     title_->setAcceptDrops(false);
     fps_->setAcceptDrops(false);
-    const auto onDrop = [this](const QString& text) { takeDrop(text); };
-    drops->addTarget(inputButton_, onDrop);
-    drops->addTarget(entry_, onDrop);
+    row_->routeDrops(inputPage, [this](const QString& text) { takeDrop(text); });
 
-    connect(inputButton_, &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
-    connect(deleteButton_, &QPushButton::clicked, this, &VideoFrame::clearVideo);
+    connect(row_->button(), &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
+    connect(row_->deleteButton(), &QPushButton::clicked, this, &VideoFrame::clearVideo);
     connect(title_, &QLineEdit::textChanged, this,
             [this](const QString& text) { setup_.videoTitleCmdInput = titleOption(text); });
 }
@@ -134,9 +130,8 @@ QString VideoFrame::dolbyVisionName() const {
 }
 
 void VideoFrame::chooseVideoFile() {
-    const QString path = services_.dialogs.openFile(
-        window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-        fw::dialogFilter(QStringLiteral("Supported Formats"), acceptedExtensions()));
+    const QString path =
+        row_->askForFile(services_.dialogs, QStringLiteral("Supported Formats"), acceptedExtensions());
     if (!path.isEmpty())
         handleVideoPath(path, normalisedPath(path));
 }
@@ -147,11 +142,7 @@ void VideoFrame::takeDrop(const QString& dropText) {
 }
 
 void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
-    entry_->setEnabled(true);
-    entry_->clear();
-    if (!hasAcceptedExtension(path, acceptedExtensions())) {
-        services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
-                                      unsupportedFileMessage(path));
+    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
         language_->setCurrentIndex(0);
         fw::emptyIfEnabled(title_);
         fps_->clear();
@@ -161,8 +152,7 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
     }
     setup_.videoInput = path;
     setup_.setDefaultOutput(path);
-    entry_->setText(shown);
-    entry_->setEnabled(false);
+    row_->showPath(shown);
     title_->setEnabled(true);
     links_.output->showOutput();
     links_.unlockInputs();
@@ -229,7 +219,7 @@ void VideoFrame::clearFieldsForReset() {
     setup_.videoTitleCmdInput.clear();
     fw::setReadOnlyText(title_, QString());
     language_->setCurrentIndex(0);
-    fw::setReadOnlyText(entry_, QString());
+    row_->clearPath();
     fw::setReadOnlyText(fps_, QString());
     dolby_->setCurrentIndex(0);
 }

@@ -3,6 +3,7 @@
 #include "media/media_report.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
+#include "ui/main_window/frames/file_input_row.h"
 
 #include <QGroupBox>
 #include <functional>
@@ -34,8 +35,8 @@ class VideoFrame : public QGroupBox {
 
     VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
 
-    HoverButton* inputButton() const { return inputButton_; }
-    HoverButton* deleteButton() const { return deleteButton_; }
+    HoverButton* inputButton() const { return row_->button(); }
+    HoverButton* deleteButton() const { return row_->deleteButton(); }
     QString languageName() const;
     QString dolbyVisionName() const;
 
@@ -55,9 +56,7 @@ class VideoFrame : public QGroupBox {
     Services& services_;
     MuxSetup& setup_;
     Links links_;
-    HoverButton* inputButton_;
-    QLineEdit* entry_;
-    HoverButton* deleteButton_;
+    FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
     QLineEdit* fps_;

@@ -1,0 +1,413 @@
+// The whole program driven as a user drives it: the real main window after start-up,
+// real MediaInfo, the included muxer and mkvextract from the Apps folder, drops and
+// button clicks, scripted answers for every box and dialog.
+
+#include "ui/main_window/shell_fixture.h"
+
+#include "ui/command_viewer/command_viewer.h"
+#include "ui/common/hover_button.h"
+#include "ui/job/job_launcher.h"
+#include "ui/job/mux_job.h"
+#include "ui/job/progress_window.h"
+#include "ui/main_window/main_panel.h"
+#include "ui/quarlen/quarlen_launcher.h"
+#include "ui/track_choice/track_choice_window.h"
+#include "support/drop_simulator.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <iostream>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane::testing {
+namespace {
+
+constexpr int kJobTimeoutMs = 60000;
+
+bool processGone(qint64 pid)
+{
+    // A process that has exited but not been reaped yet counts as gone.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
+QByteArray textOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().replace("\r\n", "\n") : QByteArray();
+}
+
+class EndToEnd : public ShellTest {
+public:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        includeBoth();
+    }
+
+    void TearDown() override
+    {
+        if (feed_ >= 0)
+            ::close(feed_);
+        ShellTest::TearDown();
+    }
+
+    MainWindow& start(const QString& resetOnStart = QStringLiteral("off"))
+    {
+        ConfigValues values;
+        values.debug = QStringLiteral("Default");
+        values.autoClose = QStringLiteral("off");
+        values.resetOnStart = resetOnStart;
+        writeText(configText(values));
+        MainWindow& w = startWindow();
+        QObject::connect(w.jobLauncher(), &JobLauncher::jobStarted, [this](MuxJob* job) { started.append(job); });
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
+    }
+
+    template <class T = QWidget>
+    T* control(const char* name) const
+    {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* name) const { return control<QLineEdit>(name)->text(); }
+    void click(const char* name) const
+    {
+        QPushButton* button = control<QPushButton>(name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+
+    QString copyOfMedia(const QString& name, const QString& as) const
+    {
+        const QString target = absolute(as);
+        EXPECT_TRUE(QFile::copy(testMedia(name), target)) << name.toStdString();
+        return target;
+    }
+
+    // The video given by a drop on its path field, as a user gives it.
+    void dropVideo(const QString& path)
+    {
+        ASSERT_TRUE(dropFiles(control("input_entry"), {path}));
+        ASSERT_EQ(window->panel()->muxSetup().videoInput.value_or(QString()), path);
+    }
+
+    // The three-audio file through the audio "Open File" dialog, its second track chosen.
+    void openThreeAudioAndChooseSecond(const QString& path)
+    {
+        dialogs.openAnswers.push_back(path);
+        click("audio_input_button");
+        auto* choice = window->findChild<TrackChoiceWindow*>();
+        ASSERT_NE(choice, nullptr);
+        EXPECT_TRUE(choice->isVisible());
+        EXPECT_DOUBLE_EQ(window->windowOpacity(), 0.8);
+        ASSERT_EQ(choice->choiceMenu()->count(), 3);
+        choice->choiceMenu()->setCurrentIndex(1);
+        choice->chooseButton()->click();
+        EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<TrackChoiceWindow*>() == nullptr; }, 5000));
+    }
+
+    void setDelay(const QString& t) const
+    {
+        auto* edit = control<QAbstractSpinBox>("audio_delay_spinbox")->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, t);
+    }
+
+    // A full job's inputs: video (drop), three-audio (dialog, second track), subtitle
+    // (drop on the button), languages, titles and delay through the widgets.
+    struct Inputs {
+        QString video, audio, subtitle, chapters, output;
+    };
+    Inputs fillAllInputs()
+    {
+        Inputs in;
+        in.video = copyOfMedia(QStringLiteral("with_chapters.mp4"), QStringLiteral("film.mp4"));
+        in.audio = copyOfMedia(QStringLiteral("three_audio.mp4"), QStringLiteral("dub.mp4"));
+        in.subtitle = copyOfMedia(QStringLiteral("subtitle.srt"), QStringLiteral("subs.srt"));
+        in.chapters = absolute(QStringLiteral("film.txt"));
+        in.output = absolute(QStringLiteral("film.muxed_output.mp4"));
+
+        dropVideo(in.video);
+        EXPECT_EQ(text("chapter_input_entry"), QStringLiteral("Imported chapters from: \"film.mp4\""));
+        EXPECT_EQ(textOf(in.chapters), textOf(testMedia(QStringLiteral("chapters.txt"))));
+        EXPECT_EQ(text("output_entry"), in.output);
+        EXPECT_EQ(text("fps_entry"), QStringLiteral("23.976"));
+
+        openThreeAudioAndChooseSecond(in.audio);
+        EXPECT_TRUE(dropFiles(control("subtitle_input_button"), {in.subtitle}));
+        EXPECT_EQ(text("subtitle_input_entry"), in.subtitle);
+
+        control<QComboBox>("video_combo_language")->setCurrentText(QStringLiteral("Spanish"));
+        control<QComboBox>("audio_language")->setCurrentText(QStringLiteral("German"));
+        control<QComboBox>("subtitle_language")->setCurrentText(QStringLiteral("French"));
+        QLineEdit* videoTitle = control<QLineEdit>("video_title_entrybox");
+        videoTitle->clear();
+        QTest::keyClicks(videoTitle, QStringLiteral("Main Feature"));
+        QLineEdit* audioTitle = control<QLineEdit>("audio_title_entrybox");
+        audioTitle->clear();
+        QTest::keyClicks(audioTitle, QStringLiteral("Dub Track"));
+        QTest::keyClicks(control<QLineEdit>("subtitle_title_entrybox"), QStringLiteral("Subs FR"));
+        setDelay(QStringLiteral("250"));
+        EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+        return in;
+    }
+
+    QString expectedView(const Inputs& in) const
+    {
+        return window->mp4boxPath() + " -add \"" + in.video + "#1:name=Main Feature:lang=spa:fps=23.976:ID=1\"" +
+               " -add \"" + in.audio + "#3:name=Dub Track:delay=250:lang=ger:ID=2\"" + " -add \"" + in.subtitle +
+               "#1:name=Subs FR:lang=fre:ID=3\"" + " -add \"" + in.chapters + ":fps=23.976\"" + " -new \"" +
+               in.output + "\"";
+    }
+
+    // Waits until the job says "Job Completed" in its window.
+    void waitForCompletion(const QPointer<MuxJob>& job)
+    {
+        ASSERT_TRUE(job);
+        QPointer<ProgressWindow> progress = job->window();
+        ASSERT_TRUE(progress);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !progress || progress->stepText() == QStringLiteral("Job Completed"); }, kJobTimeoutMs));
+        ASSERT_TRUE(progress);
+        EXPECT_TRUE(progress->logText().contains(QStringLiteral("Job Completed!!")));
+        EXPECT_TRUE(progress->isVisible()); // auto-close is off
+        progress->close();                  // a completed job's window closes without a question
+        EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isNull(); }, 5000));
+    }
+
+    // What the muxed file holds: the four tracks with their IDs, languages and titles,
+    // the second audio track of the audio file, the chapters.
+    void checkOutput(const Inputs& in)
+    {
+        const std::optional<MediaReport> out = media.inspect(in.output);
+        ASSERT_TRUE(out);
+        QStringList kinds;
+        for (const MediaTrack& t : out->tracks)
+            kinds << t.type;
+        EXPECT_EQ(kinds, QStringList({"General", "Video", "Audio", "Text", "Menu"}));
+        const struct {
+            QString type, id, language, title;
+        } expected[] = {{"Video", "1", "spa", "Main Feature"},
+                        {"Audio", "2", "ger", "Dub Track"},
+                        {"Text", "3", "fre", "Subs FR"}};
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.type.toStdString());
+            const auto tracks = out->tracksOfType(e.type);
+            ASSERT_EQ(tracks.size(), 1u);
+            EXPECT_EQ(tracks[0]->value(QStringLiteral("ID")).value_or(QString()), e.id);
+            EXPECT_TRUE(tracks[0]->renditions(QStringLiteral("Language")).contains(e.language) ||
+                        tracks[0]->value(QStringLiteral("Language")) == e.language)
+                << tracks[0]->value(QStringLiteral("Language")).value_or(QString()).toStdString();
+            EXPECT_EQ(tracks[0]->value(QStringLiteral("Title")).value_or(QString()), e.title);
+        }
+        // The audio is the source's second track (the 550 Hz one): the same coded bytes.
+        const std::optional<MediaReport> source = media.inspect(in.audio);
+        ASSERT_TRUE(source);
+        const auto sourceAudio = source->tracksOfType(QStringLiteral("Audio"));
+        ASSERT_EQ(sourceAudio.size(), 3u);
+        const auto outAudio = out->tracksOfType(QStringLiteral("Audio"));
+        ASSERT_EQ(outAudio.size(), 1u);
+        for (auto it = outAudio[0]->values.begin(); it != outAudio[0]->values.end(); ++it) std::cerr << "OUT " << it.key().toStdString() << "=" << it.value().toStdString() << "\n";
+        for (auto it = sourceAudio[1]->values.begin(); it != sourceAudio[1]->values.end(); ++it) std::cerr << "SRC " << it.key().toStdString() << "=" << it.value().toStdString() << "\n";
+        const QString size = outAudio[0]->value(QStringLiteral("StreamSize")).value_or(QString());
+        EXPECT_EQ(size, sourceAudio[1]->value(QStringLiteral("StreamSize")).value_or(QString("?")));
+        EXPECT_NE(size, sourceAudio[0]->value(QStringLiteral("StreamSize")).value_or(QString("?")));
+        EXPECT_EQ(outAudio[0]->value(QStringLiteral("SamplingRate")).value_or(QString()), QStringLiteral("48000"));
+        EXPECT_EQ(out->general()->value(QStringLiteral("MenuCount")).value_or(QString()), QStringLiteral("1"));
+    }
+
+    QString viewText() const
+    {
+        QWidget* viewer = window->commandViewer()->window();
+        if (!viewer)
+            return {};
+        QWidget* area = viewer->findChild<QWidget*>(QStringLiteral("encode_window_progress"));
+        return area ? area->property("plainText").toString() : QString();
+    }
+
+    QList<QPointer<MuxJob>> started;
+    int feed_ = -1;
+};
+
+TEST_F(EndToEnd, FullJobFromDropToMuxedFile)
+{
+    MainWindow& w = start();
+    const Inputs in = fillAllInputs();
+
+    click("show_command");
+    ASSERT_NE(w.commandViewer()->window(), nullptr);
+    EXPECT_TRUE(w.commandViewer()->window()->isVisible());
+    EXPECT_TRUE(w.mp4boxPath().startsWith('"') && w.mp4boxPath().endsWith(QStringLiteral("Apps/mp4box/MP4Box\"")))
+        << w.mp4boxPath().toStdString();
+    EXPECT_EQ(viewText(), expectedView(in));
+
+    click("start_button");
+    ASSERT_EQ(started.size(), 1);
+    ASSERT_TRUE(started[0]->window());
+    EXPECT_EQ(started[0]->window()->windowTitle(), QStringLiteral("film"));
+    EXPECT_EQ(started[0]->window()->stepText().left(4), QStringLiteral("Step"));
+    waitForCompletion(started[0]);
+    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+    checkOutput(in);
+    // The inputs stay for the next job.
+    EXPECT_EQ(text("input_entry"), in.video);
+}
+
+TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn)
+{
+    start(QStringLiteral("on"));
+    const Inputs in = fillAllInputs();
+
+    click("start_button");
+    ASSERT_EQ(started.size(), 1);
+    const MuxSetup& setup = window->panel()->muxSetup();
+    EXPECT_FALSE(setup.videoInput);
+    EXPECT_FALSE(setup.audioInput);
+    EXPECT_FALSE(setup.subtitleInput);
+    EXPECT_FALSE(setup.chapterInput);
+    for (const char* field : {"input_entry", "audio_input_entry", "subtitle_input_entry", "chapter_input_entry",
+                              "output_entry", "video_title_entrybox", "audio_title_entrybox"})
+        EXPECT_EQ(text(field), QString()) << field;
+    waitForCompletion(started[0]);
+    checkOutput(in);
+}
+
+TEST_F(EndToEnd, RefusedJobsStartNothing)
+{
+    start();
+    const QString video = copyOfMedia(QStringLiteral("with_chapters.mp4"), QStringLiteral("clip.mp4"));
+    const QString output = absolute(QStringLiteral("clip.muxed_output.mp4"));
+    const QString videoBox = QStringLiteral("error|Error!|Please input or clear the video input box");
+    const QString chapterBox = QStringLiteral("error|Error!|Please input or clear the chapter input box");
+    const QString noOutputBox =
+        QStringLiteral("information|Information|You must select an output for the program to continue");
+
+    const struct {
+        const char* label;
+        const char* removeButton;    // the "X" pressed before Start Job, or nullptr
+        bool outputExists;           // an existing output, answered "no"
+        QStringList boxes;           // message boxes in order
+        int saveDialogs;
+    } cases[] = {
+        {"output removed", "delete_output_button", false, {noOutputBox}, 0},
+        {"video removed, chapters kept", "delete_input_button", false, {videoBox, chapterBox}, 0},
+        {"existing output kept", nullptr, true,
+         {QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        window->clearInputs();
+        QFile::remove(output);
+        dropVideo(video);
+        ASSERT_TRUE(window->panel()->muxSetup().chapterInput);
+        if (c.removeButton)
+            click(c.removeButton);
+        if (c.outputExists) {
+            QFile file(output);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+        }
+        dialogs.calls.clear();
+        dialogs.yesNoAnswers = {false};
+
+        control<QPushButton>("start_button")->click();
+        EXPECT_EQ(dialogs.messageLog(), c.boxes);
+        EXPECT_EQ(int(dialogs.callsOf(QStringLiteral("save")).size()), c.saveDialogs);
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_EQ(jobs.runningCount(), 0);
+        if (c.outputExists)
+            EXPECT_EQ(textOf(output), QByteArray("keep me"));
+    }
+}
+
+TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens)
+{
+    start();
+    const QByteArray expected = textOf(testMedia(QStringLiteral("chapters.txt")));
+    for (const QString medium : {QStringLiteral("with_chapters.mkv"), QStringLiteral("with_chapters.mp4")}) {
+        SCOPED_TRACE(medium.toStdString());
+        const QString source = copyOfMedia(medium, QStringLiteral("q_") + medium);
+        trigger({QStringLiteral("Tools"), QStringLiteral("Quarlen")});
+        QWidget* quarlen = window->quarlenLauncher()->window();
+        ASSERT_NE(quarlen, nullptr);
+        EXPECT_TRUE(quarlen->isVisible());
+        dialogs.openAnswers.push_back(source);
+        quarlen->findChild<QPushButton*>(QStringLiteral("input_button"))->click();
+        QPushButton* extract = quarlen->findChild<QPushButton*>(QStringLiteral("extract_button"));
+        ASSERT_TRUE(extract->isEnabled()) << dialogs.messageLog().join('\n').toStdString();
+        const QString output = quarlen->findChild<QLineEdit*>(QStringLiteral("output_entry"))->text();
+        extract->click();
+        EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(), QStringLiteral("Completed!"));
+        EXPECT_EQ(textOf(output), expected) << output.toStdString();
+    }
+    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+
+    trigger({QStringLiteral("Help"), QStringLiteral("About")});
+    QWidget* about = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("about_window") && top->isVisible())
+            about = top;
+    ASSERT_NE(about, nullptr);
+    about->close();
+}
+
+TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput)
+{
+    start();
+    // The video is given as a file; before the job starts it is replaced by a pipe fed
+    // half the stream and held open, so the muxer stays mid-job.
+    const QString video = copyOfMedia(QStringLiteral("video.h264"), QStringLiteral("slow.h264"));
+    dropVideo(video);
+    const QString output = *window->panel()->muxSetup().output;
+    ASSERT_TRUE(QFile::remove(video));
+    ASSERT_EQ(mkfifo(QFile::encodeName(video).constData(), 0600), 0);
+    feed_ = ::open(QFile::encodeName(video).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(feed_, 0);
+    QFile source(testMedia(QStringLiteral("video.h264")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray half = source.read(std::min<qint64>(source.size() / 2, 32 * 1024));
+    ASSERT_EQ(::write(feed_, half.constData(), half.size()), half.size());
+
+    click("start_button");
+    ASSERT_EQ(started.size(), 1);
+    QPointer<MuxJob> job = started[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job && job->processId() > 0; }, 5000));
+    const qint64 pid = job->processId();
+    // The muxer has read what the pipe held and waits for more.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int unread = -1;
+            return ::ioctl(feed_, FIONREAD, &unread) == 0 && unread == 0;
+        },
+        10000));
+    ASSERT_TRUE(job && job->running()) << (job && job->window() ? job->window()->logText().toStdString() : "");
+
+    dialogs.calls.clear();
+    dialogs.yesNoAnswers = {true};
+    trigger({QStringLiteral("File"), QStringLiteral("Exit")});
+    EXPECT_EQ(dialogs.messageLog().size(), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_GE(programEnded, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(pid); }, 2000));
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+} // namespace
+} // namespace corvane::testing
