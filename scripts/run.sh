@@ -8,6 +8,6 @@ cd "$BUILD"
 echo "Starting Corvane in $BUILD"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: starting under a virtual X server (xvfb-run)."
-    exec xvfb-run -a ./corvane
+    exec xvfb-run -a ./src/app/corvane
 fi
-exec ./corvane
+exec ./src/app/corvane
