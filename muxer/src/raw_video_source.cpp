@@ -5,6 +5,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "annex_b_scanner.h"
+#include "length_prefixed_nal.h"
+
 namespace mp4mux {
 
 namespace {
@@ -106,6 +109,20 @@ bool RawVideoSource::open(ProgressMeter& meter, std::string& error) {
 }
 
 bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
+    const AVCodecID codecId = lanes_[0].codecpar->codec_id;
+    if (codecId == AV_CODEC_ID_H264 || codecId == AV_CODEC_ID_HEVC) {
+        // Our own splitter reads H.264 and HEVC many times faster than FFmpeg's parser;
+        // the parser stays for what the splitter does not read.
+        const AnnexBScanResult result = scanAnnexB(
+            argument_.path, codecId == AV_CODEC_ID_HEVC, frames_,
+            [&meter](double done, double total) { meter.update(done, total); }, error);
+        if (result == AnnexBScanResult::Failed)
+            return false;
+        if (result == AnnexBScanResult::Done)
+            return finishScan(error);
+        frames_.clear();
+        error.clear();
+    }
     FILE* in = std::fopen(argument_.path.c_str(), "rb");
     if (!in) {
         error = "cannot open \"" + argument_.path + "\": " + std::strerror(errno);
@@ -132,7 +149,6 @@ bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
     int32_t displayCounter = 0;
     int64_t pendingAnchor = -1;
     const bool mpeg = isMpegVideo(codec);
-    int64_t totalBytes = 0;
     int64_t expected = 0;
     // Frames must tile the file: each one starts where the previous one ended, which
     // lets the write stage read them back by position.
@@ -156,7 +172,6 @@ bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
         if (f.offset < expected && error.empty())
             error = "cannot split \"" + argument_.path + "\" into frames";
         expected = f.offset + f.size;
-        totalBytes += f.size;
         frames_.push_back(f);
     };
     for (;;) {
@@ -196,6 +211,10 @@ bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
     std::fclose(in);
     if (!error.empty())
         return false;
+    return finishScan(error);
+}
+
+bool RawVideoSource::finishScan(std::string& error) {
     if (frames_.empty()) {
         error = "no video frames in \"" + argument_.path + "\"";
         return false;
@@ -203,6 +222,21 @@ bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
     if (!frames_.front().key)
         frames_.front().key = true; // the stream has to start somewhere
     shift_ = assignDisplayOrder(frames_);
+    std::vector<uint8_t> record;
+    if (configurationRecord(lanes_[0].codecpar, record)) {
+        AVCodecParameters* par = lanes_[0].codecpar;
+        auto* data = static_cast<uint8_t*>(av_mallocz(record.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (data) {
+            std::copy(record.begin(), record.end(), data);
+            av_freep(&par->extradata);
+            par->extradata = data;
+            par->extradata_size = int(record.size());
+            lengthPrefixed_ = true;
+        }
+    }
+    int64_t totalBytes = 0;
+    for (const RawFrame& f : frames_)
+        totalBytes += f.size;
     lanes_[0].estimatedBytes = totalBytes;
     lanes_[0].durationMs = av_rescale_q(int64_t(frames_.size()), lanes_[0].timeBase, AVRational{1, 1000}) +
                            settings_.delayMs;
@@ -225,12 +259,22 @@ int RawVideoSource::readPacket(AVPacket* pkt, size_t& lane) {
             return AVERROR(errno);
         filePos_ = f.offset;
     }
-    int ret = av_new_packet(pkt, f.size);
-    if (ret < 0)
-        return ret;
-    if (std::fread(pkt->data, 1, size_t(f.size), file_) != size_t(f.size)) {
-        av_packet_unref(pkt);
-        return AVERROR(EIO);
+    if (lengthPrefixed_) {
+        if (access_.size() < size_t(f.size))
+            access_.resize(size_t(f.size));
+        if (std::fread(access_.data(), 1, size_t(f.size), file_) != size_t(f.size))
+            return AVERROR(EIO);
+        const int ret = toLengthPrefixed(access_.data(), size_t(f.size), pkt, nals_);
+        if (ret < 0)
+            return ret;
+    } else {
+        const int ret = av_new_packet(pkt, f.size);
+        if (ret < 0)
+            return ret;
+        if (std::fread(pkt->data, 1, size_t(f.size), file_) != size_t(f.size)) {
+            av_packet_unref(pkt);
+            return AVERROR(EIO);
+        }
     }
     filePos_ += f.size;
     pkt->pts = f.display + delayTicks_;

@@ -40,6 +40,8 @@ public:
 
 private:
     bool scan(ProgressMeter& meter, std::string& error);
+    // Display order and sizes once frames_ holds every frame in decode order.
+    bool finishScan(std::string& error);
 
     AddArgument argument_;
     TrackSettings settings_;
@@ -50,6 +52,11 @@ private:
     FILE* file_ = nullptr;
     int64_t filePos_ = 0;
     int64_t delayTicks_ = 0;
+    // H.264/HEVC frames go out with length-prefixed NAL units (see length_prefixed_nal.h):
+    // the access unit is read into access_ and converted from there.
+    bool lengthPrefixed_ = false;
+    std::vector<uint8_t> access_;
+    std::vector<std::pair<size_t, size_t>> nals_;
 };
 
 } // namespace mp4mux

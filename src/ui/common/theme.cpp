@@ -105,7 +105,10 @@ QTabBar::tab {
 QTabBar::tab:selected { background-color: #434547; margin-top: 4px; padding: 2px 6px 1px 6px; }
 QTabBar::tab:focus { outline: none; }
 
+/* combobox-popup 0: the list drops below the field with its own colours and a
+   limited number of rows, instead of a menu laid over the window. */
 QComboBox {
+    combobox-popup: 0;
     background-color: #23272A; color: white;
     selection-background-color: #23272A; selection-color: white;
     border: 1px solid #1b1d1f; padding: 1px 4px;

@@ -23,9 +23,11 @@ TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& lab
     setFixedSize(kWidth, kHeight);
     setStyleSheet(QStringLiteral(
         "QWidget#audio_track_choices { background-color: #191a1a; }"
-        "QGroupBox { background-color: #636669; color: white; border: 3px groove #636669; margin-top: 1.2em; "
-        "}"
-        "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: white; }"
+        // The frame's title sits on its top border, on the frame's own colour.
+        "QGroupBox { background-color: #636669; color: white; border: 3px groove #636669; margin-top: 0.5em;"
+        " padding-top: 2px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; top: 0px;"
+        " padding: 0 1px; color: white; background-color: #636669; }"
         "QComboBox { background-color: #23272A; color: white; border: 1px solid white; padding: 2px 4px; }"
         "QComboBox QAbstractItemView { background-color: #23272A; color: white;"
         " selection-background-color: dimgrey; }"));

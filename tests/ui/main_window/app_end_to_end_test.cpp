@@ -15,6 +15,8 @@
 #include "support/drop_simulator.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,17 +24,19 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <iostream>
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace corvane::testing {
 namespace {
 
 constexpr int kJobTimeoutMs = 60000;
 
+#ifndef Q_OS_WIN
 bool processGone(qint64 pid)
 {
     // A process that has exited but not been reaped yet counts as gone.
@@ -43,6 +47,7 @@ bool processGone(qint64 pid)
     const qsizetype close = text.lastIndexOf(')');
     return close >= 0 && text.mid(close + 2, 1) == "Z";
 }
+#endif
 
 QByteArray textOf(const QString& file)
 {
@@ -56,12 +61,15 @@ public:
     {
         ShellTest::SetUp();
         includeBoth();
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("user files")));
     }
 
     void TearDown() override
     {
+#ifndef Q_OS_WIN
         if (feed_ >= 0)
             ::close(feed_);
+#endif
         ShellTest::TearDown();
     }
 
@@ -75,6 +83,9 @@ public:
         MainWindow& w = startWindow();
         QObject::connect(w.jobLauncher(), &JobLauncher::jobStarted, [this](MuxJob* job) { started.append(job); });
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // Start-up tells that the included tools are used.
+        EXPECT_EQ(dialogs.messageLog().size(), 2) << dialogs.messageLog().join('\n').toStdString();
+        dialogs.calls.clear();
         return w;
     }
 
@@ -93,9 +104,12 @@ public:
         button->click();
     }
 
+    // The user's files live in a folder of their own, away from the program's folder.
+    QString userFile(const QString& name) const { return absolute(QStringLiteral("user files/") + name); }
+
     QString copyOfMedia(const QString& name, const QString& as) const
     {
-        const QString target = absolute(as);
+        const QString target = userFile(as);
         EXPECT_TRUE(QFile::copy(testMedia(name), target)) << name.toStdString();
         return target;
     }
@@ -135,17 +149,17 @@ public:
     struct Inputs {
         QString video, audio, subtitle, chapters, output;
     };
-    Inputs fillAllInputs()
+    Inputs fillAllInputs(const QString& stem = QStringLiteral("film"))
     {
         Inputs in;
-        in.video = copyOfMedia(QStringLiteral("with_chapters.mp4"), QStringLiteral("film.mp4"));
+        in.video = copyOfMedia(QStringLiteral("with_chapters.mp4"), stem + QStringLiteral(".mp4"));
         in.audio = copyOfMedia(QStringLiteral("three_audio.mp4"), QStringLiteral("dub.mp4"));
         in.subtitle = copyOfMedia(QStringLiteral("subtitle.srt"), QStringLiteral("subs.srt"));
-        in.chapters = absolute(QStringLiteral("film.txt"));
-        in.output = absolute(QStringLiteral("film.muxed_output.mp4"));
+        in.chapters = userFile(stem + QStringLiteral(".txt"));
+        in.output = userFile(stem + QStringLiteral(".muxed_output.mp4"));
 
         dropVideo(in.video);
-        EXPECT_EQ(text("chapter_input_entry"), QStringLiteral("Imported chapters from: \"film.mp4\""));
+        EXPECT_EQ(text("chapter_input_entry"), QStringLiteral("Imported chapters from: \"%1.mp4\"").arg(stem));
         EXPECT_EQ(textOf(in.chapters), textOf(testMedia(QStringLiteral("chapters.txt"))));
         EXPECT_EQ(text("output_entry"), in.output);
         EXPECT_EQ(text("fps_entry"), QStringLiteral("23.976"));
@@ -164,7 +178,7 @@ public:
         audioTitle->clear();
         QTest::keyClicks(audioTitle, QStringLiteral("Dub Track"));
         QTest::keyClicks(control<QLineEdit>("subtitle_title_entrybox"), QStringLiteral("Subs FR"));
-        setDelay(QStringLiteral("250"));
+        setDelay(QStringLiteral("-500"));
         EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
         return in;
     }
@@ -172,7 +186,7 @@ public:
     QString expectedView(const Inputs& in) const
     {
         return window->mp4boxPath() + " -add \"" + in.video + "#1:name=Main Feature:lang=spa:fps=23.976:ID=1\"" +
-               " -add \"" + in.audio + "#3:name=Dub Track:delay=250:lang=ger:ID=2\"" + " -add \"" + in.subtitle +
+               " -add \"" + in.audio + "#3:name=Dub Track:delay=-500:lang=ger:ID=2\"" + " -add \"" + in.subtitle +
                "#1:name=Subs FR:lang=fre:ID=3\"" + " -add \"" + in.chapters + ":fps=23.976\"" + " -new \"" +
                in.output + "\"";
     }
@@ -201,20 +215,24 @@ public:
         QStringList kinds;
         for (const MediaTrack& t : out->tracks)
             kinds << t.type;
-        EXPECT_EQ(kinds, QStringList({"General", "Video", "Audio", "Text", "Menu"}));
+        // The chapters come as a chapter list and a chapter track; MediaInfo shows a menu for each.
+        EXPECT_EQ(kinds.mid(0, 5), QStringList({"General", "Video", "Audio", "Text", "Menu"}));
+        QStringList chapterNames;
+        for (const MediaTrack* menu : out->tracksOfType(QStringLiteral("Menu")))
+            chapterNames += menu->values.values();
+        EXPECT_TRUE(chapterNames.join('|').contains(QStringLiteral("Opening")));
+        EXPECT_TRUE(chapterNames.join('|').contains(QStringLiteral("Middle part")));
         const struct {
             QString type, id, language, title;
-        } expected[] = {{"Video", "1", "spa", "Main Feature"},
-                        {"Audio", "2", "ger", "Dub Track"},
-                        {"Text", "3", "fre", "Subs FR"}};
+        } expected[] = {{"Video", "1", "es", "Main Feature"},
+                        {"Audio", "2", "de", "Dub Track"},
+                        {"Text", "3", "fr", "Subs FR"}};
         for (const auto& e : expected) {
             SCOPED_TRACE(e.type.toStdString());
             const auto tracks = out->tracksOfType(e.type);
             ASSERT_EQ(tracks.size(), 1u);
             EXPECT_EQ(tracks[0]->value(QStringLiteral("ID")).value_or(QString()), e.id);
-            EXPECT_TRUE(tracks[0]->renditions(QStringLiteral("Language")).contains(e.language) ||
-                        tracks[0]->value(QStringLiteral("Language")) == e.language)
-                << tracks[0]->value(QStringLiteral("Language")).value_or(QString()).toStdString();
+            EXPECT_EQ(tracks[0]->value(QStringLiteral("Language")).value_or(QString()), e.language);
             EXPECT_EQ(tracks[0]->value(QStringLiteral("Title")).value_or(QString()), e.title);
         }
         // The audio is the source's second track (the 550 Hz one): the same coded bytes.
@@ -224,13 +242,12 @@ public:
         ASSERT_EQ(sourceAudio.size(), 3u);
         const auto outAudio = out->tracksOfType(QStringLiteral("Audio"));
         ASSERT_EQ(outAudio.size(), 1u);
-        for (auto it = outAudio[0]->values.begin(); it != outAudio[0]->values.end(); ++it) std::cerr << "OUT " << it.key().toStdString() << "=" << it.value().toStdString() << "\n";
-        for (auto it = sourceAudio[1]->values.begin(); it != sourceAudio[1]->values.end(); ++it) std::cerr << "SRC " << it.key().toStdString() << "=" << it.value().toStdString() << "\n";
-        const QString size = outAudio[0]->value(QStringLiteral("StreamSize")).value_or(QString());
-        EXPECT_EQ(size, sourceAudio[1]->value(QStringLiteral("StreamSize")).value_or(QString("?")));
-        EXPECT_NE(size, sourceAudio[0]->value(QStringLiteral("StreamSize")).value_or(QString("?")));
+        const QString bytes = QStringLiteral("Source_StreamSize");
+        const QString size = outAudio[0]->value(bytes).value_or(QString());
+        EXPECT_EQ(size, sourceAudio[1]->value(bytes).value_or(QString("?")));
+        EXPECT_NE(size, sourceAudio[0]->value(bytes).value_or(QString("?")));
+        EXPECT_NE(size, sourceAudio[2]->value(bytes).value_or(QString("?")));
         EXPECT_EQ(outAudio[0]->value(QStringLiteral("SamplingRate")).value_or(QString()), QStringLiteral("48000"));
-        EXPECT_EQ(out->general()->value(QStringLiteral("MenuCount")).value_or(QString()), QStringLiteral("1"));
     }
 
     QString viewText() const
@@ -260,20 +277,48 @@ TEST_F(EndToEnd, FullJobFromDropToMuxedFile)
 
     click("start_button");
     ASSERT_EQ(started.size(), 1);
+    QStringList steps;
+    QObject::connect(started[0], &MuxJob::stepChanged, [&](const QString& step) { steps << step; });
     ASSERT_TRUE(started[0]->window());
     EXPECT_EQ(started[0]->window()->windowTitle(), QStringLiteral("film"));
     EXPECT_EQ(started[0]->window()->stepText().left(4), QStringLiteral("Step"));
+    QPointer<ProgressWindow> progress = started[0]->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started[0]->running(); }, kJobTimeoutMs));
+    // Video, audio and subtitle imports, then the writing of the file.
+    EXPECT_EQ(steps, QStringList({"Step 1 out of 4", "Step 2 out of 4", "Step 3 out of 4", "Muxing imports to .Mp4"}));
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->percent(), 100);
+    EXPECT_TRUE(progress->logText().contains(QStringLiteral("Importing SRT")));
     waitForCompletion(started[0]);
     EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
     checkOutput(in);
-    // The inputs stay for the next job.
+
+    // The inputs stay for the next job, which overwrites the first one's file when told so.
     EXPECT_EQ(text("input_entry"), in.video);
+    QLineEdit* videoTitle = control<QLineEdit>("video_title_entrybox");
+    videoTitle->clear();
+    QTest::keyClicks(videoTitle, QStringLiteral("Second Cut"));
+    dialogs.yesNoAnswers = {true};
+    click("start_button");
+    EXPECT_EQ(dialogs.messageLog(),
+              QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(in.output)});
+    ASSERT_EQ(started.size(), 2);
+    waitForCompletion(started[1]);
+    const std::optional<MediaReport> second = media.inspect(in.output);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->tracksOfType(QStringLiteral("Video")).size(), 1u);
+    EXPECT_EQ(second->tracksOfType(QStringLiteral("Video"))[0]->value(QStringLiteral("Title")),
+              QStringLiteral("Second Cut"));
+    EXPECT_EQ(second->tracksOfType(QStringLiteral("Audio")).size(), 1u);
 }
 
 TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn)
 {
     start(QStringLiteral("on"));
-    const Inputs in = fillAllInputs();
+    // A name with blanks, quotes, a hash and letters outside ASCII goes through unharmed.
+    const Inputs in = fillAllInputs(QStringLiteral("odd name Ünï 'q' #1"));
+    click("show_command");
+    EXPECT_EQ(viewText(), expectedView(in));
 
     click("start_button");
     ASSERT_EQ(started.size(), 1);
@@ -285,7 +330,20 @@ TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn)
     for (const char* field : {"input_entry", "audio_input_entry", "subtitle_input_entry", "chapter_input_entry",
                               "output_entry", "video_title_entrybox", "audio_title_entrybox"})
         EXPECT_EQ(text(field), QString()) << field;
-    waitForCompletion(started[0]);
+
+    // Ticking "Automatically Close" in the running job's window ticks the Options menu's
+    // entry and stores the choice; the window then closes itself at the end.
+    QPointer<ProgressWindow> progress = started[0]->window();
+    ASSERT_TRUE(progress);
+    ASSERT_FALSE(progress->autoCloseBox()->isChecked());
+    progress->autoCloseBox()->click();
+    QAction* menuOn = window->menuAction(
+        {QStringLiteral("Options"), QStringLiteral("Auto-Close Progress Window On Completion"), QStringLiteral("On")});
+    ASSERT_NE(menuOn, nullptr);
+    EXPECT_TRUE(menuOn->isChecked());
+    EXPECT_EQ(config->value(config_keys::kAutoCloseSection, config_keys::kOptionKey), QStringLiteral("on"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress.isNull(); }, kJobTimeoutMs));
+    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
     checkOutput(in);
 }
 
@@ -293,7 +351,7 @@ TEST_F(EndToEnd, RefusedJobsStartNothing)
 {
     start();
     const QString video = copyOfMedia(QStringLiteral("with_chapters.mp4"), QStringLiteral("clip.mp4"));
-    const QString output = absolute(QStringLiteral("clip.muxed_output.mp4"));
+    const QString output = userFile(QStringLiteral("clip.muxed_output.mp4"));
     const QString videoBox = QStringLiteral("error|Error!|Please input or clear the video input box");
     const QString chapterBox = QStringLiteral("error|Error!|Please input or clear the chapter input box");
     const QString noOutputBox =
@@ -337,6 +395,26 @@ TEST_F(EndToEnd, RefusedJobsStartNothing)
     }
 }
 
+TEST_F(EndToEnd, DebugShellWithoutATerminalSaysSoAndKeepsTheInputs)
+{
+    // The test's PATH holds no terminal program.
+    start(QStringLiteral("on"));
+    trigger({QStringLiteral("Options"), QStringLiteral("Shell Options"), QStringLiteral("CMD Shell (Debug)")});
+    EXPECT_EQ(config->value(config_keys::kDebugSection, config_keys::kOptionKey), QStringLiteral("Debug"));
+    const QString video = copyOfMedia(QStringLiteral("video_only.mp4"), QStringLiteral("debug.mp4"));
+    dropVideo(video);
+
+    click("start_button");
+    ASSERT_EQ(dialogs.messageLog().size(), 1);
+    EXPECT_TRUE(dialogs.messageLog()[0].startsWith(
+        QStringLiteral("error|Error!|Debug mode shows the command in a terminal window, and none could be started.")))
+        << dialogs.messageLog()[0].toStdString();
+    EXPECT_TRUE(started.isEmpty());
+    // Nothing ran, so nothing was reset.
+    EXPECT_EQ(text("input_entry"), video);
+    EXPECT_FALSE(QFileInfo::exists(*window->panel()->muxSetup().output));
+}
+
 TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens)
 {
     start();
@@ -356,6 +434,10 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens)
         extract->click();
         EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(), QStringLiteral("Completed!"));
         EXPECT_EQ(textOf(output), expected) << output.toStdString();
+        // Closed, it opens again from the menu for the next file.
+        QPointer<QWidget> closed = quarlen;
+        quarlen->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !closed || !closed->isVisible(); }, 5000));
     }
     EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
 
@@ -365,9 +447,13 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens)
         if (top->objectName() == QStringLiteral("about_window") && top->isVisible())
             about = top;
     ASSERT_NE(about, nullptr);
+    QPointer<QWidget> aboutWindow = about;
     about->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !aboutWindow || !aboutWindow->isVisible(); }, 5000));
 }
 
+#ifndef Q_OS_WIN
+// A named pipe keeps the muxer mid-job for as long as the test needs.
 TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput)
 {
     start();
@@ -406,8 +492,16 @@ TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput)
     EXPECT_FALSE(window->isVisible());
     EXPECT_GE(programEnded, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(pid); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !job || !job->running(); }, 5000));
+    EXPECT_EQ(jobs.runningCount(), 0);
+    // The ended job asks nothing more of a program that is closing.
+    EXPECT_EQ(dialogs.messageLog().size(), 1) << dialogs.messageLog().join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));
+    // Nor a half-written file under another name beside it.
+    EXPECT_EQ(QDir(QFileInfo(output).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("slow.h264")});
 }
+#endif
 
 } // namespace
 } // namespace corvane::testing

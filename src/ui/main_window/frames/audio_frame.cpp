@@ -34,10 +34,8 @@ const QStringList& AudioFrame::acceptedExtensions() {
 AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     : QGroupBox(QStringLiteral(" Audio "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Audio"));
-    auto* tabs = fw::notebook(this, 110);
-    auto* page = new QWidget(tabs);
-    page->setObjectName(QStringLiteral("audio_track_page"));
-    tabs->addTab(page, QStringLiteral(" Track #1 "));
+    QWidget* page = fw::addPage(fw::frameNotebook(this), QStringLiteral("audio_track_page"),
+                                QStringLiteral(" Track #1 "));
 
     row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("audio_input_button"),
                              QStringLiteral("Open audio file"), QStringLiteral("audio_input_entry"),
@@ -47,19 +45,14 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     row_->button()->setEnabled(false);
     language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("audio_language"),
                                   QStringLiteral("Audio language"), page);
-    title_ = fw::entry(QStringLiteral("audio_title_entrybox"), QStringLiteral("Audio title"), page);
+    title_ = fw::titleEntry(QStringLiteral("audio_title_entrybox"), QStringLiteral("Audio title"), page);
     delay_ = new DelaySpinBox(page);
     delay_->setObjectName(QStringLiteral("audio_delay_spinbox"));
     delay_->setAccessibleName(QStringLiteral("Audio delay"));
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
 
-    auto* grid = new QGridLayout(page);
+    QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-    for (int r = 0; r < 3; ++r)
-        grid->setRowStretch(r, 1);
     row_->placeInGrid(grid, 5);
     fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
     fw::place(grid, new QLabel(QStringLiteral("Audio Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
@@ -68,10 +61,6 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 1, {10, 0, 10, 15});
     fw::place(grid, delay_, 2, 3, 1, 1, {10, 1, 10, 8}, Qt::AlignLeft);
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(10, 5, 10, 5);
-    box->addWidget(tabs);
 
     title_->setAcceptDrops(false);
     row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });

@@ -22,11 +22,12 @@ const QStringList& ChapterFrame::acceptedExtensions() {
 ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     : QGroupBox(QStringLiteral(" Chapter "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Chapter"));
-    row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("chapter_input_button"),
-                             QStringLiteral("Open chapter file"), QStringLiteral("chapter_input_entry"),
-                             QStringLiteral("Chapter input path"), QStringLiteral("delete_chapter_input_button"),
-                             QStringLiteral("Remove chapter input")},
-                            this);
+    row_ =
+        new FileInputRow({QStringLiteral("Open File"), QStringLiteral("chapter_input_button"),
+                          QStringLiteral("Open chapter file"), QStringLiteral("chapter_input_entry"),
+                          QStringLiteral("Chapter input path"), QStringLiteral("delete_chapter_input_button"),
+                          QStringLiteral("Remove chapter input")},
+                         this);
     row_->button()->setEnabled(false);
 
     autoImport_ = new QCheckBox(QStringLiteral("Automatically import chapter from video input"), this);
@@ -37,11 +38,7 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     autoImport_->setChecked(services_.config.value(config_keys::kAutoChapterSection,
                                                    config_keys::kOptionKey) == QLatin1String("on"));
 
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-    grid->setRowStretch(0, 1);
+    QGridLayout* grid = fw::stretchingGrid(this, 4, 1);
     row_->placeInGrid(grid, 0);
     fw::place(grid, autoImport_, 1, 0, 1, 2, {10, 1, 10, 1}, Qt::AlignLeft);
 

@@ -23,13 +23,13 @@ class FileInputRow : public QObject {
     Q_OBJECT
   public:
     struct Names {
-        QString buttonText;           // "Open File" or "Output"
-        QString buttonObject;         // e.g. "audio_input_button"
-        QString buttonAccessible;     // e.g. "Open audio file"
-        QString entryObject;          // e.g. "audio_input_entry"
-        QString entryAccessible;      // e.g. "Audio input path"
-        QString deleteObject;         // e.g. "delete_audio_input_button"
-        QString deleteAccessible;     // e.g. "Remove audio input"
+        QString buttonText;       // "Open File" or "Output"
+        QString buttonObject;     // e.g. "audio_input_button"
+        QString buttonAccessible; // e.g. "Open audio file"
+        QString entryObject;      // e.g. "audio_input_entry"
+        QString entryAccessible;  // e.g. "Audio input path"
+        QString deleteObject;     // e.g. "delete_audio_input_button"
+        QString deleteAccessible; // e.g. "Remove audio input"
         int entryCharacters = 39;
     };
 

@@ -12,6 +12,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace corvane::frame_widgets {
 
@@ -30,6 +31,31 @@ QTabWidget* notebook(QWidget* parent, int pageHeight) {
     // The page area keeps its height whatever the pages hold.
     tabs->setFixedHeight(pageHeight + tabs->tabBar()->sizeHint().height() + 4);
     return tabs;
+}
+
+QTabWidget* frameNotebook(QGroupBox* frame) {
+    auto* tabs = notebook(frame, 110);
+    auto* box = new QVBoxLayout(frame);
+    box->setContentsMargins(10, 5, 10, 5);
+    box->addWidget(tabs);
+    return tabs;
+}
+
+QWidget* addPage(QTabWidget* tabs, const QString& objectName, const QString& tabTitle) {
+    auto* page = new QWidget(tabs);
+    page->setObjectName(objectName);
+    tabs->addTab(page, tabTitle);
+    return page;
+}
+
+QGridLayout* stretchingGrid(QWidget* owner, int columns, int rows) {
+    auto* grid = new QGridLayout(owner);
+    grid->setSpacing(0);
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    for (int r = 0; r < rows; ++r)
+        grid->setRowStretch(r, 1);
+    return grid;
 }
 
 namespace {
@@ -74,6 +100,13 @@ QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidg
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);
     field->setEnabled(false);
+    return field;
+}
+
+QLineEdit* titleEntry(const QString& objectName, const QString& accessibleName, QWidget* parent,
+                      int keptCharacters) {
+    QLineEdit* field = entry(objectName, accessibleName, parent, 20);
+    field->setMinimumWidth(characterWidth(field, keptCharacters) + 12);
     return field;
 }
 

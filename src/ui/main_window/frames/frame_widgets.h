@@ -28,10 +28,27 @@ QGroupBox* labelledFrame(const QString& title, QWidget* parent);
 // A notebook of fixed page height whose pages get the frame colour.
 QTabWidget* notebook(QWidget* parent, int pageHeight);
 
+// The notebook of 110 pixels that fills a frame, 10 pixels clear left and right and 5
+// above and below.
+QTabWidget* frameNotebook(QGroupBox* frame);
+
+// A new page of the notebook under the tab title; its object name lets the panel give
+// it the window colour.
+QWidget* addPage(QTabWidget* tabs, const QString& objectName, const QString& tabTitle);
+
+// A grid on owner without spacing between cells whose first `columns` columns and
+// first `rows` rows share the space alike.
+QGridLayout* stretchingGrid(QWidget* owner, int columns, int rows);
+
 // An entry field, disabled and empty as every field of the window starts, asking for
 // the width of the given number of characters (0: Qt's own width).
 QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidget* parent,
                  int characters = 0);
+
+// A title field asking for 20 characters and keeping the width of keptCharacters
+// however narrow its column gets, so a usual title stays readable.
+QLineEdit* titleEntry(const QString& objectName, const QString& accessibleName, QWidget* parent,
+                      int keptCharacters = 20);
 
 // A hover button with its object name; its accessible name is its text unless given.
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,

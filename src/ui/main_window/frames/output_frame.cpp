@@ -22,11 +22,7 @@ OutputFrame::OutputFrame(Services& services, MuxSetup& setup, QWidget* parent)
                             this);
     row_->button()->setEnabled(false);
 
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-    grid->setRowStretch(0, 1);
+    QGridLayout* grid = fw::stretchingGrid(this, 4, 1);
     row_->placeInGrid(grid, 5);
 
     connect(row_->button(), &QPushButton::clicked, this, &OutputFrame::chooseOutput);

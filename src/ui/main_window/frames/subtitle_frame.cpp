@@ -25,38 +25,29 @@ const QStringList& SubtitleFrame::acceptedExtensions() {
 SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent)
     : QGroupBox(QStringLiteral(" Subtitle "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Subtitle"));
-    auto* tabs = fw::notebook(this, 110);
-    auto* page = new QWidget(tabs);
-    page->setObjectName(QStringLiteral("subtitle_track_page"));
-    tabs->addTab(page, QStringLiteral(" Track #1 "));
+    QWidget* page = fw::addPage(fw::frameNotebook(this), QStringLiteral("subtitle_track_page"),
+                                QStringLiteral(" Track #1 "));
 
     row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("subtitle_input_button"),
                              QStringLiteral("Open subtitle file"), QStringLiteral("subtitle_input_entry"),
-                             QStringLiteral("Subtitle input path"), QStringLiteral("delete_subtitle_input_button"),
+                             QStringLiteral("Subtitle input path"),
+                             QStringLiteral("delete_subtitle_input_button"),
                              QStringLiteral("Remove subtitle input")},
                             page);
     row_->button()->setEnabled(false);
     language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("subtitle_language"),
                                   QStringLiteral("Subtitle language"), page);
-    title_ = fw::entry(QStringLiteral("subtitle_title_entrybox"), QStringLiteral("Subtitle title"), page);
+    title_ =
+        fw::titleEntry(QStringLiteral("subtitle_title_entrybox"), QStringLiteral("Subtitle title"), page);
 
-    auto* grid = new QGridLayout(page);
+    QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-    for (int r = 0; r < 3; ++r)
-        grid->setRowStretch(r, 1);
     row_->placeInGrid(grid, 5);
     fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
     fw::place(grid, new QLabel(QStringLiteral("Subtitle Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 3, {10, 0, 10, 15});
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(10, 5, 10, 5);
-    box->addWidget(tabs);
 
     title_->setAcceptDrops(false);
     row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });

@@ -54,13 +54,10 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     : QGroupBox(QStringLiteral(" Video "), parent), services_(services), setup_(setup),
       links_(std::move(links)) {
     setAccessibleName(QStringLiteral("Video"));
-    auto* tabs = fw::notebook(this, 110);
-    auto* inputPage = new QWidget(tabs);
-    inputPage->setObjectName(QStringLiteral("video_input_page"));
-    auto* optionsPage = new QWidget(tabs);
-    optionsPage->setObjectName(QStringLiteral("video_options_page"));
-    tabs->addTab(inputPage, QStringLiteral(" Input "));
-    tabs->addTab(optionsPage, QStringLiteral(" Options "));
+    QTabWidget* tabs = fw::frameNotebook(this);
+    QWidget* inputPage = fw::addPage(tabs, QStringLiteral("video_input_page"), QStringLiteral(" Input "));
+    QWidget* optionsPage =
+        fw::addPage(tabs, QStringLiteral("video_options_page"), QStringLiteral(" Options "));
 
     row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("input_button"),
                              QStringLiteral("Open video file"), QStringLiteral("input_entry"),
@@ -70,19 +67,17 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("video_combo_language"),
                                   QStringLiteral("Video language"), inputPage);
     language_->setMinimumContentsLength(15);
-    title_ = fw::entry(QStringLiteral("video_title_entrybox"), QStringLiteral("Video title"), inputPage);
+    // The video row also holds a 15-character combobox and the frame-rate field: the title
+    // keeps 15 characters so the window still fits its 605 pixels.
+    title_ =
+        fw::titleEntry(QStringLiteral("video_title_entrybox"), QStringLiteral("Video title"), inputPage, 15);
     fps_ = fw::entry(QStringLiteral("fps_entry"), QStringLiteral("Video frame rate"), inputPage, 10);
     dolby_ = fw::readOnlyCombo(dolbyNames(), QStringLiteral("dolby_v_profile_combo"),
                                QStringLiteral("Dolby Vision profile"), optionsPage);
     dolby_->setMinimumContentsLength(15);
 
-    auto* grid = new QGridLayout(inputPage);
+    QGridLayout* grid = fw::stretchingGrid(inputPage, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-    for (int r = 0; r < 3; ++r)
-        grid->setRowStretch(r, 1);
     // The video row sits closer to the tabs than the other frames' rows, and its field
     // ends where the "X" column begins.
     fw::place(grid, row_->button(), 0, 0, 1, 1, {5, 5, 5, 5});
@@ -107,10 +102,6 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     fw::place(options, dolby_, 1, 0, 1, 1, {10, 0, 10, 10});
     options->setRowStretch(2, 1);
     options->setColumnStretch(1, 1);
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(10, 5, 10, 5);
-    box->addWidget(tabs);
 
     title_->setAcceptDrops(false);
     fps_->setAcceptDrops(false);

@@ -1,0 +1,634 @@
+#include "annex_b_scanner.h"
+
+#include "start_code.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace mp4mux {
+
+namespace {
+
+constexpr size_t kWindow = 8 << 20;
+// Bytes after a start code that must be at hand to read a NAL unit's header fields:
+// slice headers up to the order count take a few dozen bytes, parameter sets with
+// scaling lists a few hundred.
+constexpr size_t kLookAhead = 4096;
+// Slice header fields up to the order count fit well within this many bytes.
+constexpr size_t kSliceHeaderBytes = 96;
+
+// Reads an escaped NAL payload: emulation prevention bytes are dropped on the way in.
+class BitReader {
+public:
+    BitReader(const uint8_t* data, size_t size, size_t limit = kLookAhead) {
+        limit = std::min(size, limit);
+        bytes_.reserve(limit);
+        int zeros = 0;
+        for (size_t i = 0; i < size && bytes_.size() < limit; ++i) {
+            const uint8_t b = data[i];
+            if (zeros >= 2 && b == 3) {
+                zeros = 0;
+                continue;
+            }
+            if (zeros >= 2 && b <= 2)
+                break; // the next start code
+            zeros = b == 0 ? zeros + 1 : 0;
+            bytes_.push_back(b);
+        }
+    }
+
+    uint32_t u(int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 1) | bit();
+        return v;
+    }
+    uint32_t ue() {
+        int zeros = 0;
+        while (bit() == 0) {
+            if (++zeros > 31 || overrun_) {
+                overrun_ = true;
+                return 0;
+            }
+        }
+        return zeros == 0 ? 0 : ((1u << zeros) - 1) + u(zeros);
+    }
+    int32_t se() {
+        const uint32_t k = ue();
+        return (k & 1) ? int32_t((k + 1) / 2) : -int32_t(k / 2);
+    }
+    void skip(size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            bit();
+    }
+    bool ok() const { return !overrun_; }
+    size_t bytesLeft() const { return pos_ / 8 < bytes_.size() ? bytes_.size() - pos_ / 8 : 0; }
+
+private:
+    uint32_t bit() {
+        if (pos_ / 8 >= bytes_.size()) {
+            overrun_ = true;
+            return 0;
+        }
+        const uint32_t b = (bytes_[pos_ / 8] >> (7 - pos_ % 8)) & 1;
+        ++pos_;
+        return b;
+    }
+
+    std::vector<uint8_t> bytes_;
+    size_t pos_ = 0;
+    bool overrun_ = false;
+};
+
+// ---- H.264 -------------------------------------------------------------------------
+
+struct AvcSps {
+    bool valid = false;
+    bool separateColourPlane = false;
+    int log2MaxFrameNum = 4;
+    int pocType = 0;
+    int log2MaxPocLsb = 4;
+    bool deltaPicOrderAlwaysZero = false;
+    int32_t offsetForNonRefPic = 0;
+    int32_t offsetForTopToBottomField = 0;
+    std::vector<int32_t> offsetForRefFrame;
+    bool frameMbsOnly = true;
+};
+
+struct AvcPps {
+    bool valid = false;
+    uint32_t spsId = 0;
+    bool bottomFieldPicOrderPresent = false;
+};
+
+bool parseAvcSps(BitReader& br, std::array<AvcSps, 32>& table) {
+    const uint32_t profile = br.u(8);
+    br.skip(16); // constraint flags, level
+    const uint32_t id = br.ue();
+    if (id >= table.size())
+        return false;
+    AvcSps sps;
+    if (profile == 100 || profile == 110 || profile == 122 || profile == 244 || profile == 44 ||
+        profile == 83 || profile == 86 || profile == 118 || profile == 128 || profile == 138 ||
+        profile == 139 || profile == 134 || profile == 135) {
+        const uint32_t chroma = br.ue();
+        if (chroma == 3)
+            sps.separateColourPlane = br.u(1);
+        br.ue(); // luma bit depth
+        br.ue(); // chroma bit depth
+        br.u(1); // transform bypass
+        if (br.u(1)) { // scaling matrices
+            for (int i = 0; i < (chroma != 3 ? 8 : 12); ++i) {
+                if (!br.u(1))
+                    continue;
+                int last = 8, next = 8;
+                for (int j = 0; j < (i < 6 ? 16 : 64) && br.ok(); ++j) {
+                    if (next != 0)
+                        next = (last + br.se() + 256) % 256;
+                    last = next == 0 ? last : next;
+                }
+            }
+        }
+    }
+    sps.log2MaxFrameNum = int(br.ue()) + 4;
+    sps.pocType = int(br.ue());
+    if (sps.pocType == 0) {
+        sps.log2MaxPocLsb = int(br.ue()) + 4;
+    } else if (sps.pocType == 1) {
+        sps.deltaPicOrderAlwaysZero = br.u(1);
+        sps.offsetForNonRefPic = br.se();
+        sps.offsetForTopToBottomField = br.se();
+        const uint32_t cycle = br.ue();
+        if (cycle > 255)
+            return false;
+        for (uint32_t i = 0; i < cycle; ++i)
+            sps.offsetForRefFrame.push_back(br.se());
+    } else if (sps.pocType != 2) {
+        return false;
+    }
+    br.ue();    // reference frames
+    br.u(1);    // gaps in frame_num allowed
+    br.ue();    // width
+    br.ue();    // height
+    sps.frameMbsOnly = br.u(1);
+    if (!br.ok() || sps.log2MaxFrameNum > 16 || sps.log2MaxPocLsb > 16)
+        return false;
+    sps.valid = true;
+    table[id] = sps;
+    return true;
+}
+
+bool parseAvcPps(BitReader& br, std::array<AvcPps, 256>& table) {
+    const uint32_t id = br.ue();
+    AvcPps pps;
+    pps.spsId = br.ue();
+    br.u(1); // entropy coding mode
+    pps.bottomFieldPicOrderPresent = br.u(1);
+    if (!br.ok() || id >= table.size() || pps.spsId >= 32)
+        return false;
+    pps.valid = true;
+    table[id] = pps;
+    return true;
+}
+
+// Whether an SEI NAL unit carries a recovery point: such a picture is a point where
+// decoding may start, as an IDR is.
+bool hasRecoveryPoint(BitReader& br) {
+    while (br.bytesLeft() > 1 && br.ok()) {
+        uint32_t type = 0, size = 0, b;
+        do {
+            b = br.u(8);
+            type += b;
+        } while (b == 0xff && br.ok());
+        do {
+            b = br.u(8);
+            size += b;
+        } while (b == 0xff && br.ok());
+        if (!br.ok())
+            return false;
+        if (type == 6)
+            return true;
+        br.skip(size_t(size) * 8);
+    }
+    return false;
+}
+
+class AvcOrder {
+public:
+    std::array<AvcSps, 32> sps;
+    std::array<AvcPps, 256> pps;
+
+    // The order count of the picture whose first slice this is; false when the slice
+    // refers to parameter sets not seen or cannot be read.
+    bool slice(BitReader& br, int nalType, int refIdc, int32_t& order) {
+        br.ue(); // first_mb_in_slice
+        br.ue(); // slice type
+        const uint32_t ppsId = br.ue();
+        if (ppsId >= pps.size() || !pps[ppsId].valid || !sps[pps[ppsId].spsId].valid)
+            return false;
+        const AvcPps& p = pps[ppsId];
+        const AvcSps& s = sps[p.spsId];
+        if (s.separateColourPlane)
+            br.u(2);
+        const uint32_t frameNum = br.u(s.log2MaxFrameNum);
+        bool field = false, bottom = false;
+        if (!s.frameMbsOnly) {
+            field = br.u(1);
+            if (field)
+                bottom = br.u(1);
+        }
+        const bool idr = nalType == 5;
+        if (idr)
+            br.ue(); // idr_pic_id
+        uint32_t pocLsb = 0;
+        int32_t deltaBottom = 0, delta0 = 0, delta1 = 0;
+        if (s.pocType == 0) {
+            pocLsb = br.u(s.log2MaxPocLsb);
+            if (p.bottomFieldPicOrderPresent && !field)
+                deltaBottom = br.se();
+        } else if (s.pocType == 1 && !s.deltaPicOrderAlwaysZero) {
+            delta0 = br.se();
+            if (p.bottomFieldPicOrderPresent && !field)
+                delta1 = br.se();
+        }
+        if (!br.ok())
+            return false;
+
+        if (idr) {
+            prevFrameNum_ = 0;
+            prevFrameNumOffset_ = 0;
+            prevPocMsb_ = 0;
+            prevPocLsb_ = 0;
+        }
+        const int64_t maxFrameNum = int64_t(1) << s.log2MaxFrameNum;
+        const int64_t frameNumOffset =
+            idr ? 0 : prevFrameNumOffset_ + (int64_t(frameNum) < prevFrameNum_ ? maxFrameNum : 0);
+        int64_t top = 0, bot = 0, pocMsb = prevPocMsb_;
+        if (s.pocType == 0) {
+            const int64_t maxLsb = int64_t(1) << s.log2MaxPocLsb;
+            const int64_t lsb = pocLsb;
+            if (lsb < prevPocLsb_ && prevPocLsb_ - lsb >= maxLsb / 2)
+                pocMsb = prevPocMsb_ + maxLsb;
+            else if (lsb > prevPocLsb_ && lsb - prevPocLsb_ > maxLsb / 2)
+                pocMsb = prevPocMsb_ - maxLsb;
+            top = bot = pocMsb + lsb;
+            if (!field)
+                bot += deltaBottom;
+        } else if (s.pocType == 1) {
+            const int64_t cycle = int64_t(s.offsetForRefFrame.size());
+            int64_t absFrameNum = cycle != 0 ? frameNumOffset + frameNum : 0;
+            if (refIdc == 0 && absFrameNum > 0)
+                --absFrameNum;
+            int64_t expected = 0;
+            if (absFrameNum > 0) {
+                int64_t perCycle = 0;
+                for (int32_t o : s.offsetForRefFrame)
+                    perCycle += o;
+                expected = ((absFrameNum - 1) / cycle) * perCycle;
+                for (int64_t i = 0; i <= (absFrameNum - 1) % cycle; ++i)
+                    expected += s.offsetForRefFrame[size_t(i)];
+            }
+            if (refIdc == 0)
+                expected += s.offsetForNonRefPic;
+            top = expected + delta0;
+            bot = top + s.offsetForTopToBottomField;
+            if (!field)
+                bot += delta1;
+        } else {
+            top = bot = idr ? 0 : 2 * (frameNumOffset + frameNum) - (refIdc == 0 ? 1 : 0);
+        }
+        const int64_t poc = !field ? std::min(top, bot) : (bottom ? bot : top);
+        order = int32_t(poc);
+
+        prevFrameNum_ = frameNum;
+        prevFrameNumOffset_ = frameNumOffset;
+        if (refIdc != 0 && s.pocType == 0) {
+            prevPocMsb_ = pocMsb;
+            prevPocLsb_ = pocLsb;
+        }
+        return true;
+    }
+
+private:
+    int64_t prevFrameNum_ = 0;
+    int64_t prevFrameNumOffset_ = 0;
+    int64_t prevPocMsb_ = 0;
+    int64_t prevPocLsb_ = 0;
+};
+
+// ---- HEVC --------------------------------------------------------------------------
+
+struct HevcSps {
+    bool valid = false;
+    bool separateColourPlane = false;
+    int log2MaxPocLsb = 4;
+};
+
+struct HevcPps {
+    bool valid = false;
+    uint32_t spsId = 0;
+    bool dependentSliceSegments = false;
+    bool outputFlagPresent = false;
+    int extraSliceHeaderBits = 0;
+};
+
+bool parseHevcSps(BitReader& br, std::array<HevcSps, 16>& table) {
+    br.u(4); // video parameter set
+    const int maxSubLayersMinus1 = int(br.u(3));
+    br.u(1);
+    br.skip(96); // general profile, tier and level
+    std::array<bool, 8> profilePresent{}, levelPresent{};
+    for (int i = 0; i < maxSubLayersMinus1; ++i) {
+        profilePresent[size_t(i)] = br.u(1);
+        levelPresent[size_t(i)] = br.u(1);
+    }
+    if (maxSubLayersMinus1 > 0)
+        br.skip(size_t(8 - maxSubLayersMinus1) * 2);
+    for (int i = 0; i < maxSubLayersMinus1; ++i) {
+        if (profilePresent[size_t(i)])
+            br.skip(88);
+        if (levelPresent[size_t(i)])
+            br.skip(8);
+    }
+    const uint32_t id = br.ue();
+    if (id >= table.size())
+        return false;
+    HevcSps sps;
+    if (br.ue() == 3)
+        sps.separateColourPlane = br.u(1);
+    br.ue(); // width
+    br.ue(); // height
+    if (br.u(1)) { // conformance window
+        br.ue();
+        br.ue();
+        br.ue();
+        br.ue();
+    }
+    br.ue(); // luma bit depth
+    br.ue(); // chroma bit depth
+    sps.log2MaxPocLsb = int(br.ue()) + 4;
+    if (!br.ok() || sps.log2MaxPocLsb > 16)
+        return false;
+    sps.valid = true;
+    table[id] = sps;
+    return true;
+}
+
+bool parseHevcPps(BitReader& br, std::array<HevcPps, 64>& table) {
+    const uint32_t id = br.ue();
+    HevcPps pps;
+    pps.spsId = br.ue();
+    pps.dependentSliceSegments = br.u(1);
+    pps.outputFlagPresent = br.u(1);
+    pps.extraSliceHeaderBits = int(br.u(3));
+    if (!br.ok() || id >= table.size() || pps.spsId >= 16)
+        return false;
+    pps.valid = true;
+    table[id] = pps;
+    return true;
+}
+
+class HevcOrder {
+public:
+    std::array<HevcSps, 16> sps;
+    std::array<HevcPps, 64> pps;
+
+    // Called after an end of sequence: the next picture starts its order count afresh.
+    void restart() { first_ = true; }
+
+    // The order count of the picture whose first slice segment this is.
+    bool slice(BitReader& br, int nalType, int temporalId, int32_t& order) {
+        br.u(1); // first_slice_segment_in_pic_flag
+        const bool irap = nalType >= 16 && nalType <= 23;
+        if (irap)
+            br.u(1); // no_output_of_prior_pics_flag
+        const uint32_t ppsId = br.ue();
+        if (ppsId >= pps.size() || !pps[ppsId].valid || !sps[pps[ppsId].spsId].valid)
+            return false;
+        const HevcPps& p = pps[ppsId];
+        const HevcSps& s = sps[p.spsId];
+        int64_t poc = 0;
+        if (nalType != 19 && nalType != 20) { // not IDR
+            br.skip(size_t(p.extraSliceHeaderBits));
+            br.ue(); // slice type
+            if (p.outputFlagPresent)
+                br.u(1);
+            if (s.separateColourPlane)
+                br.u(2);
+            const int64_t lsb = br.u(s.log2MaxPocLsb);
+            if (!br.ok())
+                return false;
+            const int64_t maxLsb = int64_t(1) << s.log2MaxPocLsb;
+            const int64_t prevLsb = ((pocTid0_ % maxLsb) + maxLsb) % maxLsb;
+            const int64_t prevMsb = pocTid0_ - prevLsb;
+            int64_t msb = prevMsb;
+            if (lsb < prevLsb && prevLsb - lsb >= maxLsb / 2)
+                msb = prevMsb + maxLsb;
+            else if (lsb > prevLsb && lsb - prevLsb > maxLsb / 2)
+                msb = prevMsb - maxLsb;
+            // A broken link, or a random access point where decoding starts, begins
+            // a new count.
+            if ((nalType >= 16 && nalType <= 18) || (irap && first_))
+                msb = 0;
+            poc = msb + lsb;
+        }
+        first_ = false;
+        order = int32_t(poc);
+        const bool subLayerNonRef = nalType <= 14 && nalType % 2 == 0;
+        const bool leading = nalType >= 6 && nalType <= 9;
+        if (temporalId == 0 && !subLayerNonRef && !leading)
+            pocTid0_ = poc;
+        return true;
+    }
+
+private:
+    int64_t pocTid0_ = 0;
+    bool first_ = true;
+};
+
+// ---- splitting ---------------------------------------------------------------------
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+class Splitter {
+public:
+    Splitter(bool hevc, std::vector<RawFrame>& frames) : hevc_(hevc), frames_(frames) {}
+
+    // One NAL unit: its start code begins at file offset start, its header at nal
+    // (at least min(kLookAhead, rest of the file) bytes readable).
+    bool nal(int64_t start, const uint8_t* nal, size_t avail) {
+        return hevc_ ? hevcNal(start, nal, avail) : avcNal(start, nal, avail);
+    }
+
+    void finish(int64_t fileSize) {
+        if (pictureFound_)
+            close(fileSize);
+        else if (!frames_.empty() && auStart_ >= 0) // trailing non-picture units
+            frames_.back().size = int32_t(fileSize - frames_.back().offset);
+    }
+
+private:
+    void close(int64_t end) {
+        RawFrame f;
+        f.offset = auStart_;
+        f.size = int32_t(end - auStart_);
+        f.order = order_;
+        f.key = key_;
+        frames_.push_back(f);
+    }
+    // A unit that begins a new access unit when the current one already has a picture.
+    void boundary(int64_t start) {
+        if (auStart_ < 0) {
+            auStart_ = start;
+        } else if (pictureFound_) {
+            close(start);
+            auStart_ = start;
+            pictureFound_ = false;
+            key_ = false;
+        }
+    }
+
+    bool avcNal(int64_t start, const uint8_t* nal, size_t avail) {
+        if (avail < 1)
+            return true;
+        const int type = nal[0] & 0x1f;
+        const int refIdc = (nal[0] >> 5) & 3;
+        if (type == 6 || type == 7 || type == 8 || type == 9) {
+            boundary(start);
+            BitReader br(nal + 1, avail - 1);
+            if (type == 7)
+                return parseAvcSps(br, avc_.sps);
+            if (type == 8)
+                return parseAvcPps(br, avc_.pps);
+            if (type == 6 && hasRecoveryPoint(br))
+                key_ = true;
+            return true;
+        }
+        if (type == 1 || type == 2 || type == 5) {
+            const uint32_t mb = BitReader(nal + 1, avail - 1, 8).ue();
+            if (pictureFound_ && int64_t(mb) <= lastMb_)
+                boundary(start);
+            lastMb_ = mb;
+            if (auStart_ < 0)
+                auStart_ = start;
+            if (!pictureFound_) {
+                pictureFound_ = true;
+                BitReader br(nal + 1, avail - 1, kSliceHeaderBytes);
+                if (!avc_.slice(br, type, refIdc, order_))
+                    return false;
+                if (type == 5)
+                    key_ = true;
+            }
+            return true;
+        }
+        if (auStart_ < 0)
+            auStart_ = start;
+        return true;
+    }
+
+    bool hevcNal(int64_t start, const uint8_t* nal, size_t avail) {
+        if (avail < 3)
+            return true;
+        const int type = (nal[0] >> 1) & 0x3f;
+        const int temporalId = (nal[1] & 7) - 1;
+        if ((type >= 32 && type <= 37) || type == 39 || (type >= 41 && type <= 44) ||
+            (type >= 48 && type <= 55)) {
+            boundary(start);
+            BitReader br(nal + 2, avail - 2);
+            if (type == 33)
+                return parseHevcSps(br, hevcState_.sps);
+            if (type == 34)
+                return parseHevcPps(br, hevcState_.pps);
+            if (type == 36)
+                hevcState_.restart();
+            return true;
+        }
+        if (type <= 9 || (type >= 16 && type <= 21)) {
+            if (auStart_ < 0)
+                auStart_ = start;
+            if (nal[2] & 0x80) { // first slice segment of a picture
+                boundary(start);
+                BitReader br(nal + 2, avail - 2, kSliceHeaderBytes);
+                pictureFound_ = true;
+                key_ = type >= 16;
+                return hevcState_.slice(br, type, temporalId, order_);
+            }
+            return true;
+        }
+        if (auStart_ < 0)
+            auStart_ = start;
+        return true;
+    }
+
+    bool hevc_;
+    std::vector<RawFrame>& frames_;
+    AvcOrder avc_;
+    HevcOrder hevcState_;
+    int64_t auStart_ = -1;
+    bool pictureFound_ = false;
+    bool key_ = false;
+    int32_t order_ = 0;
+    int64_t lastMb_ = -1;
+};
+
+} // namespace
+
+AnnexBScanResult scanAnnexB(const std::string& path, bool hevc, std::vector<RawFrame>& frames,
+                            const std::function<void(double, double)>& progress,
+                            std::string& error) {
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
+    if (!in) {
+        error = "cannot open \"" + path + "\": " + std::strerror(errno);
+        return AnnexBScanResult::Failed;
+    }
+    struct stat st;
+    const double total = ::fstat(fileno(in.get()), &st) == 0 ? double(st.st_size) : 0.0;
+
+    std::vector<uint8_t> buf(kWindow);
+    int64_t base = 0; // file offset of buf[0]
+    size_t len = 0;   // bytes held
+    size_t pos = 0;   // where the search for the next start code goes on
+    bool eof = false;
+    Splitter splitter(hevc, frames);
+
+    // Keeps the last few bytes before pos (a start code may straddle windows) and
+    // fills the rest of the window.
+    auto refill = [&]() -> bool {
+        const size_t keep = pos >= 3 ? pos - 3 : 0;
+        std::memmove(buf.data(), buf.data() + keep, len - keep);
+        base += int64_t(keep);
+        len -= keep;
+        pos -= keep;
+        while (len < buf.size() && !eof) {
+            const size_t n = std::fread(buf.data() + len, 1, buf.size() - len, in.get());
+            if (n == 0) {
+                if (std::ferror(in.get())) {
+                    error = "cannot read \"" + path + "\": " + std::strerror(errno);
+                    return false;
+                }
+                eof = true;
+            }
+            len += n;
+        }
+        progress(double(base + int64_t(len)), total);
+        return true;
+    };
+
+    for (;;) {
+        if (!eof && len - pos < kLookAhead && !refill())
+            return AnnexBScanResult::Failed;
+        // i: where the 01 of the next start code is, at pos or later.
+        const uint8_t* from = buf.data() + std::max<size_t>(pos, 2) - 2;
+        const uint8_t* hit = findStartCode(from, buf.data() + len);
+        const size_t i = size_t(hit - buf.data()) + 2;
+        if (hit == buf.data() + len) {
+            pos = len;
+            if (eof)
+                break;
+            continue;
+        }
+        if (!eof && len - (i + 1) < kLookAhead) {
+            pos = i >= 2 ? i - 2 : 0; // find it again once the window moved on
+            if (!refill())
+                return AnnexBScanResult::Failed;
+            continue;
+        }
+        size_t scStart = i - 2;
+        if (scStart > 0 && buf[scStart - 1] == 0)
+            --scStart;
+        if (!splitter.nal(base + int64_t(scStart), buf.data() + i + 1, len - (i + 1)))
+            return AnnexBScanResult::Unsupported;
+        pos = i + 1;
+    }
+    splitter.finish(base + int64_t(len));
+    return AnnexBScanResult::Done;
+}
+
+} // namespace mp4mux
