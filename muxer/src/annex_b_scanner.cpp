@@ -444,18 +444,31 @@ public:
     // One NAL unit: its start code begins at file offset start, its header at nal
     // (at least min(kLookAhead, rest of the file) bytes readable).
     bool nal(int64_t start, const uint8_t* nal, size_t avail) {
-        return hevc_ ? hevcNal(start, nal, avail) : avcNal(start, nal, avail);
+        const bool ok = hevc_ ? hevcNal(start, nal, avail) : avcNal(start, nal, avail);
+        return ok && !oversized_;
     }
+    // A frame too large to be one picture: the file is not what it claims to be.
+    bool oversized() const { return oversized_; }
 
     void finish(int64_t fileSize) {
-        if (pictureFound_)
+        if (pictureFound_) {
             close(fileSize);
-        else if (!frames_.empty() && auStart_ >= 0) // trailing non-picture units
-            frames_.back().size = int32_t(fileSize - frames_.back().offset);
+        } else if (!frames_.empty() && auStart_ >= 0) { // trailing non-picture units
+            if (fileSize - frames_.back().offset > kMaxFrameBytes)
+                oversized_ = true;
+            else
+                frames_.back().size = int32_t(fileSize - frames_.back().offset);
+        }
     }
 
 private:
+    static constexpr int64_t kMaxFrameBytes = int64_t(1) << 30;
+
     void close(int64_t end) {
+        if (end - auStart_ > kMaxFrameBytes) {
+            oversized_ = true;
+            return;
+        }
         RawFrame f;
         f.offset = auStart_;
         f.size = int32_t(end - auStart_);
@@ -556,6 +569,7 @@ private:
     bool key_ = false;
     int32_t order_ = 0;
     int64_t lastMb_ = -1;
+    bool oversized_ = false;
 };
 
 } // namespace
@@ -628,7 +642,7 @@ AnnexBScanResult scanAnnexB(const std::string& path, bool hevc, std::vector<RawF
         pos = i + 1;
     }
     splitter.finish(base + int64_t(len));
-    return AnnexBScanResult::Done;
+    return splitter.oversized() ? AnnexBScanResult::Unsupported : AnnexBScanResult::Done;
 }
 
 } // namespace mp4mux

@@ -250,7 +250,12 @@ int RawVideoSource::readPacket(AVPacket* pkt, size_t& lane) {
         file_ = std::fopen(argument_.path.c_str(), "rb");
         if (!file_)
             return AVERROR(errno);
-        std::setvbuf(file_, nullptr, _IOFBF, kReadBuffer);
+        // Converted frames are read whole into access_, straight from the file: a
+        // stdio buffer would only add a copy.
+        if (lengthPrefixed_)
+            std::setvbuf(file_, nullptr, _IONBF, 0);
+        else
+            std::setvbuf(file_, nullptr, _IOFBF, kReadBuffer);
         filePos_ = 0;
     }
     const RawFrame& f = frames_[next_];

@@ -1,5 +1,6 @@
 // The muxer's own H.264/HEVC splitter against FFmpeg's parsers on real encoder output:
-// the same pictures, key flags and display order, and frames that tile the file.
+// the same pictures, key flags and display order, and frames that tile the file; and
+// its length-prefixed samples against FFmpeg's MP4 muxer.
 
 #include <gtest/gtest.h>
 
@@ -122,5 +123,34 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"hevc_leading_sei_truncated",
                  {"-c:v", "libx265", "-x265-params", "bframes=2:log-level=error"}, ".hevc", kLeadingHevcSei, 500}),
     [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+
+// Sample bytes and the avcC record of a file's video track, as ffprobe hashes them.
+QString videoDataHashes(const QString& file) {
+    return run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_data_hash", "MD5", "-show_entries",
+                           "packet=data_hash:stream=extradata_hash", "-of", "csv=p=0", file})
+        .output;
+}
+
+// The muxer writes length-prefixed samples and the avcC record itself; they must be
+// the very bytes FFmpeg's own MP4 muxer makes from the same stream.
+TEST(AnnexBMux, SamplesAndRecordMatchFFmpeg) {
+    const QStringList encodes[] = {
+        {"-c:v", "libx264", "-bf", "3"},
+        {"-c:v", "libx264", "-profile:v", "high10", "-pix_fmt", "yuv420p10le", "-x264-params",
+         "slices=4:aud=1:repeat-headers=1"},
+    };
+    for (const QStringList& encode : encodes) {
+        WorkDir work;
+        QStringList args = {"-f", "lavfi", "-t", "2", "-i", "testsrc2=size=320x240:rate=25"};
+        args << encode << "in.h264";
+        ASSERT_TRUE(ffmpeg(args)) << encode.join(' ').toStdString();
+        ASSERT_TRUE(ffmpeg({"-framerate", "25", "-i", "in.h264", "-c", "copy", "ffmpeg.mp4"}));
+        const RunResult r = runMuxer({"-add", "in.h264#1:fps=25:ID=1", "-new", "ours.mp4"});
+        ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+        const QString ours = videoDataHashes("ours.mp4");
+        EXPECT_FALSE(ours.trimmed().isEmpty());
+        EXPECT_EQ(ours, videoDataHashes("ffmpeg.mp4")) << encode.join(' ').toStdString();
+    }
+}
 
 } // namespace

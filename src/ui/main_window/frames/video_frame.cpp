@@ -3,7 +3,6 @@
 #include "config/config_store.h"
 #include "language/language_table.h"
 #include "platform/tool_runner.h"
-#include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/chapter_frame.h"
 #include "ui/main_window/frames/file_input_row.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace corvane {
 
