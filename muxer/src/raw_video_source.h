@@ -1,11 +1,12 @@
 #pragma once
 
 // Elementary video streams (.264 .h264 .hevc .h265 .m1v .m2v .m4v) carry no
-// timestamps. The import stage scans the stream once with FFmpeg's parser and keeps,
-// per frame, its place in the file, its key flag and its display rank; the write stage
-// then reads the frames back and times them from the frame rate: presentation time =
-// display index x frame duration, decode time = decode index x frame duration, shifted
-// back so that no frame is decoded after it is shown.
+// timestamps. The import stage scans the stream once (H.264 and HEVC with our own
+// splitter, see annex_b_scanner.h; the others, and what it cannot read, with FFmpeg's
+// parser) and keeps, per frame, its place in the file, its key flag and its display
+// rank; the write stage then reads the frames back and times them from the frame rate:
+// presentation time = display index x frame duration, decode time = decode index x
+// frame duration, shifted back so that no frame is decoded after it is shown.
 
 #include <cstdio>
 

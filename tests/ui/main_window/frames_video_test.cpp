@@ -93,8 +93,12 @@ TEST_F(VideoFrameTest, EmbeddedChaptersAreImportedOnlyWhenTheSettingIsOn) {
     openThrough("input_button", video);
     ASSERT_EQ(tools.calls.size(), 1u);
     EXPECT_EQ(tools.calls[0].program, builtMp4box());
-    EXPECT_EQ(tools.calls[0].arguments,
-              QStringList({normalisedPath(video), "-dump-chap-ogg", "-out", normalisedPath(chapters)}));
+    // The dump writes to a fresh name beside the target first, then is moved in place.
+    const QStringList args = tools.calls[0].arguments;
+    ASSERT_EQ(args.size(), 4);
+    EXPECT_EQ(args.mid(0, 3), QStringList({normalisedPath(video), "-dump-chap-ogg", "-out"}));
+    EXPECT_TRUE(args[3].startsWith(normalisedPath(chapters) + ".import-")) << args[3].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(args[3]));
     EXPECT_TRUE(QFileInfo::exists(chapters));
     EXPECT_EQ(panel->muxSetup().chapterInput, normalisedPath(chapters));
     EXPECT_EQ(text("chapter_input_entry"), "Imported chapters from: \"movie.mp4\"");
@@ -126,6 +130,28 @@ TEST_F(VideoFrameTest, FailedDumpTakesNoChaptersNotEvenAFileLeftThereEarlier) {
     openThrough("input_button", video);
     EXPECT_EQ(panel->muxSetup().chapterInput, own);
     EXPECT_EQ(text("chapter_input_entry"), own);
+}
+
+TEST_F(VideoFrameTest, ImportNeverReplacesAUsersOwnTextFileOfTheSameName) {
+    const QString video = copyOfMedia("with_chapters.mp4", "movie.mp4");
+    const QByteArray notes = "my own notes about this film\n";
+    QFile own(dir.filePath("movie.txt"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(notes);
+    own.close();
+
+    config.saveChapImport("on");
+    openThrough("input_button", video);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), notes);
+    const QString imported = normalisedPath(dir.filePath("movie.chapters.txt"));
+    EXPECT_EQ(panel->muxSetup().chapterInput, imported);
+    EXPECT_TRUE(QFileInfo::exists(imported));
+
+    // Opening the same video again reuses the identical import instead of piling up copies.
+    openThrough("input_button", video);
+    EXPECT_EQ(panel->muxSetup().chapterInput, imported);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("movie.chapters-2.txt")));
 }
 
 TEST_F(VideoFrameTest, UndeterminedLanguageSelectsTheEmptyNameAndTakesTheTitle) {

@@ -8,10 +8,12 @@
 #include "ui/main_window/frames/file_input_row.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/output_frame.h"
+#include "util/chapter_import_file.h"
 #include "util/paths.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -165,19 +167,26 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
 
 void VideoFrame::importChapters(const QString& path) {
     const QString source = normalisedPath(path);
-    const QString target = source.left(source.size() - lastExtension(source).size()) + QStringLiteral(".txt");
+    const QString target = chapterImportTarget(source);
+    // The dump writes to a fresh name first: a file already at the target (an earlier
+    // import, or a user's own text) is never replaced, and is no proof of an import.
+    const QString scratch = chapterImportScratchPath(target);
     QString program = links_.mp4boxPath ? links_.mp4boxPath() : QString();
     program.remove(QLatin1Char('"'));
     ToolResult result;
     {
         const BusyCursor busy;
         result = services_.tools.run(
-            program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), target});
+            program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), scratch});
     }
-    // A file left there earlier is no proof of an import: only a dump that ended well counts.
-    if (!result.ok() || !QFileInfo::exists(target))
+    if (!result.ok() || !QFileInfo::exists(scratch)) {
+        QFile::remove(scratch);
         return; // nothing shown; a chapter input from before stays
-    links_.chapter->takeImportedChapters(target, QFileInfo(path).fileName());
+    }
+    const QString placed = placeImportedChapters(scratch, target);
+    if (placed.isEmpty())
+        return;
+    links_.chapter->takeImportedChapters(placed, QFileInfo(path).fileName());
 }
 
 bool VideoFrame::takeVideoTrack(const MediaTrack& track) {

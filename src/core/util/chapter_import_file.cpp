@@ -1,0 +1,72 @@
+#include "util/chapter_import_file.h"
+
+#include "util/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace corvane {
+
+QString chapterImportTarget(const QString& videoPath)
+{
+    return videoPath.left(videoPath.size() - lastExtension(videoPath).size()) + QStringLiteral(".txt");
+}
+
+QString chapterImportScratchPath(const QString& target)
+{
+    // Reserve a unique name, then free it again: the dump must create the file itself,
+    // so that its existence afterwards proves the dump wrote it.
+    QTemporaryFile reserve(target + QStringLiteral(".import-XXXXXX"));
+    if (reserve.open()) {
+        const QString name = reserve.fileName();
+        reserve.close();
+        reserve.remove();
+        return name;
+    }
+    return target + QStringLiteral(".import");
+}
+
+namespace {
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+QString alternativeName(const QString& target, int n)
+{
+    const QString stem = target.left(target.size() - lastExtension(target).size());
+    return n == 1 ? stem + QStringLiteral(".chapters.txt") : stem + QStringLiteral(".chapters-%1.txt").arg(n);
+}
+} // namespace
+
+QString placeImportedChapters(const QString& scratch, const QString& target)
+{
+    if (!QFileInfo::exists(target)) {
+        if (QFile::rename(scratch, target))
+            return target;
+    } else if (sameContent(scratch, target)) {
+        QFile::remove(scratch);
+        return target;
+    }
+    // rename() never replaces an existing file, so a name taken meanwhile is skipped.
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = alternativeName(target, n);
+        if (QFileInfo::exists(candidate)) {
+            if (sameContent(scratch, candidate)) {
+                QFile::remove(scratch);
+                return candidate;
+            }
+            continue;
+        }
+        if (QFile::rename(scratch, candidate))
+            return candidate;
+    }
+    QFile::remove(scratch);
+    return {};
+}
+
+} // namespace corvane
