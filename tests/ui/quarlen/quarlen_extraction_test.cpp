@@ -52,21 +52,21 @@ class FailureTest : public QuarlenTest, public ::testing::WithParamInterface<Fai
 TEST_P(FailureTest, ShowsTheFailureNotCompleted)
 {
     const FailureCase& c = GetParam();
-    const QString spec = c.mkvextract ? QString::fromLatin1(c.mkvextract) : QString();
-    if (spec.startsWith("<script:")) {
+    const QString toolSetup = c.mkvextract ? QString::fromLatin1(c.mkvextract) : QString();
+    if (toolSetup.startsWith("<script:")) {
         const QString script = path("tool.sh");
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("#!/bin/sh\necho 'Error: cannot read the chapters' >&2\n\nexit %1\n")
-                       .arg(spec.mid(8, 1))
+                       .arg(toolSetup.mid(8, 1))
                        .toUtf8());
         file.close();
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
         writeConfig(quoted(builtMp4box()), quoted(script));
-    } else if (spec == "<no config>") {
+    } else if (toolSetup == "<no config>") {
         QFile::remove("Runtime/config.ini");
     } else {
-        writeConfig(quoted(builtMp4box()), QString(spec).replace("%1", dir_.path()));
+        writeConfig(quoted(builtMp4box()), QString(toolSetup).replace("%1", dir_.path()));
     }
 
     const QString stale = path("with_chapters.Extracted_Chapters.txt");
