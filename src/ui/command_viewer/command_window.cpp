@@ -1,6 +1,7 @@
 #include "ui/command_viewer/command_window.h"
 
 #include "ui/common/hover_button.h"
+#include "ui/common/log_text_area.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -11,20 +12,6 @@
 
 namespace corvane {
 
-namespace {
-// Asks for 60 characters by 15 lines in whatever font the platform gives it.
-class CommandText : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        const int frame = 2 * frameWidth() + 6;
-        return {metrics.horizontalAdvance(QLatin1Char('0')) * 60 + frame, (metrics.lineSpacing() + 5) * 15 + frame};
-    }
-};
-} // namespace
-
 CommandWindow::CommandWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
@@ -34,11 +21,9 @@ CommandWindow::CommandWindow(QWidget* parent)
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("QWidget#cmd_line_window { background-color: #434547; }"));
 
-    text_ = new CommandText(this);
+    text_ = new LogTextArea(this);
     text_->setObjectName(QStringLiteral("encode_window_progress"));
     text_->setAccessibleName(QStringLiteral("Command line"));
-    text_->setReadOnly(true);
-    text_->setTabStopDistance(10);
 
     auto* copy = new HoverButton(QStringLiteral("Copy to clipboard"), this);
     copy->setObjectName(QStringLiteral("copy_to_clipboard"));

@@ -1,5 +1,6 @@
 #include "ui/job/progress_window.h"
 
+#include "ui/common/log_text_area.h"
 #include "ui/common/theme.h"
 
 #include <QCheckBox>
@@ -28,18 +29,6 @@ QString progressHeading()
         trailing += QStringLiteral(" -");
     return dashes + QStringLiteral("Progress") + trailing;
 }
-
-// A log that asks for 60 characters by 15 lines, whatever font the platform gives it.
-class JobLog : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        const int frame = 2 * frameWidth() + 6;
-        return {metrics.horizontalAdvance(QLatin1Char('0')) * 60 + frame, (metrics.lineSpacing() + 5) * 15 + frame};
-    }
-};
 } // namespace
 
 ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSetting& autoCloseWindow,
@@ -64,11 +53,9 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     heading->setAlignment(Qt::AlignCenter);
     heading->setAccessibleName(QStringLiteral("Progress"));
 
-    log_ = new JobLog(this);
+    log_ = new LogTextArea(this);
     log_->setObjectName(QStringLiteral("encode_window_progress"));
     log_->setAccessibleName(QStringLiteral("Job output"));
-    log_->setReadOnly(true);
-    log_->setTabStopDistance(10);
     log_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Appending a big batch must not lay out the whole document again each time.
     log_->setUndoRedoEnabled(false);

@@ -1,5 +1,6 @@
 // Start Job end to end: real widgets, the included muxer, MediaInfo on the result.
 #include "job_fixture.h"
+#include "support/process_probe.h"
 
 #include "ui/job/job_launcher.h"
 #include "ui/job/mux_job.h"
@@ -19,17 +20,6 @@
 
 namespace corvane::testing {
 namespace {
-
-bool processGone(qint64 pid)
-{
-    // A process that has exited but not been reaped yet counts as gone.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.mid(close + 2, 1) == "Z";
-}
 
 class StartJob : public JobFixture {
 protected:

@@ -3,6 +3,7 @@
 // button clicks, scripted answers for every box and dialog.
 
 #include "ui/main_window/shell_fixture.h"
+#include "support/process_probe.h"
 
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/hover_button.h"
@@ -35,19 +36,6 @@ namespace corvane::testing {
 namespace {
 
 constexpr int kJobTimeoutMs = 60000;
-
-#ifndef Q_OS_WIN
-bool processGone(qint64 pid)
-{
-    // A process that has exited but not been reaped yet counts as gone.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.mid(close + 2, 1) == "Z";
-}
-#endif
 
 QByteArray textOf(const QString& file)
 {
