@@ -259,3 +259,25 @@ TEST(TextVobSub, RefusesBrokenPairsClearly)
 }
 
 } // namespace
+
+// The whole way through the muxer: a VobSub track in the MP4 with every subpicture at
+// its time. A sample lasts until the next one (each subpicture's own stop command still
+// ends its display); the last keeps its own 1194 ms, so the samples add up to 6.194 s.
+TEST(TextVobSub, MuxesIntoAnMp4WithTimesAndTheLastDuration)
+{
+    TempDir dir;
+    writeVobSub(dir.file("sub"), kEntries);
+    const std::string out = dir.file("out.mp4");
+    const RunResult mux = run({mp4box(), "-add", media("video.h264") + "#1:fps=23.976:ID=1", "-add",
+                               dir.file("sub.idx") + "#1:name=Vob:lang=ger:ID=3", "-new", out});
+    ASSERT_EQ(mux.status, 0) << mux.output;
+    EXPECT_NE(mux.output.find("Importing VobSub"), std::string::npos);
+
+    const RunResult probe = run({"ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
+                                 "stream=codec_name,duration:stream_tags=language:packet=pts_time", "-of",
+                                 "csv=p=0", out});
+    ASSERT_EQ(probe.status, 0) << probe.output;
+    EXPECT_NE(probe.output.find("dvd_subtitle,6.194000,ger"), std::string::npos) << probe.output;
+    for (const char* line : {"1.000000\n", "3.000000\n", "5.000000\n", "6.000000\n"})
+        EXPECT_NE(probe.output.find(line), std::string::npos) << line << "\n" << probe.output;
+}
