@@ -1,6 +1,7 @@
 #include "mux/mux_command.h"
 
 #include "language/language_table.h"
+#include "util/paths.h"
 
 namespace corvane {
 
@@ -104,8 +105,7 @@ MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup, cons
         return command; // nothing to show or run
 
     command.viewForm = toolPath;
-    command.program = toolPath;
-    command.program.remove(kDq);
+    command.program = toolProgram(toolPath);
     for (const CommandPart& part : parts) {
         command.viewForm += part.view;
         command.arguments += part.arguments;

@@ -8,6 +8,13 @@ QString normalisedPath(const QString& path) { return QDir::toNativeSeparators(pa
 
 QString quotedPath(const QString& path) { return QLatin1Char('"') + normalisedPath(path) + QLatin1Char('"'); }
 
+QString toolProgram(const QString& storedToolPath)
+{
+    QString program = storedToolPath;
+    program.remove(QLatin1Char('"'));
+    return program;
+}
+
 QString droppedPath(const QString& dropText)
 {
     QString out = dropText;

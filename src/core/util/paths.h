@@ -16,6 +16,10 @@ QString quotedPath(const QString& path);
 // The text a file drop delivered, with every "{" and "}" removed; the rest is one path.
 QString droppedPath(const QString& dropText);
 
+// The program a stored tool path names: the stored text (quoted when the program set
+// it) with every double quote removed, as an argument vector wants it.
+QString toolProgram(const QString& storedToolPath);
+
 // The path's last extension with its dot ("" when there is none), as Python's
 // os.path.splitext gives it: leading dots of the file name do not start an extension.
 QString lastExtension(const QString& path);

@@ -80,8 +80,7 @@ QString locateTool(Tool tool, ConfigStore& config, Dialogs& dialogs, BrowserOpen
                    QWidget* parent)
 {
     const QString configured = configuredPath(tool, config);
-    QString unquoted = configured;
-    unquoted.remove(QLatin1Char('"'));
+    const QString unquoted = toolProgram(configured);
     if (!unquoted.isEmpty() && QFileInfo(unquoted).isFile())
         return configured;
 

@@ -1,6 +1,7 @@
 #include "ui/quarlen/chapter_extraction.h"
 
 #include "ui/quarlen/demux_setup.h"
+#include "util/paths.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,12 +11,10 @@ namespace corvane {
 
 namespace {
 
-// Paths set by the program are stored between double quotes for a command line;
-// an argument vector wants the bare path.
-QString unquotedToolPath(QString path)
+// The file reader keeps blanks inside quotes; a path set by hand may have them.
+QString unquotedToolPath(const QString& path)
 {
-    path.remove(QLatin1Char('"'));
-    return path.trimmed();
+    return toolProgram(path).trimmed();
 }
 
 // The tool's last word on the matter: its last non-empty output line, without the

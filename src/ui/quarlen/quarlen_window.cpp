@@ -1,6 +1,7 @@
 #include "ui/quarlen/quarlen_window.h"
 
 #include "media/media_report.h"
+#include "ui/common/busy_cursor.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
@@ -77,15 +78,6 @@ QLineEdit* makeEntry(const QString& objectName, const QString& accessibleName, Q
     field->setEnabled(false);
     return field;
 }
-
-// Shows the busy pointer while a tool runs, and always gives the pointer back.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 

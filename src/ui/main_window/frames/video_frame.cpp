@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "language/language_table.h"
 #include "platform/tool_runner.h"
+#include "ui/common/busy_cursor.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/chapter_frame.h"
 #include "ui/main_window/frames/file_input_row.h"
@@ -26,14 +27,6 @@ namespace fw = frame_widgets;
 namespace mf = media_field;
 
 namespace {
-// A busy pointer for as long as the program waits on a tool.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 QStringList dolbyNames() {
     QStringList names;
     for (const DolbyProfile& profile : dolbyProfiles())
@@ -171,8 +164,7 @@ void VideoFrame::importChapters(const QString& path) {
     // The dump writes to a fresh name first: a file already at the target (an earlier
     // import, or a user's own text) is never replaced, and is no proof of an import.
     const QString scratch = chapterImportScratchPath(target);
-    QString program = links_.mp4boxPath ? links_.mp4boxPath() : QString();
-    program.remove(QLatin1Char('"'));
+    const QString program = toolProgram(links_.mp4boxPath ? links_.mp4boxPath() : QString());
     ToolResult result;
     {
         const BusyCursor busy;
