@@ -6,12 +6,12 @@
 #include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/quarlen/chapter_extraction.h"
 #include "ui/quarlen/demux_setup.h"
 #include "util/paths.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,10 +28,7 @@ const char* const kWindowTitle = "Quarlen 1.0";
 const char* const kSourceFilter = "Supported Formats (*.mp4 *.mkv)";
 const char* const kOutputFilter = "ogg.txt (*.txt)";
 
-int characterWidth(const QWidget* widget, int characters)
-{
-    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * characters;
-}
+using widget_helpers::characterWidth;
 
 // A widget stretched across a grid cell with blank space around it (left, top,
 // right, bottom), like padding in a grid.
@@ -163,13 +160,6 @@ void QuarlenWindow::buildControls()
 
 QString QuarlenWindow::statusText() const { return status_->text(); }
 
-void QuarlenWindow::showReadOnly(QLineEdit* field, const QString& text)
-{
-    field->setEnabled(true);
-    field->setText(text);
-    field->setEnabled(false);
-}
-
 void QuarlenWindow::inputButtonCommands()
 {
     const QString path = services_.dialogs.openFile(this, QStringLiteral("Select A File"), QStringLiteral("/"),
@@ -199,8 +189,8 @@ void QuarlenWindow::updateFileInput(const QString& path)
         if (!path.endsWith(extension, Qt::CaseSensitive))
             continue;
         setup_.acceptSource(path, extension);
-        showReadOnly(inputEntry_, normalisedPath(path));
-        showReadOnly(outputEntry_, setup_.output);
+        widget_helpers::setReadOnlyText(inputEntry_, normalisedPath(path));
+        widget_helpers::setReadOnlyText(outputEntry_, setup_.output);
         extractButton_->setEnabled(true);
         outputButton_->setEnabled(true);
         status_->setText(QStringLiteral("Select Extract"));
@@ -222,12 +212,11 @@ void QuarlenWindow::outputButtonCommands()
     if (path.isEmpty())
         return;
     setup_.setOutput(path);
-    showReadOnly(outputEntry_, setup_.output);
+    widget_helpers::setReadOnlyText(outputEntry_, setup_.output);
 }
 
 void QuarlenWindow::startJob()
 {
-    setup_.outputQuoted = QLatin1Char('"') + setup_.output + QLatin1Char('"');
     const std::optional<ExtractionCommand> command = extractionCommand(setup_, tools_);
     if (!command)
         return;

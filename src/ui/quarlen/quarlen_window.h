@@ -36,7 +36,6 @@ private:
     void inputButtonCommands();
     void outputButtonCommands();
     void startJob();
-    void showReadOnly(QLineEdit* field, const QString& text);
 
     Services& services_;
     DemuxSetup& setup_;

@@ -3,18 +3,18 @@
 #include "config/config_store.h"
 #include "media/media_report.h"
 #include "mux/mux_setup.h"
-#include "platform/browser.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
+#include "support/no_browser.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
+#include "support/working_folder.h"
 #include "ui/common/job_host.h"
 #include "ui/common/services.h"
 #include "ui/common/shared_setting.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -50,9 +50,6 @@ struct TestHost : JobHost {
 struct NoTools : ToolRunner {
     ToolResult run(const QString&, const QStringList&) override { return {}; }
 };
-struct NoBrowser : BrowserOpener {
-    void open(const QUrl&) override {}
-};
 
 // A working folder with copies of the test media, a configuration file and the
 // services a window is built with.
@@ -61,8 +58,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        dir.enter();
         QDir().mkpath(QStringLiteral("Runtime"));
         config = std::make_unique<ConfigStore>(dir.filePath(QStringLiteral("Runtime/config.ini")));
         config->loadAndComplete();
@@ -71,7 +67,7 @@ public:
         services = std::make_unique<Services>(Services{*config, inspector, dialogs, tools, browser, jobs});
         host.tool = QLatin1Char('"') + builtMp4box() + QLatin1Char('"');
     }
-    void TearDown() override { QDir::setCurrent(oldDir); }
+    void TearDown() override { dir.leave(); }
 
     void setOption(const QString& section, const QString& value)
     {
@@ -114,8 +110,7 @@ public:
         return QLatin1Char('"') + path + QLatin1Char('"');
     }
 
-    QTemporaryDir dir;
-    QString oldDir;
+    TemporaryWorkingFolder dir;
     std::unique_ptr<ConfigStore> config;
     MediaInfoInspector inspector;
     ScriptedDialogs dialogs;

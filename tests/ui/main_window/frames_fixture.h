@@ -2,9 +2,9 @@
 
 #include "config/config_store.h"
 #include "media/media_report.h"
-#include "platform/browser.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
+#include "support/no_browser.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 #include "ui/common/services.h"
@@ -25,11 +25,6 @@
 #include <memory>
 
 namespace corvane::testing {
-
-class NoBrowser : public BrowserOpener {
-  public:
-    void open(const QUrl&) override {}
-};
 
 // A tool runner that records the calls and hands them on to the real one (or fails them).
 class RecordingToolRunner : public ToolRunner {

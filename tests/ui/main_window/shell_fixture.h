@@ -11,6 +11,7 @@
 #include "platform/tool_runner.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
+#include "support/working_folder.h"
 #include "ui/common/services.h"
 #include "ui/main_window/main_window.h"
 
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,9 +74,8 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(work_.isValid());
-        oldDir_ = QDir::currentPath();
         oldPath_ = qgetenv("PATH");
-        ASSERT_TRUE(QDir::setCurrent(work_.path()));
+        ASSERT_TRUE(work_.enter());
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("Runtime/Images")));
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/assets/corvane.png"),
                                 QStringLiteral("Runtime/Images/corvane.png")));
@@ -90,7 +89,7 @@ public:
     {
         window.reset();
         config.reset();
-        QDir::setCurrent(oldDir_);
+        work_.leave();
         qputenv("PATH", oldPath_);
     }
 
@@ -166,8 +165,7 @@ public:
     int programEnded = 0;
 
 protected:
-    QTemporaryDir work_;
-    QString oldDir_;
+    TemporaryWorkingFolder work_;
     QByteArray oldPath_;
 };
 

@@ -2,11 +2,12 @@
 
 #include "config/config_store.h"
 #include "media/media_report.h"
-#include "platform/browser.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
+#include "support/no_browser.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
+#include "support/working_folder.h"
 #include "ui/common/services.h"
 #include "ui/quarlen/quarlen_launcher.h"
 #include "ui/quarlen/quarlen_window.h"
@@ -16,16 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace corvane::testing {
-
-class NoBrowser : public BrowserOpener {
-public:
-    void open(const QUrl&) override {}
-};
 
 // A working folder holding Runtime/config.ini with the built muxer and the real
 // mkvextract, the test media copied in, and a launcher with real services.
@@ -34,8 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        oldDir_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        dir_.enter();
         QDir().mkpath(QStringLiteral("Runtime"));
         writeConfig(quoted(builtMp4box()), quoted(QStringLiteral("/usr/bin/mkvextract")));
         for (const char* name : {"with_chapters.mkv", "with_chapters.mp4", "video.avi", "chaptered_avi.avi",
@@ -48,7 +42,7 @@ protected:
     void TearDown() override
     {
         launcher_.reset();
-        QDir::setCurrent(oldDir_);
+        dir_.leave();
     }
 
     static QString quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
@@ -107,8 +101,7 @@ protected:
         return f.readAll().replace("\r\n", "\n");
     }
 
-    QTemporaryDir dir_;
-    QString oldDir_;
+    TemporaryWorkingFolder dir_;
     ConfigStore config_{QStringLiteral("Runtime/config.ini")};
     MediaInfoInspector media_;
     ScriptedDialogs dialogs_;

@@ -3,7 +3,6 @@
 #include "ui/common/hover_button.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,10 +14,6 @@
 #include <QVBoxLayout>
 
 namespace corvane::frame_widgets {
-
-int characterWidth(const QWidget* widget, int characters) {
-    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * characters;
-}
 
 QGroupBox* labelledFrame(const QString& title, QWidget* parent) {
     auto* frame = new QGroupBox(title, parent);
@@ -140,12 +135,6 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan,
     box->setSpacing(0);
     box->addWidget(widget, alignment ? 0 : 1, alignment);
     grid->addLayout(box, row, column, rowSpan, columnSpan);
-}
-
-void setReadOnlyText(QLineEdit* field, const QString& text) {
-    field->setEnabled(true);
-    field->setText(text);
-    field->setEnabled(false);
 }
 
 void emptyIfEnabled(QLineEdit* field) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/widget_helpers.h"
+
 #include <QMargins>
 #include <QString>
 #include <QStringList>
@@ -18,9 +20,9 @@ class HoverButton;
 // Building blocks shared by the input frames of the main window.
 namespace frame_widgets {
 
-// Width of n average characters of the widget's font, the way character widths of
-// entries and buttons are given.
-int characterWidth(const QWidget* widget, int characters);
+// Character widths and read-only text, as every window gives them.
+using widget_helpers::characterWidth;
+using widget_helpers::setReadOnlyText;
 
 // A labelled frame with its title as given (blanks included).
 QGroupBox* labelledFrame(const QString& title, QWidget* parent);
@@ -63,10 +65,6 @@ QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName, co
 // events and drops there reach the page underneath.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
            const QMargins& space, Qt::Alignment alignment = {});
-
-// Read-only fields are disabled; the program enables one, replaces its text and
-// disables it again.
-void setReadOnlyText(QLineEdit* field, const QString& text);
 
 // A disabled field takes no typing and no emptying: only an enabled one is emptied.
 void emptyIfEnabled(QLineEdit* field);
