@@ -4,16 +4,12 @@
 #include "text_tracks.h"
 
 #include <iostream>
-#include <system_error>
 
 namespace mp4mux {
 
 int dumpChaptersOgg(const std::string& inPath, const std::string& outPath)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(pathFromUtf8(outPath), ec) &&
-        fs::equivalent(pathFromUtf8(inPath), pathFromUtf8(outPath), ec)) {
+    if (sameExistingFile(inPath, outPath)) {
         std::cerr << "Error: the chapter file \"" << outPath
                   << "\" is the input itself; choose another output" << std::endl;
         return 1;

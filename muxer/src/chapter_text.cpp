@@ -33,15 +33,6 @@ bool startsWithNoCase(const std::string& s, size_t pos, const char* word)
     return true;
 }
 
-std::string trimBlanks(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 } // namespace
 
 bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error)

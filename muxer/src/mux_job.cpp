@@ -19,6 +19,7 @@ extern "C" {
 #include "add_argument_parser.h"
 #include "output_file.h"
 #include "progress_meter.h"
+#include "text_file.h"
 #include "text_tracks.h"
 #include "track_settings.h"
 #include "track_source.h"
@@ -201,13 +202,6 @@ struct OutputContext {
 };
 
 } // namespace
-
-bool sameExistingFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 bool runMux(const MuxRequest& request, std::string& error) {
     if (request.adds.empty()) {

@@ -16,8 +16,4 @@ struct MuxRequest {
 // Returns true on success; otherwise a one-line reason.
 bool runMux(const MuxRequest& request, std::string& error);
 
-// True when a and b are the same existing file (also through links); false when
-// either does not exist.
-bool sameExistingFile(const std::string& a, const std::string& b);
-
 } // namespace mp4mux

@@ -10,17 +10,9 @@
 namespace mp4mux {
 namespace {
 
-std::string trim(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 bool isIndexLine(const std::string& line)
 {
-    const std::string t = trim(line);
+    const std::string t = trimBlanks(line);
     return !t.empty() && t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -30,8 +22,8 @@ bool parseTimingLine(const std::string& line, int64_t& start, int64_t& end)
     const size_t arrow = line.find("-->");
     if (arrow == std::string::npos)
         return false;
-    const std::string left = trim(line.substr(0, arrow));
-    std::string right = trim(line.substr(arrow + 3));
+    const std::string left = trimBlanks(line.substr(0, arrow));
+    std::string right = trimBlanks(line.substr(arrow + 3));
     right = right.substr(0, right.find_first_of(" \t"));
     return parseClockTime(left, ",.", start) && parseClockTime(right, ",.", end);
 }
@@ -100,17 +92,17 @@ bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& er
     const std::vector<std::string> lines = splitLines(decodeTextFile(bytes));
     size_t i = 0;
     while (i < lines.size()) {
-        if (trim(lines[i]).empty()) {
+        if (trimBlanks(lines[i]).empty()) {
             ++i;
             continue;
         }
         // The cue number is optional: some writers leave it out.
-        if (isIndexLine(lines[i]) && i + 1 < lines.size() && !trim(lines[i + 1]).empty())
+        if (isIndexLine(lines[i]) && i + 1 < lines.size() && !trimBlanks(lines[i + 1]).empty())
             ++i;
         TextCue cue;
         if (!parseTimingLine(lines[i], cue.startMs, cue.endMs)) {
             error = "line " + std::to_string(i + 1) + ": expected a time line such as "
-                    "\"00:00:01,000 --> 00:00:02,000\", found \"" + trim(lines[i]).substr(0, 40) + "\"";
+                    "\"00:00:01,000 --> 00:00:02,000\", found \"" + trimBlanks(lines[i]).substr(0, 40) + "\"";
             return false;
         }
         if (cue.endMs < cue.startMs) {
@@ -119,7 +111,7 @@ bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& er
         }
         ++i;
         std::string text;
-        while (i < lines.size() && !trim(lines[i]).empty()) {
+        while (i < lines.size() && !trimBlanks(lines[i]).empty()) {
             // A cue number followed by a time line starts the next cue even without the
             // blank line that should come first.
             if (isIndexLine(lines[i]) && i + 1 < lines.size() && looksLikeTiming(lines[i + 1]) &&

@@ -1,9 +1,6 @@
 #include "text_encoding.h"
 
-#include <cstdint>
-
 namespace mp4mux {
-namespace {
 
 void appendUtf8(std::string& out, uint32_t cp)
 {
@@ -25,6 +22,16 @@ void appendUtf8(std::string& out, uint32_t cp)
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+std::string trimBlanks(const std::string& s, const char* blanks)
+{
+    const size_t b = s.find_first_not_of(blanks);
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+namespace {
 
 std::string utf16ToUtf8(const std::string& bytes, size_t start, bool bigEndian)
 {

@@ -1,10 +1,18 @@
 #pragma once
 
-// Turning the bytes of a text file into UTF-8 with LF line ends.
+// Turning the bytes of a text file into UTF-8 with LF line ends, and the small text
+// helpers the readers share.
 
+#include <cstdint>
 #include <string>
 
 namespace mp4mux {
+
+// Appends one code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+void appendUtf8(std::string& out, uint32_t cp);
+
+// `s` without the leading and trailing characters of `blanks`.
+std::string trimBlanks(const std::string& s, const char* blanks = " \t");
 
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(const std::string& bytes);

@@ -7,6 +7,8 @@
 #include <random>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -20,6 +22,14 @@ namespace fs = std::filesystem;
 fs::path pathFromUtf8(const std::string& utf8)
 {
     return fs::u8path(utf8);
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error, uintmax_t maxBytes)

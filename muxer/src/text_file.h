@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading and safely replacing whole files named by UTF-8 paths.
+// Reading, comparing and safely replacing whole files named by UTF-8 paths.
 
 #include <filesystem>
 #include <string>
@@ -9,6 +9,10 @@ namespace mp4mux {
 
 // A UTF-8 path as the file system takes it (wide on Windows).
 std::filesystem::path pathFromUtf8(const std::string& utf8);
+
+// True when a and b are the same existing file (also through links); false when
+// either does not exist.
+bool sameExistingFile(const std::string& a, const std::string& b);
 
 // Reads a whole file; refuses folders and files larger than maxBytes.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error,

@@ -15,27 +15,6 @@ namespace {
 // How long the last sample shows when nothing after it says when it ends.
 constexpr int64_t kLastSampleMs = 4000;
 
-void appendUtf8(std::string& out, unsigned long cp)
-{
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 // Replaces the predefined entities and character references; anything else stays as written.
 std::string decodeEntities(const std::string& s)
 {
@@ -66,7 +45,9 @@ std::string decodeEntities(const std::string& s)
                 out += s[i++];
                 continue;
             }
-            appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
+            const unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+            // NUL and values past Unicode are no characters either.
+            appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
         } else {
             out += s[i++];
             continue;
@@ -163,14 +144,6 @@ std::string textAttribute(const std::string& value)
     return out;
 }
 
-std::string trimWhitespace(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\n");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t\n") - b + 1);
-}
-
 struct Sample {
     int64_t timeMs = 0;
     std::string text;
@@ -264,7 +237,7 @@ bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& e
             inSample = !tag.selfClosing;
         } else if (tag.name == "TextSample" && tag.closing && inSample) {
             if (!hasTextAttribute)
-                samples.back().text = preserve ? content : trimWhitespace(content);
+                samples.back().text = preserve ? content : trimBlanks(content, " \t\n");
             inSample = false;
         }
         i = end + 1;

@@ -19,14 +19,6 @@ constexpr int64_t kLastSubpictureMs = 5000;
 // How far past a subpicture's first packet its remaining packets may lie.
 constexpr size_t kMaxScan = 1024 * 1024;
 
-std::string trim(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 bool startsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
@@ -35,7 +27,7 @@ bool startsWith(const std::string& s, const char* prefix)
 // "HH:MM:SS:mmm", optionally signed (the "delay:" line).
 bool parseIdxTime(const std::string& text, int64_t& ms)
 {
-    std::string t = trim(text);
+    std::string t = trimBlanks(text);
     int sign = 1;
     if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
         sign = t[0] == '-' ? -1 : 1;
@@ -212,7 +204,7 @@ bool readVobSub(const std::string& idxPath, VobSubTrack& out, std::string& error
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = trim(text.substr(pos, end - pos));
+        const std::string line = trimBlanks(text.substr(pos, end - pos));
         pos = end + 1;
         ++lineNo;
         const std::string where = "line " + std::to_string(lineNo) + " of the .idx: ";
@@ -222,7 +214,7 @@ bool readVobSub(const std::string& idxPath, VobSubTrack& out, std::string& error
             if (index >= 0)
                 break; // only the first stream is taken
             inHeader = false;
-            const std::string lang = trim(line.substr(3, line.find(',') - 3));
+            const std::string lang = trimBlanks(line.substr(3, line.find(',') - 3));
             if (lang.size() == 2 && lang != "--")
                 out.language = lang;
             const size_t at = line.find("index:");
