@@ -16,8 +16,7 @@
 
 namespace {
 
-double medianMs(int repeats, const std::function<void()>& work)
-{
+double medianMs(int repeats, const std::function<void()>& work) {
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer timer;
@@ -31,8 +30,7 @@ double medianMs(int repeats, const std::function<void()>& work)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {

@@ -48,8 +48,7 @@ struct SilentDialogs : Dialogs {
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&,
-                     const QString&) override
-    {
+                     const QString&) override {
         return {};
     }
 };
@@ -62,8 +61,7 @@ struct NoBrowser : BrowserOpener {
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -148,6 +146,7 @@ int main(int argc, char** argv)
     std::printf("time until the last line was shown: %.0f ms (goal <= 2000 ms)\n", shownAt / 1e6);
     std::printf("opening the window (Start Job to window shown, first window of the program): %.1f ms\n",
                 openingGap / 1e6);
-    std::printf("longest event loop pause while the lines came in: %.1f ms (goal <= 50 ms)\n", longestGap / 1e6);
+    std::printf("longest event loop pause while the lines came in: %.1f ms (goal <= 50 ms)\n",
+                longestGap / 1e6);
     return shownAt >= 0 ? 0 : 1;
 }

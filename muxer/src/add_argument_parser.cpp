@@ -13,9 +13,9 @@ struct KnownKey {
 };
 
 const KnownKey kKeys[] = {
-    {":name=", &AddArgument::name},     {":lang=", &AddArgument::lang},
-    {":fps=", &AddArgument::fps},       {":delay=", &AddArgument::delay},
-    {":ID=", &AddArgument::id},         {":dv-profile=", &AddArgument::dvProfile},
+    {":name=", &AddArgument::name}, {":lang=", &AddArgument::lang},
+    {":fps=", &AddArgument::fps},   {":delay=", &AddArgument::delay},
+    {":ID=", &AddArgument::id},     {":dv-profile=", &AddArgument::dvProfile},
     {":hdr=", &AddArgument::hdr},
 };
 
@@ -72,8 +72,7 @@ bool parseAddOptions(const std::string& remainder, AddArgument& out, std::string
     return true;
 }
 
-bool parseAddArgument(const std::string& argument,
-                      const std::function<bool(const std::string&)>& fileExists,
+bool parseAddArgument(const std::string& argument, const std::function<bool(const std::string&)>& fileExists,
                       AddArgument& out, std::string& error) {
     if (argument.empty()) {
         error = "empty -add argument";

@@ -32,8 +32,7 @@ bool parseAddOptions(const std::string& remainder, AddArgument& out, std::string
 // Among the prefixes that end before a "#" or ":" (or the whole text) and name an
 // existing file, the longest whose remainder parses wins. Returns false with a
 // one-line reason ("input not found", bad option) otherwise.
-bool parseAddArgument(const std::string& argument,
-                      const std::function<bool(const std::string&)>& fileExists,
+bool parseAddArgument(const std::string& argument, const std::function<bool(const std::string&)>& fileExists,
                       AddArgument& out, std::string& error);
 
 } // namespace mp4mux

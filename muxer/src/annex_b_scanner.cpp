@@ -24,7 +24,7 @@ constexpr size_t kSliceHeaderBytes = 96;
 
 // Reads an escaped NAL payload: emulation prevention bytes are dropped on the way in.
 class BitReader {
-public:
+  public:
     BitReader(const uint8_t* data, size_t size, size_t limit = kLookAhead) {
         limit = std::min(size, limit);
         bytes_.reserve(limit);
@@ -69,7 +69,7 @@ public:
     bool ok() const { return !overrun_; }
     size_t bytesLeft() const { return pos_ / 8 < bytes_.size() ? bytes_.size() - pos_ / 8 : 0; }
 
-private:
+  private:
     uint32_t bit() {
         if (pos_ / 8 >= bytes_.size()) {
             overrun_ = true;
@@ -119,9 +119,9 @@ bool parseAvcSps(BitReader& br, std::array<AvcSps, 32>& table) {
         const uint32_t chroma = br.ue();
         if (chroma == 3)
             sps.separateColourPlane = br.u(1);
-        br.ue(); // luma bit depth
-        br.ue(); // chroma bit depth
-        br.u(1); // transform bypass
+        br.ue();       // luma bit depth
+        br.ue();       // chroma bit depth
+        br.u(1);       // transform bypass
         if (br.u(1)) { // scaling matrices
             for (int i = 0; i < (chroma != 3 ? 8 : 12); ++i) {
                 if (!br.u(1))
@@ -151,10 +151,10 @@ bool parseAvcSps(BitReader& br, std::array<AvcSps, 32>& table) {
     } else if (sps.pocType != 2) {
         return false;
     }
-    br.ue();    // reference frames
-    br.u(1);    // gaps in frame_num allowed
-    br.ue();    // width
-    br.ue();    // height
+    br.ue(); // reference frames
+    br.u(1); // gaps in frame_num allowed
+    br.ue(); // width
+    br.ue(); // height
     sps.frameMbsOnly = br.u(1);
     if (!br.ok() || sps.log2MaxFrameNum > 16 || sps.log2MaxPocLsb > 16)
         return false;
@@ -199,7 +199,7 @@ bool hasRecoveryPoint(BitReader& br) {
 }
 
 class AvcOrder {
-public:
+  public:
     std::array<AvcSps, 32> sps;
     std::array<AvcPps, 256> pps;
 
@@ -294,7 +294,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int64_t prevFrameNum_ = 0;
     int64_t prevFrameNumOffset_ = 0;
     int64_t prevPocMsb_ = 0;
@@ -341,8 +341,8 @@ bool parseHevcSps(BitReader& br, std::array<HevcSps, 16>& table) {
     HevcSps sps;
     if (br.ue() == 3)
         sps.separateColourPlane = br.u(1);
-    br.ue(); // width
-    br.ue(); // height
+    br.ue();       // width
+    br.ue();       // height
     if (br.u(1)) { // conformance window
         br.ue();
         br.ue();
@@ -374,7 +374,7 @@ bool parseHevcPps(BitReader& br, std::array<HevcPps, 64>& table) {
 }
 
 class HevcOrder {
-public:
+  public:
     std::array<HevcSps, 16> sps;
     std::array<HevcPps, 64> pps;
 
@@ -426,7 +426,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int64_t pocTid0_ = 0;
     bool first_ = true;
 };
@@ -438,7 +438,7 @@ struct FileCloser {
 };
 
 class Splitter {
-public:
+  public:
     Splitter(bool hevc, std::vector<RawFrame>& frames) : hevc_(hevc), frames_(frames) {}
 
     // One NAL unit: its start code begins at file offset start, its header at nal
@@ -461,7 +461,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr int64_t kMaxFrameBytes = int64_t(1) << 30;
 
     void close(int64_t end) {
@@ -575,8 +575,7 @@ private:
 } // namespace
 
 AnnexBScanResult scanAnnexB(const std::string& path, bool hevc, std::vector<RawFrame>& frames,
-                            const std::function<void(double, double)>& progress,
-                            std::string& error) {
+                            const std::function<void(double, double)>& progress, std::string& error) {
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
     if (!in) {
         error = "cannot open \"" + path + "\": " + std::strerror(errno);

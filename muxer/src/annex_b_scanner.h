@@ -24,7 +24,6 @@ enum class AnnexBScanResult {
 
 // progress(bytesDone, bytesTotal) is called once per read window.
 AnnexBScanResult scanAnnexB(const std::string& path, bool hevc, std::vector<RawFrame>& frames,
-                            const std::function<void(double, double)>& progress,
-                            std::string& error);
+                            const std::function<void(double, double)>& progress, std::string& error);
 
 } // namespace mp4mux

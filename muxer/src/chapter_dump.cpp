@@ -7,8 +7,7 @@
 
 namespace mp4mux {
 
-int dumpChaptersOgg(const std::string& inPath, const std::string& outPath)
-{
+int dumpChaptersOgg(const std::string& inPath, const std::string& outPath) {
     if (sameExistingFile(inPath, outPath)) {
         std::cerr << "Error: the chapter file \"" << outPath
                   << "\" is the input itself; choose another output" << std::endl;

@@ -11,16 +11,14 @@ namespace mp4mux {
 namespace {
 
 // Shows a little of an offending line in an error without flooding the terminal.
-std::string excerpt(const std::string& line)
-{
+std::string excerpt(const std::string& line) {
     std::string out;
     for (char c : line.substr(0, 40))
         out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
     return line.size() > 40 ? out + "..." : out;
 }
 
-bool startsWithNoCase(const std::string& s, size_t pos, const char* word)
-{
+bool startsWithNoCase(const std::string& s, size_t pos, const char* word) {
     for (size_t i = 0; word[i]; ++i) {
         if (pos + i >= s.size())
             return false;
@@ -35,8 +33,7 @@ bool startsWithNoCase(const std::string& s, size_t pos, const char* word)
 
 } // namespace
 
-bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error)
-{
+bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error) {
     out.clear();
     const std::string decoded = decodeTextFile(text);
     struct Slot {
@@ -110,8 +107,7 @@ bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, s
     return true;
 }
 
-std::string formatOggChapters(const std::vector<ChapterEntry>& chapters)
-{
+std::string formatOggChapters(const std::vector<ChapterEntry>& chapters) {
     std::string out;
     for (size_t i = 0; i < chapters.size(); ++i) {
         char number[24];

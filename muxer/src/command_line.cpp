@@ -1,8 +1,8 @@
 #include "command_line.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 extern "C" {
@@ -22,29 +22,28 @@ const char kIdentity[] = "Corvane MP4 muxer (MP4Box-compatible command line), ve
 
 void printVersion() {
     const unsigned v = avformat_version();
-    std::printf("%s, built on FFmpeg libavformat %u.%u.%u (FFmpeg %s)\n", kIdentity, v >> 16,
-                (v >> 8) & 0xff, v & 0xff, av_version_info());
+    std::printf("%s, built on FFmpeg libavformat %u.%u.%u (FFmpeg %s)\n", kIdentity, v >> 16, (v >> 8) & 0xff,
+                v & 0xff, av_version_info());
     std::printf("This is not GPAC's MP4Box: it accepts the MP4Box command lines Corvane writes.\n");
 }
 
 void printHelp() {
     std::printf("%s\n\n", kIdentity);
-    std::printf(
-        "Usage:\n"
-        "  MP4Box -add \"FILE[#ID][:options]\" [-add ...] -new OUTPUT.mp4\n"
-        "  MP4Box INPUT.mp4 -dump-chap-ogg -out CHAPTERS.txt\n"
-        "  MP4Box -version | -h\n\n"
-        "Track options of -add:\n"
-        "  #N                 the track with ID N (\"#1\" also names a file's only track)\n"
-        "  :name=TEXT         track title (handler name); may contain \":\"\n"
-        "  :lang=XXX          ISO 639-2 language code\n"
-        "  :fps=RATE          frame rate of a raw video stream (23.976, 25, 30000/1001, ...)\n"
-        "  :delay=MS          start the track MS milliseconds later (negative: earlier)\n"
-        "  :ID=N              track ID in the output\n"
-        "  :dv-profile=P      Dolby Vision configuration: 5, 8.hdr10 or 8.bt709\n"
-        "  :hdr=none          leave out mastering display and light level metadata\n\n"
-        "Inputs: .mp4 .m4a .m4v .avi .264 .h264 .hevc .h265 .m1v .m2v .aac .ac3 .mp2 .mp3\n"
-        "        .opus .ogg .srt .ttxt .idx (with .sub) and OGG chapter text .txt\n");
+    std::printf("Usage:\n"
+                "  MP4Box -add \"FILE[#ID][:options]\" [-add ...] -new OUTPUT.mp4\n"
+                "  MP4Box INPUT.mp4 -dump-chap-ogg -out CHAPTERS.txt\n"
+                "  MP4Box -version | -h\n\n"
+                "Track options of -add:\n"
+                "  #N                 the track with ID N (\"#1\" also names a file's only track)\n"
+                "  :name=TEXT         track title (handler name); may contain \":\"\n"
+                "  :lang=XXX          ISO 639-2 language code\n"
+                "  :fps=RATE          frame rate of a raw video stream (23.976, 25, 30000/1001, ...)\n"
+                "  :delay=MS          start the track MS milliseconds later (negative: earlier)\n"
+                "  :ID=N              track ID in the output\n"
+                "  :dv-profile=P      Dolby Vision configuration: 5, 8.hdr10 or 8.bt709\n"
+                "  :hdr=none          leave out mastering display and light level metadata\n\n"
+                "Inputs: .mp4 .m4a .m4v .avi .264 .h264 .hevc .h265 .m1v .m2v .aac .ac3 .mp2 .mp3\n"
+                "        .opus .ogg .srt .ttxt .idx (with .sub) and OGG chapter text .txt\n");
 }
 
 int fail(const std::string& message) {

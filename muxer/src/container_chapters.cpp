@@ -13,8 +13,7 @@ extern "C" {
 
 namespace mp4mux {
 
-bool readContainerChapters(const std::string& path, std::vector<ChapterEntry>& out, std::string& error)
-{
+bool readContainerChapters(const std::string& path, std::vector<ChapterEntry>& out, std::string& error) {
     out.clear();
     AVDictionary* options = nullptr;
     // The path names a local file whatever it looks like ("http:", "pipe:", "concat:"...).

@@ -28,10 +28,12 @@ bool hasTrackIds(const AVFormatContext* ctx) {
 ContainerSource::ContainerSource(const AddArgument& argument, const TrackSettings& settings)
     : argument_(argument), settings_(settings) {}
 
-ContainerSource::~ContainerSource() { avformat_close_input(&ctx_); }
+ContainerSource::~ContainerSource() {
+    avformat_close_input(&ctx_);
+}
 
-bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSettings& settings,
-                                    int selection, std::string& error) {
+bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
+                                    std::string& error) {
     if (laneOfStream_.size() != ctx_->nb_streams)
         laneOfStream_.assign(ctx_->nb_streams, -1);
     std::vector<int> chosen;
@@ -128,8 +130,8 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
     return true;
 }
 
-int ContainerSource::attach(const AddArgument& argument, const TrackSettings& settings,
-                            ProgressMeter& meter, std::string& error) {
+int ContainerSource::attach(const AddArgument& argument, const TrackSettings& settings, ProgressMeter& meter,
+                            std::string& error) {
     error.clear();
     const size_t before = lanes_.size();
     if (!selectStreams(argument, settings, selections_, error))
@@ -165,7 +167,8 @@ int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
         const int ret = av_read_frame(ctx_, pkt);
         if (ret < 0)
             return ret;
-        const int index = pkt->stream_index < int(laneOfStream_.size()) ? laneOfStream_[pkt->stream_index] : -1;
+        const int index =
+            pkt->stream_index < int(laneOfStream_.size()) ? laneOfStream_[pkt->stream_index] : -1;
         if (index < 0) {
             av_packet_unref(pkt);
             continue;
@@ -176,8 +179,8 @@ int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
         int64_t& last = lastDts_[lane];
         if (pkt->dts == AV_NOPTS_VALUE)
             pkt->dts = pkt->pts != AV_NOPTS_VALUE && last == AV_NOPTS_VALUE ? pkt->pts
-                       : last == AV_NOPTS_VALUE                          ? 0
-                                                                         : last + 1;
+                       : last == AV_NOPTS_VALUE                             ? 0
+                                                                            : last + 1;
         if (last != AV_NOPTS_VALUE && pkt->dts <= last)
             pkt->dts = last + 1;
         if (pkt->pts == AV_NOPTS_VALUE || pkt->pts < pkt->dts)

@@ -8,7 +8,7 @@
 namespace mp4mux {
 
 class ContainerSource : public TrackSource {
-public:
+  public:
     ContainerSource(const AddArgument& argument, const TrackSettings& settings);
     ~ContainerSource() override;
 
@@ -17,7 +17,7 @@ public:
     int attach(const AddArgument& argument, const TrackSettings& settings, ProgressMeter& meter,
                std::string& error) override;
 
-private:
+  private:
     bool selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
                        std::string& error);
 

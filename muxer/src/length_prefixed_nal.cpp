@@ -13,7 +13,8 @@ namespace mp4mux {
 
 namespace {
 
-// The first start code in [p, end), or end; a zero just before the start code belongs to it (a 4-byte start code).
+// The first start code in [p, end), or end; a zero just before the start code belongs to it (a 4-byte start
+// code).
 const uint8_t* findStartCodeWithZero(const uint8_t* p, const uint8_t* end) {
     const uint8_t* out = findStartCode(p, end);
     if (p < out && out < end && out[-1] == 0)
@@ -24,8 +25,8 @@ const uint8_t* findStartCodeWithZero(const uint8_t* p, const uint8_t* end) {
 } // namespace
 
 bool configurationRecord(const AVCodecParameters* par, std::vector<uint8_t>& record) {
-    if ((par->codec_id != AV_CODEC_ID_H264 && par->codec_id != AV_CODEC_ID_HEVC) ||
-        par->extradata_size < 4 || par->extradata[0] == 1)
+    if ((par->codec_id != AV_CODEC_ID_H264 && par->codec_id != AV_CODEC_ID_HEVC) || par->extradata_size < 4 ||
+        par->extradata[0] == 1)
         return false;
     // Let the MP4 muxer write a one-sample file in memory and take its record, so the
     // record is exactly the one it would write from these parameter sets.

@@ -45,9 +45,9 @@ struct Input {
 };
 
 struct OutLane {
-    Input* input = nullptr;     // the "-add" whose options the track takes
+    Input* input = nullptr; // the "-add" whose options the track takes
     TrackSource* source = nullptr;
-    Input* reader = nullptr;    // the input that owns the source
+    Input* reader = nullptr; // the input that owns the source
     size_t lane = 0;
     bool firstOfInput = false;
     AVStream* stream = nullptr;
@@ -89,7 +89,7 @@ bool addDolbyVision(AVStream* st, const Lane& lane, DolbyVisionProfile profile, 
     dovi->rpu_present_flag = 1;
     dovi->el_present_flag = 0;
     dovi->bl_present_flag = 1;
-    dovi->dv_bl_signal_compatibility_id = profile == DolbyVisionProfile::Profile5      ? 0
+    dovi->dv_bl_signal_compatibility_id = profile == DolbyVisionProfile::Profile5        ? 0
                                           : profile == DolbyVisionProfile::Profile8Hdr10 ? 1
                                                                                          : 2;
     uint8_t* data = av_stream_new_side_data(st, AV_PKT_DATA_DOVI_CONF, size);
@@ -123,8 +123,8 @@ bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
     else if (lane.hasHandlerName)
         av_dict_set(&st->metadata, "handler_name", lane.handlerName.c_str(), 0);
     for (const auto& [type, bytes] : lane.sideData) {
-        if (settings.dropHdrMetadata && (type == AV_PKT_DATA_MASTERING_DISPLAY_METADATA ||
-                                         type == AV_PKT_DATA_CONTENT_LIGHT_LEVEL))
+        if (settings.dropHdrMetadata &&
+            (type == AV_PKT_DATA_MASTERING_DISPLAY_METADATA || type == AV_PKT_DATA_CONTENT_LIGHT_LEVEL))
             continue;
         if (settings.dolbyVision && type == AV_PKT_DATA_DOVI_CONF)
             continue;
@@ -307,7 +307,8 @@ bool runMux(const MuxRequest& request, std::string& error) {
     }
 
     OutputContext out;
-    int ret = avformat_alloc_output_context2(&out.oc, av_guess_format("mp4", nullptr, nullptr), nullptr, nullptr);
+    int ret =
+        avformat_alloc_output_context2(&out.oc, av_guess_format("mp4", nullptr, nullptr), nullptr, nullptr);
     if (ret < 0 || !out.oc) {
         error = "cannot set up the MP4 writer";
         return false;
@@ -385,8 +386,8 @@ bool runMux(const MuxRequest& request, std::string& error) {
         for (OutLane& l : lanes) {
             if (l.queue.empty())
                 continue;
-            if (!best || av_compare_ts(l.queue.front()->dts, l.timeBase, best->queue.front()->dts,
-                                       best->timeBase) < 0)
+            if (!best ||
+                av_compare_ts(l.queue.front()->dts, l.timeBase, best->queue.front()->dts, best->timeBase) < 0)
                 best = &l;
         }
         if (!best)
@@ -399,8 +400,9 @@ bool runMux(const MuxRequest& request, std::string& error) {
         ret = av_write_frame(out.oc, next);
         av_packet_free(&next);
         if (ret < 0 || file.writeError() || file.io()->error) {
-            error = "cannot write the output: " +
-                    avErrorText(file.writeError() ? AVERROR(file.writeError()) : ret < 0 ? ret : file.io()->error);
+            error = "cannot write the output: " + avErrorText(file.writeError() ? AVERROR(file.writeError())
+                                                              : ret < 0         ? ret
+                                                                                : file.io()->error);
             failed = true;
             break;
         }
@@ -413,8 +415,9 @@ bool runMux(const MuxRequest& request, std::string& error) {
 
     ret = av_write_trailer(out.oc);
     if (ret < 0 || file.writeError() || file.io()->error) {
-        error = "cannot finish the output: " +
-                avErrorText(file.writeError() ? AVERROR(file.writeError()) : ret < 0 ? ret : file.io()->error);
+        error = "cannot finish the output: " + avErrorText(file.writeError() ? AVERROR(file.writeError())
+                                                           : ret < 0         ? ret
+                                                                             : file.io()->error);
         return false;
     }
     if (!file.commit(error))

@@ -95,8 +95,8 @@ bool OutputFile::create(const std::string& finalPath, std::string& error) {
     ::fchmod(fd_, 0666 & ~mask);
 
     auto* buf = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    io_ = avio_alloc_context(buf, kIoBufferSize, 1, this, nullptr, &OutputFile::writePacket,
-                             &OutputFile::seek);
+    io_ =
+        avio_alloc_context(buf, kIoBufferSize, 1, this, nullptr, &OutputFile::writePacket, &OutputFile::seek);
     if (!io_) {
         av_free(buf);
         error = "out of memory";
@@ -147,8 +147,7 @@ bool OutputFile::commit(std::string& error) {
     }
     avio_flush(io_);
     if (writeErrno_ || io_->error) {
-        error = std::string("cannot write the output: ") +
-                std::strerror(writeErrno_ ? writeErrno_ : ENOSPC);
+        error = std::string("cannot write the output: ") + std::strerror(writeErrno_ ? writeErrno_ : ENOSPC);
         discard();
         return false;
     }

@@ -12,7 +12,7 @@ struct AVIOContext;
 namespace mp4mux {
 
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     ~OutputFile(); // removes the temporary file unless committed
     OutputFile(const OutputFile&) = delete;
@@ -29,7 +29,7 @@ public:
     bool commit(std::string& error);
     void discard();
 
-private:
+  private:
     static int writePacket(void* opaque, uint8_t* buf, int size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
 

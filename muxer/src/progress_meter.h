@@ -11,7 +11,7 @@
 namespace mp4mux {
 
 class ProgressMeter {
-public:
+  public:
     explicit ProgressMeter(FILE* out = stderr) : out_(out) {}
 
     void begin(const std::string& title);
@@ -19,7 +19,7 @@ public:
     void update(double done, double total);
     void end();
 
-private:
+  private:
     void write(int percent);
 
     FILE* out_;

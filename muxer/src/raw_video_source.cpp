@@ -61,8 +61,7 @@ int64_t assignDisplayOrder(std::vector<RawFrame>& frames) {
     return shift;
 }
 
-RawVideoSource::RawVideoSource(const AddArgument& argument, const TrackSettings& settings,
-                               const char* format)
+RawVideoSource::RawVideoSource(const AddArgument& argument, const TrackSettings& settings, const char* format)
     : argument_(argument), settings_(settings), format_(format) {}
 
 RawVideoSource::~RawVideoSource() {
@@ -186,8 +185,8 @@ bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
         while (left > 0) {
             uint8_t* out = nullptr;
             int outSize = 0;
-            const int used = av_parser_parse2(parser, avctx, &out, &outSize, data, left,
-                                              AV_NOPTS_VALUE, AV_NOPTS_VALUE, fed);
+            const int used = av_parser_parse2(parser, avctx, &out, &outSize, data, left, AV_NOPTS_VALUE,
+                                              AV_NOPTS_VALUE, fed);
             data += used;
             left -= used;
             if (outSize > 0)
@@ -199,8 +198,7 @@ bool RawVideoSource::scan(ProgressMeter& meter, std::string& error) {
     if (error.empty()) {
         uint8_t* out = nullptr;
         int outSize = 0;
-        av_parser_parse2(parser, avctx, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE,
-                         AV_NOPTS_VALUE, fed);
+        av_parser_parse2(parser, avctx, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, fed);
         if (outSize > 0)
             take(outSize);
     }
@@ -238,8 +236,8 @@ bool RawVideoSource::finishScan(std::string& error) {
     for (const RawFrame& f : frames_)
         totalBytes += f.size;
     lanes_[0].estimatedBytes = totalBytes;
-    lanes_[0].durationMs = av_rescale_q(int64_t(frames_.size()), lanes_[0].timeBase, AVRational{1, 1000}) +
-                           settings_.delayMs;
+    lanes_[0].durationMs =
+        av_rescale_q(int64_t(frames_.size()), lanes_[0].timeBase, AVRational{1, 1000}) + settings_.delayMs;
     return true;
 }
 

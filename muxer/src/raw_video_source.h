@@ -32,14 +32,14 @@ struct RawFrame {
 int64_t assignDisplayOrder(std::vector<RawFrame>& frames);
 
 class RawVideoSource : public TrackSource {
-public:
+  public:
     RawVideoSource(const AddArgument& argument, const TrackSettings& settings, const char* format);
     ~RawVideoSource() override;
 
     bool open(ProgressMeter& meter, std::string& error) override;
     int readPacket(AVPacket* pkt, size_t& lane) override;
 
-private:
+  private:
     bool scan(ProgressMeter& meter, std::string& error);
     // Display order and sizes once frames_ holds every frame in decode order.
     bool finishScan(std::string& error);

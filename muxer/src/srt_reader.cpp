@@ -10,15 +10,14 @@
 namespace mp4mux {
 namespace {
 
-bool isIndexLine(const std::string& line)
-{
+bool isIndexLine(const std::string& line) {
     const std::string t = trimBlanks(line);
-    return !t.empty() && t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !t.empty() && t.size() <= 9 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "00:00:01,000 --> 00:00:02,000" with optional positions ("X1:... Y2:...") after it.
-bool parseTimingLine(const std::string& line, int64_t& start, int64_t& end)
-{
+bool parseTimingLine(const std::string& line, int64_t& start, int64_t& end) {
     const size_t arrow = line.find("-->");
     if (arrow == std::string::npos)
         return false;
@@ -28,15 +27,13 @@ bool parseTimingLine(const std::string& line, int64_t& start, int64_t& end)
     return parseClockTime(left, ",.", start) && parseClockTime(right, ",.", end);
 }
 
-bool looksLikeTiming(const std::string& line)
-{
+bool looksLikeTiming(const std::string& line) {
     return line.find("-->") != std::string::npos;
 }
 
 // tx3g samples carry plain text, so the usual SRT markup (<i>, <b>, <u>, <s>, <font ...>
 // and ASS override blocks such as {\an8}) would otherwise show as literal characters.
-std::string stripMarkup(const std::string& text)
-{
+std::string stripMarkup(const std::string& text) {
     static const char* const kTags[] = {"i", "b", "u", "s", "font"};
     std::string out;
     size_t i = 0;
@@ -67,8 +64,7 @@ std::string stripMarkup(const std::string& text)
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text)
-{
+std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -83,8 +79,7 @@ std::vector<std::string> splitLines(const std::string& text)
 
 } // namespace
 
-bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& error)
-{
+bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& error) {
     out.clear();
     std::string bytes;
     if (!readWholeFile(path, bytes, error))
@@ -101,8 +96,10 @@ bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& er
             ++i;
         TextCue cue;
         if (!parseTimingLine(lines[i], cue.startMs, cue.endMs)) {
-            error = "line " + std::to_string(i + 1) + ": expected a time line such as "
-                    "\"00:00:01,000 --> 00:00:02,000\", found \"" + trimBlanks(lines[i]).substr(0, 40) + "\"";
+            error = "line " + std::to_string(i + 1) +
+                    ": expected a time line such as "
+                    "\"00:00:01,000 --> 00:00:02,000\", found \"" +
+                    trimBlanks(lines[i]).substr(0, 40) + "\"";
             return false;
         }
         if (cue.endMs < cue.startMs) {

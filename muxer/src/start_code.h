@@ -34,7 +34,8 @@ inline const uint8_t* findStartCode(const uint8_t* p, const uint8_t* end) {
     while (end - q >= 18) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
-        uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero))));
+        uint32_t mask =
+            uint32_t(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero))));
         while (mask) {
             const int i = lowestBit(mask);
             if (q[i + 2] == 1)

@@ -25,7 +25,7 @@ bool checkSelector(const AddArgument& argument, std::string& error) {
 }
 
 class TimedTextSource : public TrackSource {
-public:
+  public:
     TimedTextSource(const AddArgument& argument, const TrackSettings& settings, bool ttxt)
         : argument_(argument), settings_(settings), ttxt_(ttxt) {}
 
@@ -35,7 +35,8 @@ public:
         meter.begin(ttxt_ ? "Importing TTXT" : "Importing SRT");
         std::vector<TextCue> cues;
         std::string reason;
-        const bool ok = ttxt_ ? readTtxt(argument_.path, cues, reason) : readSrt(argument_.path, cues, reason);
+        const bool ok =
+            ttxt_ ? readTtxt(argument_.path, cues, reason) : readSrt(argument_.path, cues, reason);
         if (!ok) {
             error = "cannot read \"" + argument_.path + "\": " + reason;
             return false;
@@ -73,7 +74,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     AddArgument argument_;
     TrackSettings settings_;
     bool ttxt_;
@@ -82,7 +83,7 @@ private:
 };
 
 class VobSubSource : public TrackSource {
-public:
+  public:
     VobSubSource(const AddArgument& argument, const TrackSettings& settings)
         : argument_(argument), settings_(settings) {}
 
@@ -138,7 +139,7 @@ public:
         return AVERROR_EOF;
     }
 
-private:
+  private:
     AddArgument argument_;
     TrackSettings settings_;
     VobSubTrack track_;
@@ -169,13 +170,11 @@ std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues) {
     return out;
 }
 
-std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument,
-                                                 const TrackSettings& settings) {
+std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument, const TrackSettings& settings) {
     return std::make_unique<TimedTextSource>(argument, settings, lowerExtension(argument.path) == ".ttxt");
 }
 
-std::unique_ptr<TrackSource> makeVobSubSource(const AddArgument& argument,
-                                              const TrackSettings& settings) {
+std::unique_ptr<TrackSource> makeVobSubSource(const AddArgument& argument, const TrackSettings& settings) {
     return std::make_unique<VobSubSource>(argument, settings);
 }
 

@@ -18,9 +18,7 @@ struct TimedSample {
 // the next cue's start, so every sample shows exactly while it should.
 std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues);
 
-std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument,
-                                                 const TrackSettings& settings);
-std::unique_ptr<TrackSource> makeVobSubSource(const AddArgument& argument,
-                                              const TrackSettings& settings);
+std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument, const TrackSettings& settings);
+std::unique_ptr<TrackSource> makeVobSubSource(const AddArgument& argument, const TrackSettings& settings);
 
 } // namespace mp4mux

@@ -6,8 +6,7 @@
 namespace mp4mux {
 namespace {
 
-bool allDigits(std::string_view s)
-{
+bool allDigits(std::string_view s) {
     if (s.empty())
         return false;
     for (char c : s)
@@ -16,8 +15,7 @@ bool allDigits(std::string_view s)
     return true;
 }
 
-int64_t digitsValue(std::string_view s)
-{
+int64_t digitsValue(std::string_view s) {
     int64_t v = 0;
     for (char c : s)
         v = v * 10 + (c - '0');
@@ -26,8 +24,7 @@ int64_t digitsValue(std::string_view s)
 
 } // namespace
 
-bool parseClockTime(std::string_view text, std::string_view separators, int64_t& ms)
-{
+bool parseClockTime(std::string_view text, std::string_view separators, int64_t& ms) {
     std::string_view whole = text;
     std::string_view fraction;
     const size_t sep = text.find_first_of(separators);
@@ -41,8 +38,8 @@ bool parseClockTime(std::string_view text, std::string_view separators, int64_t&
     size_t pos = 0;
     while (true) {
         const size_t colon = whole.find(':', pos);
-        fields.push_back(whole.substr(pos, colon == std::string_view::npos ? std::string_view::npos
-                                                                           : colon - pos));
+        fields.push_back(
+            whole.substr(pos, colon == std::string_view::npos ? std::string_view::npos : colon - pos));
         if (colon == std::string_view::npos)
             break;
         pos = colon + 1;
@@ -69,14 +66,13 @@ bool parseClockTime(std::string_view text, std::string_view separators, int64_t&
     return true;
 }
 
-std::string formatClockTime(int64_t ms)
-{
+std::string formatClockTime(int64_t ms) {
     if (ms < 0)
         ms = 0;
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%03lld",
-                  static_cast<long long>(ms / 3600000), static_cast<long long>(ms / 60000 % 60),
-                  static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
+                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                  static_cast<long long>(ms % 1000));
     return buf;
 }
 

@@ -2,8 +2,7 @@
 
 namespace mp4mux {
 
-void appendUtf8(std::string& out, uint32_t cp)
-{
+void appendUtf8(std::string& out, uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = 0xFFFD;
     if (cp < 0x80) {
@@ -23,8 +22,7 @@ void appendUtf8(std::string& out, uint32_t cp)
     }
 }
 
-std::string trimBlanks(const std::string& s, const char* blanks)
-{
+std::string trimBlanks(const std::string& s, const char* blanks) {
     const size_t b = s.find_first_not_of(blanks);
     if (b == std::string::npos)
         return {};
@@ -33,8 +31,7 @@ std::string trimBlanks(const std::string& s, const char* blanks)
 
 namespace {
 
-std::string utf16ToUtf8(const std::string& bytes, size_t start, bool bigEndian)
-{
+std::string utf16ToUtf8(const std::string& bytes, size_t start, bool bigEndian) {
     std::string out;
     out.reserve(bytes.size());
     auto unit = [&](size_t i) -> uint32_t {
@@ -59,14 +56,12 @@ std::string utf16ToUtf8(const std::string& bytes, size_t start, bool bigEndian)
 }
 
 // Windows-1252 0x80-0x9F; the five unassigned bytes map to U+FFFD.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-std::string cp1252ToUtf8(const std::string& bytes)
-{
+std::string cp1252ToUtf8(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char c : bytes) {
@@ -79,8 +74,7 @@ std::string cp1252ToUtf8(const std::string& bytes)
     return out;
 }
 
-std::string normaliseLineEnds(const std::string& text)
-{
+std::string normaliseLineEnds(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -97,8 +91,7 @@ std::string normaliseLineEnds(const std::string& text)
 
 } // namespace
 
-bool isValidUtf8(const std::string& bytes)
-{
+bool isValidUtf8(const std::string& bytes) {
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
@@ -137,8 +130,7 @@ bool isValidUtf8(const std::string& bytes)
     return true;
 }
 
-std::string decodeTextFile(const std::string& bytes)
-{
+std::string decodeTextFile(const std::string& bytes) {
     auto startsWith = [&](const char* bom, size_t len) {
         return bytes.size() >= len && bytes.compare(0, len, bom, len) == 0;
     };

@@ -19,21 +19,18 @@
 namespace mp4mux {
 namespace fs = std::filesystem;
 
-fs::path pathFromUtf8(const std::string& utf8)
-{
+fs::path pathFromUtf8(const std::string& utf8) {
     return fs::u8path(utf8);
 }
 
-bool sameExistingFile(const std::string& a, const std::string& b)
-{
+bool sameExistingFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error, uintmax_t maxBytes)
-{
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error, uintmax_t maxBytes) {
     const fs::path p = pathFromUtf8(path);
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
@@ -61,8 +58,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
 namespace {
 
 // Opens a file that must not exist yet; "x" makes the open fail instead of reusing one.
-std::FILE* createNew(const fs::path& p)
-{
+std::FILE* createNew(const fs::path& p) {
 #ifdef _WIN32
     return _wfopen(p.c_str(), L"wbx");
 #else
@@ -72,8 +68,7 @@ std::FILE* createNew(const fs::path& p)
 
 } // namespace
 
-bool replaceFileAtomically(const std::string& path, const std::string& contents, std::string& error)
-{
+bool replaceFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
     const fs::path target = pathFromUtf8(path);
     fs::path folder = target.parent_path();
     if (folder.empty())

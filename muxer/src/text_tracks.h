@@ -49,7 +49,7 @@ std::vector<uint8_t> tx3gSample(const std::string& text);
 
 struct VobSubPacket {
     int64_t startMs = 0;
-    int64_t durationMs = 0; // the last one keeps its own duration
+    int64_t durationMs = 0;    // the last one keeps its own duration
     std::vector<uint8_t> data; // one complete subpicture (SPU)
 };
 

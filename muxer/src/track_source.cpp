@@ -24,10 +24,11 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
-bool isChapterFile(const std::string& path) { return lowerExtension(path) == ".txt"; }
+bool isChapterFile(const std::string& path) {
+    return lowerExtension(path) == ".txt";
+}
 
-std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument,
-                                             const TrackSettings& settings) {
+std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings) {
     const std::string ext = lowerExtension(argument.path);
     if (ext == ".srt" || ext == ".ttxt")
         return makeTimedTextSource(argument, settings);
@@ -40,21 +41,36 @@ std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument,
 
 std::string importTitle(AVCodecID codec) {
     switch (codec) {
-    case AV_CODEC_ID_H264: return "Importing AVC-H264";
-    case AV_CODEC_ID_HEVC: return "Importing HEVC";
-    case AV_CODEC_ID_MPEG4: return "Importing MPEG-4 Visual";
-    case AV_CODEC_ID_MPEG1VIDEO: return "Importing MPEG-1 Video";
-    case AV_CODEC_ID_MPEG2VIDEO: return "Importing MPEG-2 Video";
-    case AV_CODEC_ID_AAC: return "Importing AAC";
-    case AV_CODEC_ID_AC3: return "Importing AC-3";
-    case AV_CODEC_ID_EAC3: return "Importing E-AC-3";
-    case AV_CODEC_ID_MP3: return "Importing MPEG-1 Audio Layer III";
-    case AV_CODEC_ID_MP2: return "Importing MPEG-1 Audio Layer II";
-    case AV_CODEC_ID_OPUS: return "Importing Opus";
-    case AV_CODEC_ID_VORBIS: return "Importing Vorbis";
-    case AV_CODEC_ID_FLAC: return "Importing FLAC";
-    case AV_CODEC_ID_MOV_TEXT: return "Importing TTXT";
-    case AV_CODEC_ID_DVD_SUBTITLE: return "Importing VobSub";
+    case AV_CODEC_ID_H264:
+        return "Importing AVC-H264";
+    case AV_CODEC_ID_HEVC:
+        return "Importing HEVC";
+    case AV_CODEC_ID_MPEG4:
+        return "Importing MPEG-4 Visual";
+    case AV_CODEC_ID_MPEG1VIDEO:
+        return "Importing MPEG-1 Video";
+    case AV_CODEC_ID_MPEG2VIDEO:
+        return "Importing MPEG-2 Video";
+    case AV_CODEC_ID_AAC:
+        return "Importing AAC";
+    case AV_CODEC_ID_AC3:
+        return "Importing AC-3";
+    case AV_CODEC_ID_EAC3:
+        return "Importing E-AC-3";
+    case AV_CODEC_ID_MP3:
+        return "Importing MPEG-1 Audio Layer III";
+    case AV_CODEC_ID_MP2:
+        return "Importing MPEG-1 Audio Layer II";
+    case AV_CODEC_ID_OPUS:
+        return "Importing Opus";
+    case AV_CODEC_ID_VORBIS:
+        return "Importing Vorbis";
+    case AV_CODEC_ID_FLAC:
+        return "Importing FLAC";
+    case AV_CODEC_ID_MOV_TEXT:
+        return "Importing TTXT";
+    case AV_CODEC_ID_DVD_SUBTITLE:
+        return "Importing VobSub";
     default: {
         const char* name = avcodec_get_name(codec);
         std::string upper;

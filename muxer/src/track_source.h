@@ -24,8 +24,8 @@ struct Lane {
     AVCodecParameters* codecpar = nullptr; // owned by the source
     AVRational timeBase{1, 1000};
     AVRational frameRate{0, 1};
-    std::string language;      // from the input, if any
-    std::string handlerName;   // from the input, if any
+    std::string language;    // from the input, if any
+    std::string handlerName; // from the input, if any
     bool hasHandlerName = false;
     std::vector<std::pair<AVPacketSideDataType, std::vector<uint8_t>>> sideData;
     int64_t estimatedBytes = 0;
@@ -34,7 +34,7 @@ struct Lane {
 };
 
 class TrackSource {
-public:
+  public:
     virtual ~TrackSource();
 
     // Probes and, where timing must be worked out, scans the input; shows one
@@ -49,13 +49,12 @@ public:
     // -1 with error set when the add is wrong.
     virtual int attach(const AddArgument&, const TrackSettings&, ProgressMeter&, std::string&) { return 0; }
 
-protected:
+  protected:
     std::vector<Lane> lanes_;
 };
 
 // The kind of source an input needs, from its extension.
-std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument,
-                                             const TrackSettings& settings);
+std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings);
 bool isChapterFile(const std::string& path);
 
 // MP4Box's stage title for a codec, e.g. "Importing AVC-H264".

@@ -16,8 +16,7 @@ namespace {
 constexpr int64_t kLastSampleMs = 4000;
 
 // Replaces the predefined entities and character references; anything else stays as written.
-std::string decodeEntities(const std::string& s)
-{
+std::string decodeEntities(const std::string& s) {
     std::string out;
     size_t i = 0;
     while (i < s.size()) {
@@ -64,15 +63,12 @@ struct Tag {
     bool selfClosing = false;
 };
 
-bool isNameChar(char c)
-{
-    return !(c == ' ' || c == '\t' || c == '\n' || c == '/' || c == '>' || c == '=' || c == '"' ||
-             c == '\'');
+bool isNameChar(char c) {
+    return !(c == ' ' || c == '\t' || c == '\n' || c == '/' || c == '>' || c == '=' || c == '"' || c == '\'');
 }
 
 // Parses the inside of "<...>" (without the angle brackets).
-bool parseTag(const std::string& body, Tag& tag)
-{
+bool parseTag(const std::string& body, Tag& tag) {
     size_t i = 0;
     if (i < body.size() && body[i] == '/') {
         tag.closing = true;
@@ -120,8 +116,7 @@ bool parseTag(const std::string& body, Tag& tag)
 }
 
 // The older "text" attribute form puts each line between single quotes: 'one''two'.
-std::string textAttribute(const std::string& value)
-{
+std::string textAttribute(const std::string& value) {
     if (value.empty() || value[0] != '\'')
         return value;
     std::string out;
@@ -151,15 +146,16 @@ struct Sample {
 
 } // namespace
 
-bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& error)
-{
+bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& error) {
     out.clear();
     std::string bytes;
     if (!readWholeFile(path, bytes, error))
         return false;
     const std::string xml = decodeTextFile(bytes);
     auto lineAt = [&](size_t pos) {
-        return "line " + std::to_string(1 + std::count(xml.begin(), xml.begin() + std::min(pos, xml.size()), '\n')) + ": ";
+        return "line " +
+               std::to_string(1 + std::count(xml.begin(), xml.begin() + std::min(pos, xml.size()), '\n')) +
+               ": ";
     };
 
     std::vector<Sample> samples;
@@ -257,7 +253,8 @@ bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& e
         // An empty sample only clears the screen: it ends the one before and shows nothing.
         if (samples[k].text.empty())
             continue;
-        const int64_t endMs = k + 1 < samples.size() ? samples[k + 1].timeMs : samples[k].timeMs + kLastSampleMs;
+        const int64_t endMs =
+            k + 1 < samples.size() ? samples[k + 1].timeMs : samples[k].timeMs + kLastSampleMs;
         if (endMs <= samples[k].timeMs)
             continue; // replaced at the same instant
         out.push_back(TextCue{samples[k].timeMs, endMs, samples[k].text});

@@ -5,30 +5,27 @@
 
 namespace mp4mux {
 
-std::vector<uint8_t> tx3gSampleDescription()
-{
+std::vector<uint8_t> tx3gSampleDescription() {
     return {
-        0x00, 0x00, 0x00, 0x00, // display flags
-        0x01,                   // horizontal justification: centred
-        0xFF,                   // vertical justification: bottom
-        0x00, 0x00, 0x00, 0x00, // background colour RGBA: transparent
-        0x00, 0x00, 0x00, 0x00, // default text box top, left,
-        0x00, 0x00, 0x00, 0x00, //   bottom, right: the whole track area
-        0x00, 0x00, 0x00, 0x00, // style record: start and end character
-        0x00, 0x01,             //   font id 1
-        0x00,                   //   face style: plain
-        0x12,                   //   font size 18
-        0xFF, 0xFF, 0xFF, 0xFF, //   text colour RGBA: opaque white
-        0x00, 0x00, 0x00, 0x12, // font table box size
-        'f', 't', 'a', 'b',
-        0x00, 0x01,             //   one entry
-        0x00, 0x01,             //   font id 1
-        0x05, 'S', 'e', 'r', 'i', 'f',
+        0x00, 0x00, 0x00, 0x00,             // display flags
+        0x01,                               // horizontal justification: centred
+        0xFF,                               // vertical justification: bottom
+        0x00, 0x00, 0x00, 0x00,             // background colour RGBA: transparent
+        0x00, 0x00, 0x00, 0x00,             // default text box top, left,
+        0x00, 0x00, 0x00, 0x00,             //   bottom, right: the whole track area
+        0x00, 0x00, 0x00, 0x00,             // style record: start and end character
+        0x00, 0x01,                         //   font id 1
+        0x00,                               //   face style: plain
+        0x12,                               //   font size 18
+        0xFF, 0xFF, 0xFF, 0xFF,             //   text colour RGBA: opaque white
+        0x00, 0x00, 0x00, 0x12,             // font table box size
+        'f',  't',  'a',  'b',  0x00, 0x01, //   one entry
+        0x00, 0x01,                         //   font id 1
+        0x05, 'S',  'e',  'r',  'i',  'f',
     };
 }
 
-std::vector<uint8_t> tx3gSample(const std::string& text)
-{
+std::vector<uint8_t> tx3gSample(const std::string& text) {
     size_t length = text.size();
     if (length > 0xFFFF) {
         // The length field has 16 bits; cut at a character boundary, not inside one.

@@ -19,14 +19,12 @@ constexpr int64_t kLastSubpictureMs = 5000;
 // How far past a subpicture's first packet its remaining packets may lie.
 constexpr size_t kMaxScan = 1024 * 1024;
 
-bool startsWith(const std::string& s, const char* prefix)
-{
+bool startsWith(const std::string& s, const char* prefix) {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
 // "HH:MM:SS:mmm", optionally signed (the "delay:" line).
-bool parseIdxTime(const std::string& text, int64_t& ms)
-{
+bool parseIdxTime(const std::string& text, int64_t& ms) {
     std::string t = trimBlanks(text);
     int sign = 1;
     if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
@@ -35,22 +33,20 @@ bool parseIdxTime(const std::string& text, int64_t& ms)
     }
     unsigned h = 0, m = 0, s = 0, f = 0;
     char tail = 0;
-    if (std::sscanf(t.c_str(), "%u:%u:%u:%u%c", &h, &m, &s, &f, &tail) != 4 || h > 100000 ||
-        m > 59 || s > 59 || f > 999)
+    if (std::sscanf(t.c_str(), "%u:%u:%u:%u%c", &h, &m, &s, &f, &tail) != 4 || h > 100000 || m > 59 ||
+        s > 59 || f > 999)
         return false;
     ms = sign * ((((int64_t)h * 60 + m) * 60 + s) * 1000 + f);
     return true;
 }
 
-unsigned be16(const std::string& d, size_t pos)
-{
+unsigned be16(const std::string& d, size_t pos) {
     return static_cast<uint8_t>(d[pos]) << 8 | static_cast<uint8_t>(d[pos + 1]);
 }
 
 // Collects the subpicture that starts in the pack at `pos`.
 bool readSubpicture(const std::string& sub, size_t pos, int subStream, std::vector<uint8_t>& spu,
-                    std::string& error)
-{
+                    std::string& error) {
     spu.clear();
     size_t expected = 0;
     const size_t limit = std::min(sub.size(), pos + kMaxScan);
@@ -120,8 +116,7 @@ bool readSubpicture(const std::string& sub, size_t pos, int subStream, std::vect
 
 // When the subpicture's own control sequences stop showing it, in milliseconds after
 // its time stamp; -1 when none does.
-int64_t stopDisplayMs(const std::vector<uint8_t>& spu)
-{
+int64_t stopDisplayMs(const std::vector<uint8_t>& spu) {
     const size_t size = spu.size();
     if (size < 4)
         return -1;
@@ -165,8 +160,7 @@ int64_t stopDisplayMs(const std::vector<uint8_t>& spu)
     return -1;
 }
 
-std::string subPathFor(const std::string& idxPath)
-{
+std::string subPathFor(const std::string& idxPath) {
     const size_t slash = idxPath.find_last_of("/\\");
     const size_t dot = idxPath.find_last_of('.');
     const std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
@@ -186,8 +180,7 @@ struct IndexEntry {
 
 } // namespace
 
-bool readVobSub(const std::string& idxPath, VobSubTrack& out, std::string& error)
-{
+bool readVobSub(const std::string& idxPath, VobSubTrack& out, std::string& error) {
     out = VobSubTrack{};
     std::string bytes;
     if (!readWholeFile(idxPath, bytes, error, 64u * 1024 * 1024))
@@ -231,8 +224,8 @@ bool readVobSub(const std::string& idxPath, VobSubTrack& out, std::string& error
             if (!startsWith(line, "langidx:"))
                 out.idxHeader += line + "\n";
             int w = 0, h = 0;
-            if (startsWith(line, "size:") && std::sscanf(line.c_str() + 5, "%dx%d", &w, &h) == 2 &&
-                w > 0 && h > 0 && w <= 4096 && h <= 4096) {
+            if (startsWith(line, "size:") && std::sscanf(line.c_str() + 5, "%dx%d", &w, &h) == 2 && w > 0 &&
+                h > 0 && w <= 4096 && h <= 4096) {
                 out.width = w;
                 out.height = h;
             }

@@ -10,8 +10,7 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The program reads no command line; argc/argv only reach Qt.
     QApplication app(argc, argv);
 

@@ -4,6 +4,8 @@
 
 namespace corvane {
 
-void DesktopBrowserOpener::open(const QUrl& url) { QDesktopServices::openUrl(url); }
+void DesktopBrowserOpener::open(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
 } // namespace corvane

@@ -5,14 +5,14 @@
 namespace corvane {
 
 class BrowserOpener {
-public:
+  public:
     virtual ~BrowserOpener() = default;
     virtual void open(const QUrl& url) = 0;
 };
 
 // The default web browser.
 class DesktopBrowserOpener : public BrowserOpener {
-public:
+  public:
     void open(const QUrl& url) override;
 };
 

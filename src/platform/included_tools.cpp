@@ -12,13 +12,20 @@ static const char* const kExe = ".exe";
 static const char* const kExe = "";
 #endif
 
-QString mp4boxFileName() { return QStringLiteral("MP4Box") + kExe; }
-QString mkvextractFileName() { return QStringLiteral("mkvextract") + kExe; }
-QString includedMp4boxPath() { return QStringLiteral("Apps/mp4box/") + mp4boxFileName(); }
-QString includedMkvextractPath() { return QStringLiteral("Apps/mkvextract/") + mkvextractFileName(); }
+QString mp4boxFileName() {
+    return QStringLiteral("MP4Box") + kExe;
+}
+QString mkvextractFileName() {
+    return QStringLiteral("mkvextract") + kExe;
+}
+QString includedMp4boxPath() {
+    return QStringLiteral("Apps/mp4box/") + mp4boxFileName();
+}
+QString includedMkvextractPath() {
+    return QStringLiteral("Apps/mkvextract/") + mkvextractFileName();
+}
 
-void makeDpiAware()
-{
+void makeDpiAware() {
 #ifdef Q_OS_WIN
     using SetAwareness = HRESULT(WINAPI*)(int);
     if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {

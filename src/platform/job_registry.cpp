@@ -4,21 +4,18 @@
 
 namespace corvane {
 
-void JobRegistry::add(QProcess* process)
-{
+void JobRegistry::add(QProcess* process) {
     processes_.removeAll(QPointer<QProcess>());
     if (process && !processes_.contains(process))
         processes_.append(process);
 }
 
-void JobRegistry::remove(QProcess* process)
-{
+void JobRegistry::remove(QProcess* process) {
     processes_.removeAll(process);
     processes_.removeAll(QPointer<QProcess>());
 }
 
-int JobRegistry::runningCount() const
-{
+int JobRegistry::runningCount() const {
     int running = 0;
     for (const QPointer<QProcess>& process : processes_) {
         if (process && process->state() != QProcess::NotRunning)
@@ -27,8 +24,7 @@ int JobRegistry::runningCount() const
     return running;
 }
 
-void JobRegistry::endAll()
-{
+void JobRegistry::endAll() {
     // A copy: ending a process may make its owner remove it from the registry.
     const QList<QPointer<QProcess>> processes = processes_;
     for (const QPointer<QProcess>& process : processes) {

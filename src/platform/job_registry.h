@@ -9,14 +9,14 @@ namespace corvane {
 // The running jobs of this program instance. At exit and at reset the program ends
 // exactly these (each with its process tree), never other instances of the program.
 class JobRegistry {
-public:
+  public:
     void add(QProcess* process);
     void remove(QProcess* process);
     int runningCount() const;
     // Ends every registered process tree.
     void endAll();
 
-private:
+  private:
     QList<QPointer<QProcess>> processes_;
 };
 

@@ -15,20 +15,19 @@ namespace corvane {
 
 #ifdef Q_OS_WIN
 
-void runInOwnProcessGroup(QProcess&)
-{
+void runInOwnProcessGroup(QProcess&) {
     // taskkill /T finds the children by their parent; nothing to prepare.
 }
 
-void endProcessTree(qint64 pid)
-{
+void endProcessTree(qint64 pid) {
     if (pid <= 0)
         return;
     // Waits for taskkill (it ends quickly): the caller may end the parent right after,
     // and taskkill finds the children only while the parent still exists.
     QProcess taskkill;
     taskkill.setProgram(QStringLiteral("taskkill"));
-    taskkill.setArguments({QStringLiteral("/F"), QStringLiteral("/T"), QStringLiteral("/PID"), QString::number(pid)});
+    taskkill.setArguments(
+        {QStringLiteral("/F"), QStringLiteral("/T"), QStringLiteral("/PID"), QString::number(pid)});
     taskkill.setStandardInputFile(QProcess::nullDevice());
     taskkill.setProcessChannelMode(QProcess::MergedChannels);
     taskkill.start(QIODevice::ReadOnly);
@@ -37,8 +36,7 @@ void endProcessTree(qint64 pid)
 
 #else
 
-void runInOwnProcessGroup(QProcess& process)
-{
+void runInOwnProcessGroup(QProcess& process) {
     // Runs in the child between fork and exec: only async-signal-safe calls here.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 }
@@ -49,9 +47,8 @@ namespace {
 // period. Those still pending when the program quits are forced at once: the timer
 // would never fire.
 class PendingKills : public QObject {
-public:
-    static PendingKills* instance()
-    {
+  public:
+    static PendingKills* instance() {
         // Lives in the main thread whichever thread asks first, since the follow-up
         // timers run from the main event loop.
         static PendingKills* pending = [] {
@@ -64,8 +61,7 @@ public:
         return pending;
     }
 
-    void schedule(pid_t leader, bool isGroup)
-    {
+    void schedule(pid_t leader, bool isGroup) {
         const pid_t target = isGroup ? -leader : leader;
         {
             QMutexLocker lock(&mutex_);
@@ -74,14 +70,13 @@ public:
         QTimer::singleShot(kGraceMs, this, [this, target] { force(target); });
     }
 
-private:
+  private:
     static constexpr int kGraceMs = 500;
 
     PendingKills() = default;
 
     // target: a negative group id or a single process id, as kill() takes them.
-    void force(pid_t target)
-    {
+    void force(pid_t target) {
         {
             QMutexLocker lock(&mutex_);
             if (!targets_.remove(target))
@@ -91,8 +86,7 @@ private:
             ::kill(target, SIGKILL);
     }
 
-    void forceAll()
-    {
+    void forceAll() {
         QSet<pid_t> targets;
         {
             QMutexLocker lock(&mutex_);
@@ -108,8 +102,7 @@ private:
 
 } // namespace
 
-void endProcessTree(qint64 pid)
-{
+void endProcessTree(qint64 pid) {
     if (pid <= 0)
         return;
     const auto leader = static_cast<pid_t>(pid);

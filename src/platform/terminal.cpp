@@ -18,8 +18,7 @@ namespace {
 
 // One argument as the C runtime splits a command line: quoted when it holds blanks or
 // quotes, backslashes doubled before a quote.
-QString quoteArgument(const QString& argument)
-{
+QString quoteArgument(const QString& argument) {
     if (!argument.isEmpty() && !argument.contains(QRegularExpression(QStringLiteral("[\\s\"]"))))
         return argument;
     QString quoted = QStringLiteral("\"");
@@ -44,8 +43,7 @@ QString quoteArgument(const QString& argument)
 // cmd reads the line before the program does: every character it would act on
 // (redirection, chaining, variables, its own quoting) is escaped with a caret, so the
 // program receives exactly its arguments.
-QString escapeForCmd(const QString& line)
-{
+QString escapeForCmd(const QString& line) {
     QString escaped;
     for (const QChar c : line) {
         if (QStringLiteral("()%!^\"<>&|").contains(c))
@@ -57,8 +55,7 @@ QString escapeForCmd(const QString& line)
 
 } // namespace
 
-bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error)
-{
+bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error) {
     QStringList parts{quoteArgument(QDir::toNativeSeparators(program))};
     for (const QString& argument : arguments)
         parts << quoteArgument(argument);
@@ -86,15 +83,15 @@ namespace {
 
 // Runs the tool from its positional parameters, which the shell passes on as they are
 // and never parses, then waits for Enter so the output stays readable.
-const char* const kHoldScript = "\"$@\"\n"
-                                "status=$?\n"
-                                "printf '\\n[exit code %s] Press Enter to close this window.\\n' \"$status\"\n"
-                                "read -r _\n";
+const char* const kHoldScript =
+    "\"$@\"\n"
+    "status=$?\n"
+    "printf '\\n[exit code %s] Press Enter to close this window.\\n' \"$status\"\n"
+    "read -r _\n";
 
 } // namespace
 
-bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error)
-{
+bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error) {
     QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
     if (terminal.isEmpty())
         terminal = QStandardPaths::findExecutable(QStringLiteral("xterm"));
@@ -106,8 +103,9 @@ bool runInVisibleTerminal(const QString& program, const QStringList& arguments, 
 
     // "-e" followed by the command as separate words: the form both xterm and Debian's
     // x-terminal-emulator take.
-    QStringList terminalArguments{QStringLiteral("-e"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                                  QString::fromLatin1(kHoldScript), QStringLiteral("sh"), program};
+    QStringList terminalArguments{QStringLiteral("-e"), QStringLiteral("/bin/sh"),
+                                  QStringLiteral("-c"), QString::fromLatin1(kHoldScript),
+                                  QStringLiteral("sh"), program};
     terminalArguments += arguments;
 
     QProcess starter;

@@ -5,8 +5,7 @@
 
 namespace corvane {
 
-ToolResult ProcessToolRunner::run(const QString& program, const QStringList& arguments)
-{
+ToolResult ProcessToolRunner::run(const QString& program, const QStringList& arguments) {
     ToolResult result;
 
     QProcess process;

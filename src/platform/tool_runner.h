@@ -18,7 +18,7 @@ struct ToolResult {
 // Runs a tool to its end with an argument vector (no shell), standard input from the
 // null device. Used by the chapter import and the chapter extraction window.
 class ToolRunner {
-public:
+  public:
     virtual ~ToolRunner() = default;
     virtual ToolResult run(const QString& program, const QStringList& arguments) = 0;
 };
@@ -26,7 +26,7 @@ public:
 // The real one: waits for the child while the event loop keeps painting (user input
 // is held back meanwhile), so the window never freezes without feedback.
 class ProcessToolRunner : public ToolRunner {
-public:
+  public:
     ToolResult run(const QString& program, const QStringList& arguments) override;
 };
 

@@ -8,28 +8,24 @@
 using namespace corvane;
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 } // namespace
 
-TEST(ChapterImportFile, TargetReplacesTheLastExtension)
-{
+TEST(ChapterImportFile, TargetReplacesTheLastExtension) {
     EXPECT_EQ(chapterImportTarget("/v/movie.mp4"), "/v/movie.txt");
     EXPECT_EQ(chapterImportTarget("/v/a.b.mp4"), "/v/a.b.txt");
 }
 
-TEST(ChapterImportFile, ScratchNameIsFreeAndBesideTheTarget)
-{
+TEST(ChapterImportFile, ScratchNameIsFreeAndBesideTheTarget) {
     QTemporaryDir dir;
     const QString target = dir.filePath("movie.txt");
     const QString scratch = chapterImportScratchPath(target);
@@ -39,8 +35,7 @@ TEST(ChapterImportFile, ScratchNameIsFreeAndBesideTheTarget)
 
 // What is at the target (and its first alternative) before the dump is placed, and
 // where the dump must end up; a file that was there must keep its bytes.
-TEST(ChapterImportFile, NeverReplacesAFileAlreadyThere)
-{
+TEST(ChapterImportFile, NeverReplacesAFileAlreadyThere) {
     const QByteArray dump = "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\n";
     struct Case {
         const char* name;

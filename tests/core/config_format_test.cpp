@@ -16,8 +16,7 @@ struct CompletionCase {
 
 class ConfigCompletion : public ConfigFolder {};
 
-TEST_F(ConfigCompletion, WritesTheCompletedFileInItsExactForm)
-{
+TEST_F(ConfigCompletion, WritesTheCompletedFileInItsExactForm) {
     const CompletionCase cases[] = {
         {"missing file", std::nullopt, kCompletedEmptyFile},
         {"empty file", QByteArray(), kCompletedEmptyFile},
@@ -27,8 +26,7 @@ TEST_F(ConfigCompletion, WritesTheCompletedFileInItsExactForm)
          "[auto_chapter_import]\noption = off\n\n[debug_option]\noption = Debug\n\n"
          "[mp4box_path]\npath = \n\n[mkvextract_path]\npath = \n\n"
          "[auto_close_progress_window]\noption = \n\n[reset_program_on_start_job]\noption = \n\n"},
-        {"unknown sections and keys are kept",
-         "[extra]\nfoo = bar\n[mp4box_path]\npath = x\nnote = mine\n",
+        {"unknown sections and keys are kept", "[extra]\nfoo = bar\n[mp4box_path]\npath = x\nnote = mine\n",
          "[extra]\nfoo = bar\n\n[mp4box_path]\npath = x\nnote = mine\n\n" + kAddedAfterMp4box},
         {"comments are dropped, keys folded to lower case",
          "# settings\n[mp4box_path]\n; the tool\n  # indented comment\nPATH = \"C:\\Tools\\MP4Box.exe\"\n",
@@ -85,16 +83,17 @@ struct ValueCase {
     QString expected;
 };
 
-TEST_F(ConfigCompletion, ValuesAreReadWithTheirEscapesResolved)
-{
+TEST_F(ConfigCompletion, ValuesAreReadWithTheirEscapesResolved) {
     const ValueCase cases[] = {
         {"double percent", "[debug_option]\noption = 100%%\n", "debug_option", "option", "100%"},
         {"reference in the same section", "[mp4box_path]\ndir = C:\\Tools\npath = \"%(dir)s\\MP4Box.exe\"\n",
          "mp4box_path", "path", "\"C:\\Tools\\MP4Box.exe\""},
-        {"reference names fold case", "[mp4box_path]\ndir = D:\npath = %(DIR)s/x\n", "mp4box_path", "path", "D:/x"},
+        {"reference names fold case", "[mp4box_path]\ndir = D:\npath = %(DIR)s/x\n", "mp4box_path", "path",
+         "D:/x"},
         {"nested references", "[extra]\na = %(b)s!\nb = <%(c)s>\nc = x%%\n", "extra", "a", "<x%>!"},
-        {"default section seen by every section", "[DEFAULT]\nroot = E:\n[mkvextract_path]\npath = %(root)s\\mkvextract.exe\n",
-         "mkvextract_path", "path", "E:\\mkvextract.exe"},
+        {"default section seen by every section",
+         "[DEFAULT]\nroot = E:\n[mkvextract_path]\npath = %(root)s\\mkvextract.exe\n", "mkvextract_path",
+         "path", "E:\\mkvextract.exe"},
         {"key lookup folds case", "[debug_option]\noption = Debug\n", "debug_option", "OPTION", "Debug"},
         {"absent key", "[debug_option]\n", "debug_option", "nothing", ""},
         {"absent section", "", "nowhere", "path", ""},
@@ -109,8 +108,7 @@ TEST_F(ConfigCompletion, ValuesAreReadWithTheirEscapesResolved)
     }
 }
 
-TEST_F(ConfigCompletion, SetRefusesALonePercentAndChangesNothing)
-{
+TEST_F(ConfigCompletion, SetRefusesALonePercentAndChangesNothing) {
     const struct {
         QString value;
         SaveResult result;
@@ -135,7 +133,8 @@ TEST_F(ConfigCompletion, SetRefusesALonePercentAndChangesNothing)
         const QByteArray before = fileBytes(path());
 
         EXPECT_EQ(store.save(config_keys::kMp4boxSection, "other", c.value), c.result);
-        EXPECT_EQ(store.value(config_keys::kMp4boxSection, "other"), c.result == SaveResult::Saved ? c.readBack : QString());
+        EXPECT_EQ(store.value(config_keys::kMp4boxSection, "other"),
+                  c.result == SaveResult::Saved ? c.readBack : QString());
         if (c.result == SaveResult::Refused) {
             EXPECT_EQ(fileBytes(path()), before);
             EXPECT_EQ(store.serialised(), before);

@@ -10,9 +10,8 @@ using namespace corvane::testing;
 namespace {
 
 class MalformedConfig : public ConfigFolder {
-protected:
-    QStringList copies() const
-    {
+  protected:
+    QStringList copies() const {
         QStringList found = filesBeside();
         found.removeAll("config.ini");
         return found;
@@ -27,30 +26,32 @@ struct MalformedCase {
     QByteArray expected; // the completed file, "\n" line ends
 };
 
-TEST_F(MalformedConfig, IsReportedKeptBesideAndReadAsFarAsPossible)
-{
+TEST_F(MalformedConfig, IsReportedKeptBesideAndReadAsFarAsPossible) {
     const MalformedCase cases[] = {
         {"a setting before the first section", "path = x\n[mp4box_path]\npath = y\n", 1, "before the first",
          "[mp4box_path]\npath = y\n\n" + kAddedAfterMp4box},
         {"a section given twice: its new keys join the first",
          "[mp4box_path]\npath = a\n[debug_option]\noption = Debug\n[mp4box_path]\nextra = b\n", 5,
          "section [mp4box_path] is given a second time (first on line 1)",
-         "[mp4box_path]\npath = a\nextra = b\n\n[debug_option]\noption = Debug\n\n[mkvextract_path]\npath = \n\n"
+         "[mp4box_path]\npath = a\nextra = b\n\n[debug_option]\noption = Debug\n\n[mkvextract_path]\npath = "
+         "\n\n"
          "[auto_close_progress_window]\noption = \n\n[reset_program_on_start_job]\noption = \n\n"
          "[auto_chapter_import]\noption = on\n\n"},
         {"a key given twice: the first is kept, with its continuation",
-         "[mp4box_path]\npath = a\n  a2\nPath = b\n  b2\n", 4, "key \"path\" is given a second time in section [mp4box_path]",
+         "[mp4box_path]\npath = a\n  a2\nPath = b\n  b2\n", 4,
+         "key \"path\" is given a second time in section [mp4box_path]",
          "[mp4box_path]\npath = a\n\ta2\n\n" + kAddedAfterMp4box},
-        {"a lone percent is kept as written", "[mp4box_path]\npath = C:\\100%\\MP4Box.exe\n", 2, "neither \"%%\" nor",
-         "[mp4box_path]\npath = C:\\100%\\MP4Box.exe\n\n" + kAddedAfterMp4box},
-        {"a line that is no setting", "[debug_option]\njunk line\noption = Debug\n", 2, "neither a \"[section]\" header",
+        {"a lone percent is kept as written", "[mp4box_path]\npath = C:\\100%\\MP4Box.exe\n", 2,
+         "neither \"%%\" nor", "[mp4box_path]\npath = C:\\100%\\MP4Box.exe\n\n" + kAddedAfterMp4box},
+        {"a line that is no setting", "[debug_option]\njunk line\noption = Debug\n", 2,
+         "neither a \"[section]\" header",
          "[debug_option]\noption = Debug\n\n[mp4box_path]\npath = \n\n[mkvextract_path]\npath = \n\n"
          "[auto_close_progress_window]\noption = \n\n[reset_program_on_start_job]\noption = \n\n"
          "[auto_chapter_import]\noption = on\n\n"},
         {"a setting without a key", "[mp4box_path]\n= x\npath = y\n", 2, "no key",
          "[mp4box_path]\npath = y\n\n" + kAddedAfterMp4box},
-        {"a reference to a missing key", "[mp4box_path]\npath = %(root)s\\MP4Box.exe\n", 2, "refers to the key \"root\"",
-         "[mp4box_path]\npath = %(root)s\\MP4Box.exe\n\n" + kAddedAfterMp4box},
+        {"a reference to a missing key", "[mp4box_path]\npath = %(root)s\\MP4Box.exe\n", 2,
+         "refers to the key \"root\"", "[mp4box_path]\npath = %(root)s\\MP4Box.exe\n\n" + kAddedAfterMp4box},
         {"a reference to itself", "[mp4box_path]\npath = x\nloop = %(loop)s\n", 3, "refers to itself",
          "[mp4box_path]\npath = x\nloop = %(loop)s\n\n" + kAddedAfterMp4box},
     };
@@ -84,13 +85,15 @@ TEST_F(MalformedConfig, IsReportedKeptBesideAndReadAsFarAsPossible)
         // Later writes need no further copy and keep what was read as written.
         EXPECT_EQ(store.saveShellOption("Debug"), SaveResult::Saved);
         EXPECT_EQ(copies().size(), 1);
-        EXPECT_EQ(fileBytes(path()), nativeLines(QByteArray(c.expected).replace("[debug_option]\noption = \n", "[debug_option]\noption = Debug\n")));
+        EXPECT_EQ(fileBytes(path()), nativeLines(QByteArray(c.expected)
+                                                     .replace("[debug_option]\noption = \n",
+                                                              "[debug_option]\noption = Debug\n")));
     }
 }
 
-TEST_F(MalformedConfig, ALonePercentValueIsGivenAsWritten)
-{
-    putFile(path(), "[mp4box_path]\npath = \"C:\\100%\\MP4Box.exe\"\n[auto_close_progress_window]\noption = 50%\n");
+TEST_F(MalformedConfig, ALonePercentValueIsGivenAsWritten) {
+    putFile(path(),
+            "[mp4box_path]\npath = \"C:\\100%\\MP4Box.exe\"\n[auto_close_progress_window]\noption = 50%\n");
     ConfigStore store(path());
     store.loadAndComplete();
     EXPECT_EQ(store.mp4boxPath(), "\"C:\\100%\\MP4Box.exe\"");
@@ -100,8 +103,7 @@ TEST_F(MalformedConfig, ALonePercentValueIsGivenAsWritten)
     EXPECT_TRUE(fileBytes(path()).contains(nativeLines("[auto_close_progress_window]\noption = 50%\n")));
 }
 
-TEST_F(MalformedConfig, EveryIssueIsListed)
-{
+TEST_F(MalformedConfig, EveryIssueIsListed) {
     putFile(path(), "stray\n[a]\nk = 1\nk = 2\n[a]\nv = 9%\n");
     ConfigStore store(path());
     store.loadAndComplete();
@@ -117,8 +119,7 @@ TEST_F(MalformedConfig, EveryIssueIsListed)
         EXPECT_TRUE(text.contains(line)) << line;
 }
 
-TEST_F(MalformedConfig, EarlierCopiesAreNeverReplaced)
-{
+TEST_F(MalformedConfig, EarlierCopiesAreNeverReplaced) {
     const QByteArray first = "[a]\nk = 1\nk = 2\n";
     const QByteArray second = "[b]\nk = 1\nk = 2\n";
     putFile(path(), first);
@@ -135,8 +136,7 @@ TEST_F(MalformedConfig, EarlierCopiesAreNeverReplaced)
     EXPECT_EQ(copies().size(), 2);
 }
 
-TEST_F(MalformedConfig, BytesThatAreNoTextAreKeptInTheCopy)
-{
+TEST_F(MalformedConfig, BytesThatAreNoTextAreKeptInTheCopy) {
     const QByteArray file = "[mp4box_path]\r\npath = C:\\caf\xe9\\MP4Box.exe\r\n";
     QStringDecoder probe(QStringConverter::System);
     const QString decoded = probe.decode(file);

@@ -15,15 +15,16 @@ namespace {
 
 class ConfigStoreTest : public ConfigFolder {};
 
-TEST_F(ConfigStoreTest, MenuSettingsTakeTheirDefaultsAndAreSavedBack)
-{
+TEST_F(ConfigStoreTest, MenuSettingsTakeTheirDefaultsAndAreSavedBack) {
     const struct {
         const char* name;
         QByteArray file;
         ConfigStore::MenuSettings expected;
         QByteArray expectedFile;
     } cases[] = {
-        {"first start", "", {"Default", "on", "on", "on"},
+        {"first start",
+         "",
+         {"Default", "on", "on", "on"},
          "[mp4box_path]\npath = \n\n[mkvextract_path]\npath = \n\n[debug_option]\noption = Default\n\n"
          "[auto_close_progress_window]\noption = on\n\n[reset_program_on_start_job]\noption = on\n\n"
          "[auto_chapter_import]\noption = on\n\n"},
@@ -41,7 +42,9 @@ TEST_F(ConfigStoreTest, MenuSettingsTakeTheirDefaultsAndAreSavedBack)
          "[debug_option]\noption = Verbose\n\n[auto_close_progress_window]\noption = ON\n\n"
          "[reset_program_on_start_job]\noption = 1\n\n[auto_chapter_import]\noption = yes\n\n"
          "[mp4box_path]\npath = \n\n[mkvextract_path]\npath = \n\n"},
-        {"an empty chapter import setting stays empty", "[auto_chapter_import]\noption =\n", {"Default", "on", "on", ""},
+        {"an empty chapter import setting stays empty",
+         "[auto_chapter_import]\noption =\n",
+         {"Default", "on", "on", ""},
          "[auto_chapter_import]\noption = \n\n[mp4box_path]\npath = \n\n[mkvextract_path]\npath = \n\n"
          "[debug_option]\noption = Default\n\n[auto_close_progress_window]\noption = on\n\n"
          "[reset_program_on_start_job]\noption = on\n\n"},
@@ -60,8 +63,7 @@ TEST_F(ConfigStoreTest, MenuSettingsTakeTheirDefaultsAndAreSavedBack)
     }
 }
 
-TEST_F(ConfigStoreTest, EachSaveOperationWritesItsSection)
-{
+TEST_F(ConfigStoreTest, EachSaveOperationWritesItsSection) {
     using Save = SaveResult (ConfigStore::*)(const QString&);
     const struct {
         Save save;
@@ -91,18 +93,18 @@ TEST_F(ConfigStoreTest, EachSaveOperationWritesItsSection)
     EXPECT_EQ(store.mkvextractPath(), "\"/usr/bin/mkvextract\"");
 }
 
-TEST_F(ConfigStoreTest, ResetEmptiesAllButTheChapterImport)
-{
+TEST_F(ConfigStoreTest, ResetEmptiesAllButTheChapterImport) {
     putFile(path(), "[extra]\nkeep = me\n[mp4box_path]\npath = \"a\"\n[mkvextract_path]\npath = \"b\"\n"
                     "[debug_option]\noption = Debug\n[auto_close_progress_window]\noption = off\n"
                     "[reset_program_on_start_job]\noption = off\n[auto_chapter_import]\noption = off\n");
     ConfigStore store(path());
     ASSERT_TRUE(store.loadAndComplete());
     ASSERT_TRUE(store.reset());
-    EXPECT_EQ(fileBytes(path()),
-              nativeLines("[extra]\nkeep = me\n\n[mp4box_path]\npath = \n\n[mkvextract_path]\npath = \n\n"
-                          "[debug_option]\noption = \n\n[auto_close_progress_window]\noption = \n\n"
-                          "[reset_program_on_start_job]\noption = \n\n[auto_chapter_import]\noption = off\n\n"));
+    EXPECT_EQ(
+        fileBytes(path()),
+        nativeLines("[extra]\nkeep = me\n\n[mp4box_path]\npath = \n\n[mkvextract_path]\npath = \n\n"
+                    "[debug_option]\noption = \n\n[auto_close_progress_window]\noption = \n\n"
+                    "[reset_program_on_start_job]\noption = \n\n[auto_chapter_import]\noption = off\n\n"));
 
     // The next start takes the defaults again.
     ConfigStore next(path());
@@ -113,8 +115,7 @@ TEST_F(ConfigStoreTest, ResetEmptiesAllButTheChapterImport)
 }
 
 // Root ignores file permissions, so a write is made to fail by what stands at the path.
-TEST_F(ConfigStoreTest, AFailedWriteIsReportedAndTheValueReachesTheNextWrite)
-{
+TEST_F(ConfigStoreTest, AFailedWriteIsReportedAndTheValueReachesTheNextWrite) {
     const struct {
         const char* name;
         QString file;
@@ -129,7 +130,8 @@ TEST_F(ConfigStoreTest, AFailedWriteIsReportedAndTheValueReachesTheNextWrite)
              QFile::remove(folder + "/Runtime");
              QDir(folder).mkdir("Runtime");
          }},
-        {"a folder in place of the file", "config.ini", [](const QString& folder) { QDir(folder).mkdir("config.ini"); },
+        {"a folder in place of the file", "config.ini",
+         [](const QString& folder) { QDir(folder).mkdir("config.ini"); },
          [](const QString& folder) { QDir(folder).rmdir("config.ini"); }},
     };
     for (const auto& c : cases) {
@@ -138,7 +140,10 @@ TEST_F(ConfigStoreTest, AFailedWriteIsReportedAndTheValueReachesTheNextWrite)
         ASSERT_TRUE(scratch.isValid());
         const QString file = scratch.filePath(c.file);
         c.block(scratch.path());
-        auto listing = [&] { return QDir(scratch.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); };
+        auto listing = [&] {
+            return QDir(scratch.path())
+                .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
         const QStringList before = listing();
 
         ConfigStore store(file);
@@ -154,15 +159,15 @@ TEST_F(ConfigStoreTest, AFailedWriteIsReportedAndTheValueReachesTheNextWrite)
 
         c.unblock(scratch.path());
         EXPECT_EQ(store.saveShellOption("Debug"), SaveResult::Saved);
-        EXPECT_EQ(fileBytes(file),
-                  nativeLines("[mp4box_path]\npath = \"C:\\kept\"\n\n[mkvextract_path]\npath = \n\n"
-                              "[debug_option]\noption = Debug\n\n[auto_close_progress_window]\noption = off\n\n"
-                              "[reset_program_on_start_job]\noption = \n\n[auto_chapter_import]\noption = on\n\n"));
+        EXPECT_EQ(
+            fileBytes(file),
+            nativeLines("[mp4box_path]\npath = \"C:\\kept\"\n\n[mkvextract_path]\npath = \n\n"
+                        "[debug_option]\noption = Debug\n\n[auto_close_progress_window]\noption = off\n\n"
+                        "[reset_program_on_start_job]\noption = \n\n[auto_chapter_import]\noption = on\n\n"));
     }
 }
 
-TEST_F(ConfigStoreTest, ToolPathsAreReadFromTheFileItself)
-{
+TEST_F(ConfigStoreTest, ToolPathsAreReadFromTheFileItself) {
     const struct {
         const char* name;
         std::optional<QByteArray> file;
@@ -170,13 +175,14 @@ TEST_F(ConfigStoreTest, ToolPathsAreReadFromTheFileItself)
         QString mkvextract;
     } cases[] = {
         {"no file", std::nullopt, "", ""},
-        {"quotes kept", "[mp4box_path]\npath = \"C:\\My Tools\\MP4Box.exe\"\n[mkvextract_path]\nPath = mkvextract\n",
+        {"quotes kept",
+         "[mp4box_path]\npath = \"C:\\My Tools\\MP4Box.exe\"\n[mkvextract_path]\nPath = mkvextract\n",
          "\"C:\\My Tools\\MP4Box.exe\"", "mkvextract"},
         {"escapes resolved", "[mkvextract_path]\nroot = D:\\mkv%%\npath = %(root)s\\mkvextract.exe\n", "",
          "D:\\mkv%\\mkvextract.exe"},
         {"sections missing", "[debug_option]\noption = Debug\n", "", ""},
-        {"not valid: what can be read is read", "stray\n[mp4box_path]\npath = a\npath = b\n[mkvextract_path]\npath = 7%\n",
-         "a", "7%"},
+        {"not valid: what can be read is read",
+         "stray\n[mp4box_path]\npath = a\npath = b\n[mkvextract_path]\npath = 7%\n", "a", "7%"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,8 +199,7 @@ TEST_F(ConfigStoreTest, ToolPathsAreReadFromTheFileItself)
 }
 
 // Workers read the store while the window saves; other readers open the file itself.
-TEST_F(ConfigStoreTest, ConcurrentReadersAndWritersSeeWholeValuesAndWholeFiles)
-{
+TEST_F(ConfigStoreTest, ConcurrentReadersAndWritersSeeWholeValuesAndWholeFiles) {
     ConfigStore store(path());
     ASSERT_TRUE(store.loadAndComplete());
     constexpr int kRounds = 50;

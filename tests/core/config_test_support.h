@@ -10,24 +10,21 @@
 namespace corvane::testing {
 
 // Expected file text written with "\n", in the system's line ends.
-inline QByteArray nativeLines(QByteArray text)
-{
+inline QByteArray nativeLines(QByteArray text) {
 #ifdef Q_OS_WIN
     text.replace("\n", "\r\n");
 #endif
     return text;
 }
 
-inline QByteArray fileBytes(const QString& path)
-{
+inline QByteArray fileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
 }
 
-inline void putFile(const QString& path, const QByteArray& bytes)
-{
+inline void putFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
@@ -43,10 +40,12 @@ inline const QByteArray kCompletedEmptyFile = "[mp4box_path]\npath = \n\n" + kAd
 
 // A temporary folder holding the settings file under test.
 class ConfigFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString path(const QString& name = QStringLiteral("config.ini")) const { return dir_.filePath(name); }
-    QStringList filesBeside() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList filesBeside() const {
+        return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir dir_;
 };

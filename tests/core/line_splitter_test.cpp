@@ -41,7 +41,10 @@ TEST(LineSplitter, SplitsAtEveryKindOfLineEnd) {
          {QString::fromUtf8("\xf0\x9f\x8e\xac!")}},
         {"cut character at the very end", {"ab\xc3"}, {"ab" + kReplacement}},
         {"byte order mark kept at any read",
-         {"\xef\xbb\xbf" "a\n", "\xef\xbb\xbf" "b\n"},
+         {"\xef\xbb\xbf"
+          "a\n",
+          "\xef\xbb\xbf"
+          "b\n"},
          {QChar(0xFEFF) + QString("a"), QChar(0xFEFF) + QString("b")}},
         {"broken lead byte before a whole character",
          {"\xc3", "\xc3\xa9\n"},

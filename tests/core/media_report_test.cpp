@@ -15,10 +15,11 @@ namespace f = corvane::media_field;
 
 namespace {
 
-QString media(const QString& name) { return QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(name); }
+QString media(const QString& name) {
+    return QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(name);
+}
 
-MediaReport inspectOrFail(const QString& name)
-{
+MediaReport inspectOrFail(const QString& name) {
     const auto report = MediaInfoInspector().inspect(media(name));
     if (!report) {
         ADD_FAILURE() << "cannot inspect " << name.toStdString();
@@ -27,15 +28,16 @@ MediaReport inspectOrFail(const QString& name)
     return *report;
 }
 
-QStringList types(const MediaReport& report)
-{
+QStringList types(const MediaReport& report) {
     QStringList out;
     for (const MediaTrack& track : report.tracks)
         out << track.type;
     return out;
 }
 
-std::string show(const std::optional<QString>& value) { return value ? '"' + value->toStdString() + '"' : "(absent)"; }
+std::string show(const std::optional<QString>& value) {
+    return value ? '"' + value->toStdString() + '"' : "(absent)";
+}
 
 } // namespace
 
@@ -52,23 +54,53 @@ struct FileCase {
     QStringList audioLanguages;
 };
 
-TEST(MediaReport, ValuesOfGeneratedFiles)
-{
+TEST(MediaReport, ValuesOfGeneratedFiles) {
     const QString none;
     const std::optional<QString> absent;
     const QString fps = QStringLiteral("23.976");
     const QStringList mp4Chaptered = {"General", "Video", "Audio", "Menu", "Menu"};
     const FileCase cases[] = {
         {"with_chapters.mp4", mp4Chaptered, "2", "1", fps, "Main Video", {"2"}, {"French Stereo"}, {"fr"}},
-        {"odd name Ünï 'q' #1.mp4", mp4Chaptered, "2", "1", fps, "Main Video", {"2"}, {"French Stereo"}, {"fr"}},
-        {"three_audio.mp4", {"General", "Video", "Audio", "Audio", "Audio"}, absent, "3", fps, absent,
-         {"2", "3", "4"}, {"English Stereo", "German Stereo", "Japanese Commentary"}, {"en", "de", "ja"}},
+        {"odd name Ünï 'q' #1.mp4",
+         mp4Chaptered,
+         "2",
+         "1",
+         fps,
+         "Main Video",
+         {"2"},
+         {"French Stereo"},
+         {"fr"}},
+        {"three_audio.mp4",
+         {"General", "Video", "Audio", "Audio", "Audio"},
+         absent,
+         "3",
+         fps,
+         absent,
+         {"2", "3", "4"},
+         {"English Stereo", "German Stereo", "Japanese Commentary"},
+         {"en", "de", "ja"}},
         {"video_only.mp4", {"General", "Video"}, absent, absent, fps, absent, {}, {}, {}},
         {"audio.m4a", {"General", "Audio"}, absent, "1", absent, absent, {"1"}, {none}, {"en"}},
-        {"with_chapters.mkv", {"General", "Video", "Audio", "Menu"}, "1", "1", fps, absent, {"2"}, {none}, {none}},
+        {"with_chapters.mkv",
+         {"General", "Video", "Audio", "Menu"},
+         "1",
+         "1",
+         fps,
+         absent,
+         {"2"},
+         {none},
+         {none}},
         {"plain.mkv", {"General", "Video", "Audio"}, absent, "1", fps, absent, {"2"}, {none}, {none}},
         {"video.avi", {"General", "Video"}, absent, absent, fps, absent, {}, {}, {}},
-        {"chaptered_avi.avi", {"General", "Video", "Audio", "Menu"}, "1", "1", fps, absent, {"2"}, {none}, {none}},
+        {"chaptered_avi.avi",
+         {"General", "Video", "Audio", "Menu"},
+         "1",
+         "1",
+         fps,
+         absent,
+         {"2"},
+         {none},
+         {none}},
         {"video.h264", {"General", "Video"}, absent, absent, fps, absent, {}, {}, {}},
         {"audio.ac3", {"General", "Audio"}, absent, "1", absent, absent, {none}, {none}, {none}},
     };
@@ -82,7 +114,8 @@ TEST(MediaReport, ValuesOfGeneratedFiles)
         EXPECT_EQ(show(general->value(f::kAudioCount)), show(c.audioCount));
 
         const auto videos = report.tracksOfType("Video");
-        EXPECT_EQ(show(videos.empty() ? std::nullopt : videos.front()->value(f::kFrameRate)), show(c.frameRate));
+        EXPECT_EQ(show(videos.empty() ? std::nullopt : videos.front()->value(f::kFrameRate)),
+                  show(c.frameRate));
         EXPECT_EQ(show(videos.empty() ? std::nullopt : videos.front()->value(f::kTitle)), show(c.videoTitle));
 
         // An empty expectation stands for an absent value.
@@ -98,8 +131,7 @@ TEST(MediaReport, ValuesOfGeneratedFiles)
     }
 }
 
-TEST(MediaReport, RenditionsOfTheValuesTheProgramReads)
-{
+TEST(MediaReport, RenditionsOfTheValuesTheProgramReads) {
     struct Case {
         const char* file;
         const char* type;
@@ -117,7 +149,11 @@ TEST(MediaReport, RenditionsOfTheValuesTheProgramReads)
         {"audio.ac3", "Audio", 0, f::kChannels, "2", {"2 channels"}},
         {"audio.ac3", "Audio", 0, f::kBitRate, "192000", {"192 kb/s"}},
         {"audio.ac3", "Audio", 0, f::kSamplingRate, "48000", {"48.0 kHz"}},
-        {"audio.m4a", "Audio", 0, f::kDuration, "2000",
+        {"audio.m4a",
+         "Audio",
+         0,
+         f::kDuration,
+         "2000",
          {"2 s 0 ms", "2 s 0 ms", "2 s 0 ms", "00:00:02.000", "00:00:02.000"}},
         {"twelve_audio.mp4", "General", 0, f::kAudioCount, "12", {}},
     };
@@ -133,8 +169,7 @@ TEST(MediaReport, RenditionsOfTheValuesTheProgramReads)
 
 // The delay a track description shows: MediaInfo's Delay, or for an MP4 track (which
 // MediaInfo reports through its edit list as Source_Delay) that offset.
-TEST(MediaReport, AudioDelay)
-{
+TEST(MediaReport, AudioDelay) {
     struct Case {
         const char* file;
         std::optional<QString> delay;
@@ -156,15 +191,21 @@ TEST(MediaReport, AudioDelay)
 
 // MediaInfo's own complete report, read the way a reader of its XML groups repeated
 // tags, must give the same value and other forms for every name the program reads.
-TEST(MediaReport, MatchesMediaInfosCompleteReport)
-{
-    const QMap<QString, QString> tagOfField = {
-        {f::kMenuCount, "Count_of_menu_streams"}, {f::kAudioCount, "Count_of_audio_streams"},
-        {f::kFrameRate, "Frame_rate"}, {f::kLanguage, "Language"}, {f::kTitle, "Title"}, {f::kId, "ID"},
-        {f::kFormat, "Format"}, {f::kChannels, "Channel_s_"}, {f::kBitRate, "Bit_rate"},
-        {f::kSamplingRate, "Sampling_rate"}, {f::kDuration, "Duration"}};
-    const char* files[] = {"with_chapters.mp4", "three_audio.mp4", "audio.m4a", "with_chapters.mkv",
-                           "video.avi", "video.h264", "audio.ac3", "audio.aac", "audio.mp3", "delayed_audio.mp4"};
+TEST(MediaReport, MatchesMediaInfosCompleteReport) {
+    const QMap<QString, QString> tagOfField = {{f::kMenuCount, "Count_of_menu_streams"},
+                                               {f::kAudioCount, "Count_of_audio_streams"},
+                                               {f::kFrameRate, "Frame_rate"},
+                                               {f::kLanguage, "Language"},
+                                               {f::kTitle, "Title"},
+                                               {f::kId, "ID"},
+                                               {f::kFormat, "Format"},
+                                               {f::kChannels, "Channel_s_"},
+                                               {f::kBitRate, "Bit_rate"},
+                                               {f::kSamplingRate, "Sampling_rate"},
+                                               {f::kDuration, "Duration"}};
+    const char* files[] = {"with_chapters.mp4", "three_audio.mp4",  "audio.m4a", "with_chapters.mkv",
+                           "video.avi",         "video.h264",       "audio.ac3", "audio.aac",
+                           "audio.mp3",         "delayed_audio.mp4"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         MediaInfoLib::MediaInfo info;
@@ -194,15 +235,15 @@ TEST(MediaReport, MatchesMediaInfosCompleteReport)
                 SCOPED_TRACE(report.tracks[t].type.toStdString() + " " + it.key().toStdString());
                 const QStringList forms = reportTracks[t].value(it.value());
                 const MediaTrack& track = report.tracks[t];
-                EXPECT_EQ(show(track.value(it.key())), show(forms.isEmpty() ? std::nullopt : std::optional(forms.front())));
+                EXPECT_EQ(show(track.value(it.key())),
+                          show(forms.isEmpty() ? std::nullopt : std::optional(forms.front())));
                 EXPECT_EQ(track.renditions(it.key()), forms.mid(1));
             }
         }
     }
 }
 
-TEST(MediaReport, FilesThatCannotBeOpenedGiveNoReport)
-{
+TEST(MediaReport, FilesThatCannotBeOpenedGiveNoReport) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile empty(dir.filePath("empty.txt"));

@@ -82,7 +82,8 @@ TEST_P(AnnexBScan, MatchesFFmpegParser) {
     const bool hevc = QString(c.extension) == ".hevc";
     std::vector<RawFrame> ours;
     std::string error;
-    const auto result = mp4mux::scanAnnexB(input.toStdString(), hevc, ours, [](double, double) {}, error);
+    const auto result = mp4mux::scanAnnexB(
+        input.toStdString(), hevc, ours, [](double, double) {}, error);
     ASSERT_EQ(result, mp4mux::AnnexBScanResult::Done) << c.name << ": " << error;
     if (!ours.empty())
         ours.front().key = true;
@@ -103,7 +104,8 @@ TEST_P(AnnexBScan, MatchesFFmpegParser) {
 
 // An SEI message (user data, 16-byte identifier and one byte) ahead of everything else.
 const QByteArray kLeadingSei = QByteArray::fromHex("0000000106051100112233445566778899aabbccddeeff0080");
-const QByteArray kLeadingHevcSei = QByteArray::fromHex("000000014e01051100112233445566778899aabbccddeeff0080");
+const QByteArray kLeadingHevcSei =
+    QByteArray::fromHex("000000014e01051100112233445566778899aabbccddeeff0080");
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, AnnexBScan,
@@ -118,10 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"h264_truncated_last_nal", {"-c:v", "libx264", "-bf", "2"}, ".h264", {}, 700},
         ScanCase{"hevc_b_frames", {"-c:v", "libx265", "-x265-params", "bframes=3:log-level=error"}, ".hevc"},
         ScanCase{"hevc_open_gop",
-                 {"-c:v", "libx265", "-x265-params", "keyint=12:min-keyint=12:open-gop=1:bframes=4:log-level=error"},
+                 {"-c:v", "libx265", "-x265-params",
+                  "keyint=12:min-keyint=12:open-gop=1:bframes=4:log-level=error"},
                  ".hevc"},
         ScanCase{"hevc_leading_sei_truncated",
-                 {"-c:v", "libx265", "-x265-params", "bframes=2:log-level=error"}, ".hevc", kLeadingHevcSei, 500}),
+                 {"-c:v", "libx265", "-x265-params", "bframes=2:log-level=error"},
+                 ".hevc",
+                 kLeadingHevcSei,
+                 500}),
     [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
 // Sample bytes and the avcC record of a file's video track, as ffprobe hashes them.

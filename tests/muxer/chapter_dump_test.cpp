@@ -12,14 +12,12 @@ namespace {
 
 using namespace texttest;
 
-RunResult dumpWithTool(const std::string& in, const std::string& out)
-{
+RunResult dumpWithTool(const std::string& in, const std::string& out) {
     return run({mp4box(), in, "-dump-chap-ogg", "-out", out});
 }
 
 // Files in the folder other than the ones named: a temporary left behind shows here.
-std::vector<std::string> strayFiles(const TempDir& dir, const std::vector<std::string>& known)
-{
+std::vector<std::string> strayFiles(const TempDir& dir, const std::vector<std::string>& known) {
     std::vector<std::string> stray;
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string name = e.path().filename().u8string();
@@ -32,8 +30,7 @@ std::vector<std::string> strayFiles(const TempDir& dir, const std::vector<std::s
 const char* const kTwoChapters =
     "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\nCHAPTER02=00:00:01.000\nCHAPTER02NAME=Middle part\n";
 
-TEST(ChapterDump, MkvMatchesMkvextractSimpleOutput)
-{
+TEST(ChapterDump, MkvMatchesMkvextractSimpleOutput) {
     TempDir dir;
     // Besides the generated media: over a hundred chapters, names with "=" and UTF-8,
     // and start times finer than a millisecond, which both tools must cut the same way.
@@ -48,7 +45,9 @@ TEST(ChapterDump, MkvMatchesMkvextractSimpleOutput)
     xml += "</EditionEntry></Chapters>\n";
     writeFile(dir.file("many.xml"), xml);
     const std::string many = dir.file("many.mkv");
-    ASSERT_EQ(run({"mkvmerge", "-q", "-o", many, "--chapters", dir.file("many.xml"), media("plain.mkv")}).status, 0);
+    ASSERT_EQ(
+        run({"mkvmerge", "-q", "-o", many, "--chapters", dir.file("many.xml"), media("plain.mkv")}).status,
+        0);
 
     for (const std::string& source : {media("with_chapters.mkv"), many}) {
         SCOPED_TRACE(source);
@@ -61,14 +60,15 @@ TEST(ChapterDump, MkvMatchesMkvextractSimpleOutput)
     }
 }
 
-TEST(ChapterDump, Mp4ChaptersOnceWhateverFormsTheFileCarries)
-{
+TEST(ChapterDump, Mp4ChaptersOnceWhateverFormsTheFileCarries) {
     TempDir dir;
     // FFmpeg writes both a chapter track and a Nero chapter list; the second file has
     // the chapter track alone.
     const std::string trackOnly = dir.file("track_only.mp4");
     ASSERT_EQ(run({"ffmpeg", "-nostdin", "-v", "error", "-i", media("with_chapters.mp4"), "-c", "copy",
-                   "-movflags", "disable_chpl", trackOnly}).status, 0);
+                   "-movflags", "disable_chpl", trackOnly})
+                  .status,
+              0);
     for (const std::string& source : {media("with_chapters.mp4"), trackOnly}) {
         SCOPED_TRACE(source);
         const std::string out = dir.file("out.txt");
@@ -78,8 +78,7 @@ TEST(ChapterDump, Mp4ChaptersOnceWhateverFormsTheFileCarries)
     }
 }
 
-TEST(ChapterDump, FileWithoutChaptersWritesNothingAndSaysSo)
-{
+TEST(ChapterDump, FileWithoutChaptersWritesNothingAndSaysSo) {
     TempDir dir;
     for (const std::string& source : {media("plain.mkv"), media("video_only.mp4")}) {
         const std::string out = dir.file("none.txt");
@@ -91,8 +90,7 @@ TEST(ChapterDump, FileWithoutChaptersWritesNothingAndSaysSo)
     }
 }
 
-TEST(ChapterDump, ExistingOutputIsReplacedOnlyOnSuccess)
-{
+TEST(ChapterDump, ExistingOutputIsReplacedOnlyOnSuccess) {
     TempDir dir;
     const std::string out = dir.file("chapters.txt");
     const std::string garbage = dir.file("garbage.mp4");
@@ -127,13 +125,14 @@ TEST(ChapterDump, ExistingOutputIsReplacedOnlyOnSuccess)
     EXPECT_EQ(readFile(out), kTwoChapters);
 }
 
-TEST(ChapterDump, OddFileNamesAreTakenLiterally)
-{
+TEST(ChapterDump, OddFileNamesAreTakenLiterally) {
     TempDir dir;
     const std::vector<std::string> names = {
-        "a#b.mkv", "100% done.mkv", "$HOME and `x`.mkv", "quote\" and 'apostrophe'.mkv",
-        "  blanks  .mkv", "\xC3\xBC\xC3\xB1\xC3\xAF \xE2\x82\xAC \xE6\x97\xA5.mkv", "-leading dash.mkv",
-        "http:not a url.mkv", "pipe:1.mkv", "concat:x|y.mkv"};
+        "a#b.mkv",           "100% done.mkv",
+        "$HOME and `x`.mkv", "quote\" and 'apostrophe'.mkv",
+        "  blanks  .mkv",    "\xC3\xBC\xC3\xB1\xC3\xAF \xE2\x82\xAC \xE6\x97\xA5.mkv",
+        "-leading dash.mkv", "http:not a url.mkv",
+        "pipe:1.mkv",        "concat:x|y.mkv"};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         const std::string in = dir.file(name);
@@ -149,7 +148,8 @@ TEST(ChapterDump, OddFileNamesAreTakenLiterally)
     char* oldCwd = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     std::vector<std::pair<int, std::string>> results;
-    for (const std::string name : {"-leading dash.mkv", "pipe:1.mkv", "http:not a url.mkv", "concat:x|y.mkv"}) {
+    for (const std::string name :
+         {"-leading dash.mkv", "pipe:1.mkv", "http:not a url.mkv", "concat:x|y.mkv"}) {
         const int status = mp4mux::dumpChaptersOgg(name, "-" + name + ".txt");
         results.emplace_back(status, readFile("-" + name + ".txt"));
     }
@@ -161,8 +161,7 @@ TEST(ChapterDump, OddFileNamesAreTakenLiterally)
     }
 }
 
-TEST(ChapterDump, DumpImportDumpRoundTrip)
-{
+TEST(ChapterDump, DumpImportDumpRoundTrip) {
     TempDir dir;
     const std::string first = dir.file("first.txt");
     const std::string remuxed = dir.file("remuxed.mp4");

@@ -12,8 +12,7 @@ struct GoodCase {
     std::vector<ChapterEntry> expected;
 };
 
-std::string utf16le(const std::string& ascii)
-{
+std::string utf16le(const std::string& ascii) {
     std::string out = "\xFF\xFE";
     for (char c : ascii) {
         out += c;
@@ -22,31 +21,36 @@ std::string utf16le(const std::string& ascii)
     return out;
 }
 
-std::vector<ChapterEntry> parseOk(const std::string& text)
-{
+std::vector<ChapterEntry> parseOk(const std::string& text) {
     std::vector<ChapterEntry> out;
     std::string error;
     EXPECT_TRUE(mp4mux::parseOggChapters(text, out, error)) << error;
     return out;
 }
 
-TEST(ChapterText, ParsesTheFormsToolsWrite)
-{
+TEST(ChapterText, ParsesTheFormsToolsWrite) {
     const std::vector<GoodCase> cases = {
-        {"mkvextract form", "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\nCHAPTER02=00:01:02.345\nCHAPTER02NAME=Middle part\n",
+        {"mkvextract form",
+         "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\nCHAPTER02=00:01:02.345\nCHAPTER02NAME=Middle part\n",
          {{0, "Opening"}, {62345, "Middle part"}}},
-        {"byte order mark and CRLF", "\xEF\xBB\xBF" "CHAPTER01=00:00:01.500\r\nCHAPTER01NAME=A\r\n",
+        {"byte order mark and CRLF",
+         "\xEF\xBB\xBF"
+         "CHAPTER01=00:00:01.500\r\nCHAPTER01NAME=A\r\n",
          {{1500, "A"}}},
-        {"names holding = and UTF-8", "CHAPTER01=00:00:00.000\nCHAPTER01NAME=a=b == c \xC3\xA9\xE2\x82\xAC\n",
+        {"names holding = and UTF-8",
+         "CHAPTER01=00:00:00.000\nCHAPTER01NAME=a=b == c \xC3\xA9\xE2\x82\xAC\n",
          {{0, "a=b == c \xC3\xA9\xE2\x82\xAC"}}},
-        {"missing name and empty name", "CHAPTER01=00:00:00.000\nCHAPTER02=00:00:05.000\nCHAPTER02NAME=\n",
+        {"missing name and empty name",
+         "CHAPTER01=00:00:00.000\nCHAPTER02=00:00:05.000\nCHAPTER02NAME=\n",
          {{0, ""}, {5000, ""}}},
         {"three-digit numbers, blank lines, no final line end",
-         "\nCHAPTER100=10:00:00.000\n\n   \nCHAPTER100NAME=Late", {{36000000, "Late"}}},
+         "\nCHAPTER100=10:00:00.000\n\n   \nCHAPTER100NAME=Late",
+         {{36000000, "Late"}}},
         {"lower-case keys and short fraction", "chapter1=0:00:02.5\nchapter1name=x\n", {{2500, "x"}}},
         {"nanosecond fraction is cut to milliseconds", "CHAPTER01=00:00:01.999999999\n", {{1999, ""}}},
         {"Windows-1252 name", "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Caf\xE9\n", {{0, "Caf\xC3\xA9"}}},
-        {"UTF-16 LE with byte order mark", utf16le("CHAPTER01=00:00:03.000\r\nCHAPTER01NAME=x\r\n"),
+        {"UTF-16 LE with byte order mark",
+         utf16le("CHAPTER01=00:00:03.000\r\nCHAPTER01NAME=x\r\n"),
          {{3000, "x"}}},
         {"empty file", "", {}},
     };
@@ -61,8 +65,7 @@ TEST(ChapterText, ParsesTheFormsToolsWrite)
     }
 }
 
-TEST(ChapterText, RefusesMalformedLinesNamingTheLine)
-{
+TEST(ChapterText, RefusesMalformedLinesNamingTheLine) {
     const struct {
         std::string text;
         const char* expectedError; // the error starts with the line, then says why
@@ -87,20 +90,21 @@ TEST(ChapterText, RefusesMalformedLinesNamingTheLine)
     }
 }
 
-TEST(ChapterText, FormatsAsMkvextractAndRoundTripsManyChapters)
-{
+TEST(ChapterText, FormatsAsMkvextractAndRoundTripsManyChapters) {
     EXPECT_EQ(mp4mux::formatOggChapters({{0, "Opening"}, {3723004, "a=b"}, {360000000, ""}}),
               "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\n"
               "CHAPTER02=01:02:03.004\nCHAPTER02NAME=a=b\n"
               "CHAPTER03=100:00:00.000\nCHAPTER03NAME=\n");
     // A line break inside a name must not produce a line the reader refuses.
-    EXPECT_EQ(mp4mux::formatOggChapters({{0, "two\nlines\r"}}), "CHAPTER01=00:00:00.000\nCHAPTER01NAME=two lines \n");
+    EXPECT_EQ(mp4mux::formatOggChapters({{0, "two\nlines\r"}}),
+              "CHAPTER01=00:00:00.000\nCHAPTER01NAME=two lines \n");
 
     std::vector<ChapterEntry> many;
     for (int i = 0; i < 150; ++i)
         many.push_back({i * 61001LL, "Chapter " + std::to_string(i) + " = \xE2\x98\x85"});
     const std::string text = mp4mux::formatOggChapters(many);
-    EXPECT_NE(text.find("CHAPTER100=01:40:39.099\nCHAPTER100NAME=Chapter 99 = \xE2\x98\x85\n"), std::string::npos);
+    EXPECT_NE(text.find("CHAPTER100=01:40:39.099\nCHAPTER100NAME=Chapter 99 = \xE2\x98\x85\n"),
+              std::string::npos);
     const auto back = parseOk(text);
     ASSERT_EQ(back.size(), many.size());
     for (size_t i = 0; i < many.size(); ++i) {

@@ -26,7 +26,8 @@ struct SplitCase {
 AddArgument parseOk(const std::set<std::string>& files, const std::string& arg) {
     AddArgument out;
     std::string error;
-    EXPECT_TRUE(parseAddArgument(arg, [&](const std::string& p) { return files.count(p) > 0; }, out, error))
+    EXPECT_TRUE(parseAddArgument(
+        arg, [&](const std::string& p) { return files.count(p) > 0; }, out, error))
         << arg << ": " << error;
     return out;
 }
@@ -35,28 +36,87 @@ AddArgument parseOk(const std::set<std::string>& files, const std::string& arg) 
 
 TEST(MuxAddArgument, SplitsPathSelectorAndOptions) {
     const SplitCase cases[] = {
-        {"program's video form", {"C:/v/a.mp4"}, "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1",
-         "C:/v/a.mp4", 1, "Main", "eng", "23.976"},
-        {"empty title", {"C:/v/a.m4a"}, "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "C:/v/a.m4a", 1,
-         "", "und", std::nullopt},
-        {"title holding colons", {"v.mp4"}, "v.mp4#1:name=Part 1: The a:b:lang=eng", "v.mp4", 1,
-         "Part 1: The a:b", "eng", std::nullopt},
-        {"title holding # and =", {"v.mp4"}, "v.mp4#2:name=#1 = best", "v.mp4", 2, "#1 = best",
-         std::nullopt, std::nullopt},
-        {"title holding an option name", {"v.mp4"}, "v.mp4#1:name=b:name=x:lang=eng", "v.mp4", 1,
-         "b:name=x", "eng", std::nullopt},
-        {"hash in the file name", {"a#1.mp4"}, "a#1.mp4#1:name=x", "a#1.mp4", 1, "x", std::nullopt,
+        {"program's video form",
+         {"C:/v/a.mp4"},
+         "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1",
+         "C:/v/a.mp4",
+         1,
+         "Main",
+         "eng",
+         "23.976"},
+        {"empty title",
+         {"C:/v/a.m4a"},
+         "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2",
+         "C:/v/a.m4a",
+         1,
+         "",
+         "und",
          std::nullopt},
-        {"shorter name exists too", {"a", "a#1.mp4"}, "a#1.mp4#1:name=x", "a#1.mp4", 1, "x",
-         std::nullopt, std::nullopt},
-        {"option text in the file name", {"x:name=y.mp4"}, "x:name=y.mp4#3:lang=fre", "x:name=y.mp4",
-         3, std::nullopt, "fre", std::nullopt},
-        {"chapter file", {"c h.txt"}, "c h.txt:fps=25", "c h.txt", -1, std::nullopt, std::nullopt,
+        {"title holding colons",
+         {"v.mp4"},
+         "v.mp4#1:name=Part 1: The a:b:lang=eng",
+         "v.mp4",
+         1,
+         "Part 1: The a:b",
+         "eng",
+         std::nullopt},
+        {"title holding # and =",
+         {"v.mp4"},
+         "v.mp4#2:name=#1 = best",
+         "v.mp4",
+         2,
+         "#1 = best",
+         std::nullopt,
+         std::nullopt},
+        {"title holding an option name",
+         {"v.mp4"},
+         "v.mp4#1:name=b:name=x:lang=eng",
+         "v.mp4",
+         1,
+         "b:name=x",
+         "eng",
+         std::nullopt},
+        {"hash in the file name",
+         {"a#1.mp4"},
+         "a#1.mp4#1:name=x",
+         "a#1.mp4",
+         1,
+         "x",
+         std::nullopt,
+         std::nullopt},
+        {"shorter name exists too",
+         {"a", "a#1.mp4"},
+         "a#1.mp4#1:name=x",
+         "a#1.mp4",
+         1,
+         "x",
+         std::nullopt,
+         std::nullopt},
+        {"option text in the file name",
+         {"x:name=y.mp4"},
+         "x:name=y.mp4#3:lang=fre",
+         "x:name=y.mp4",
+         3,
+         std::nullopt,
+         "fre",
+         std::nullopt},
+        {"chapter file", {"c h.txt"}, "c h.txt:fps=25", "c h.txt", -1, std::nullopt, std::nullopt, "25"},
+        {"bare path",
+         {"-lead 'q' \"$x`&;%.mp4"},
+         "-lead 'q' \"$x`&;%.mp4",
+         "-lead 'q' \"$x`&;%.mp4",
+         -1,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {"non-ASCII",
+         {"Ünï #1 ü.h264"},
+         "Ünï #1 ü.h264#1:fps=25",
+         "Ünï #1 ü.h264",
+         1,
+         std::nullopt,
+         std::nullopt,
          "25"},
-        {"bare path", {"-lead 'q' \"$x`&;%.mp4"}, "-lead 'q' \"$x`&;%.mp4", "-lead 'q' \"$x`&;%.mp4", -1,
-         std::nullopt, std::nullopt, std::nullopt},
-        {"non-ASCII", {"Ünï #1 ü.h264"}, "Ünï #1 ü.h264#1:fps=25", "Ünï #1 ü.h264", 1, std::nullopt,
-         std::nullopt, "25"},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -83,8 +143,8 @@ TEST(MuxAddArgument, RefusesWithOneReason) {
     for (const Case& c : cases) {
         AddArgument out;
         std::string error;
-        EXPECT_FALSE(parseAddArgument(c.argument, [&](const std::string& p) { return files.count(p) > 0; },
-                                      out, error))
+        EXPECT_FALSE(parseAddArgument(
+            c.argument, [&](const std::string& p) { return files.count(p) > 0; }, out, error))
             << c.argument;
         EXPECT_NE(error.find(c.reasonPart), std::string::npos) << c.argument << " -> " << error;
     }
@@ -95,7 +155,7 @@ TEST(MuxTrackSettings, FrameRates) {
         const char* text;
         int num, den;
     } cases[] = {
-        {"23.976", 24000, 1001}, {"29.97", 30000, 1001}, {"59.94", 60000, 1001}, {"23.98", 24000, 1001},
+        {"23.976", 24000, 1001}, {"29.97", 30000, 1001}, {"59.94", 60000, 1001},      {"23.98", 24000, 1001},
         {"25", 25, 1},           {"12.5", 25, 2},        {"30000/1001", 30000, 1001}, {"50.000", 50, 1},
     };
     for (const Case& c : cases) {
@@ -118,10 +178,10 @@ TEST(MuxTrackSettings, RefusesBadValues) {
         std::optional<std::string> AddArgument::*field;
         const char* value;
     } cases[] = {
-        {&AddArgument::lang, "en"},       {&AddArgument::lang, "english"}, {&AddArgument::lang, "e1g"},
-        {&AddArgument::delay, "abc"},     {&AddArgument::delay, ""},       {&AddArgument::delay, "1.5"},
-        {&AddArgument::id, "0"},          {&AddArgument::id, "-1"},        {&AddArgument::dvProfile, "7"},
-        {&AddArgument::hdr, "hdr10"},     {&AddArgument::fps, "fast"},
+        {&AddArgument::lang, "en"},   {&AddArgument::lang, "english"}, {&AddArgument::lang, "e1g"},
+        {&AddArgument::delay, "abc"}, {&AddArgument::delay, ""},       {&AddArgument::delay, "1.5"},
+        {&AddArgument::id, "0"},      {&AddArgument::id, "-1"},        {&AddArgument::dvProfile, "7"},
+        {&AddArgument::hdr, "hdr10"}, {&AddArgument::fps, "fast"},
     };
     for (const Case& c : cases) {
         AddArgument a;

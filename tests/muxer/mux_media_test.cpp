@@ -14,16 +14,16 @@ namespace {
 
 // Extra inputs the shared test media do not have, made once for this suite.
 class MuxMedia : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir();
         const QString video = QStringLiteral("testsrc=size=320x240:rate=30000/1001");
         hevcOk_ = ffmpeg({"-f", "lavfi", "-t", "2", "-i", video, "-c:v", "libx265", "-x265-params",
                           "bframes=3:log-level=error", "-pix_fmt", "yuv420p", extra("video.hevc")});
-        m2vOk_ = ffmpeg({"-f", "lavfi", "-t", "2", "-i", video, "-c:v", "mpeg2video", "-bf", "2",
-                         extra("video.m2v")});
-        opusOk_ = ffmpeg({"-f", "lavfi", "-t", "2", "-i", "sine=frequency=440:sample_rate=48000",
-                          "-c:a", "libopus", extra("audio.opus")});
+        m2vOk_ = ffmpeg(
+            {"-f", "lavfi", "-t", "2", "-i", video, "-c:v", "mpeg2video", "-bf", "2", extra("video.m2v")});
+        opusOk_ = ffmpeg({"-f", "lavfi", "-t", "2", "-i", "sine=frequency=440:sample_rate=48000", "-c:a",
+                          "libopus", extra("audio.opus")});
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -60,9 +60,9 @@ std::vector<double> framePresentationTimes(const QString& file) {
 
 TEST_F(MuxMedia, ProgramCommandShapeGivesTracksAsAsked) {
     WorkDir work;
-    const RunResult r = runMuxer({"-add", media("video.h264") + "#1:name=Main:lang=eng:fps=23.976:ID=1",
-                                  "-add", media("audio.m4a") + "#1:name=:delay=0:lang=und:ID=2", "-new",
-                                  "out.mp4"});
+    const RunResult r =
+        runMuxer({"-add", media("video.h264") + "#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
+                  media("audio.m4a") + "#1:name=:delay=0:lang=und:ID=2", "-new", "out.mp4"});
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     const auto report = inspect(work.path("out.mp4"));
     ASSERT_TRUE(report);
@@ -98,8 +98,11 @@ TEST_F(MuxMedia, InputCombinations) {
         {"raw HEVC with B-frames at 29.97",
          {extra("video.hevc") + "#1:name=Feature:lang=jpn:fps=29.97:ID=1"},
          {"Importing HEVC", "ISO File Writing"},
-         {{"Video", "Format", "HEVC"}, {"Video", "FrameRate", "29.970"}, {"Video", "FrameCount", "60"},
-          {"Video", "Language", "ja"}, {"Video", "Title", "Feature"}},
+         {{"Video", "Format", "HEVC"},
+          {"Video", "FrameRate", "29.970"},
+          {"Video", "FrameCount", "60"},
+          {"Video", "Language", "ja"},
+          {"Video", "Title", "Feature"}},
          &hevcOk_},
         {"raw MPEG-2 at 59.94",
          {extra("video.m2v") + "#1:fps=59.94:ID=1"},
@@ -111,22 +114,34 @@ TEST_F(MuxMedia, InputCombinations) {
           media("audio.ac3") + "#1:name=Surround: Main:delay=500:lang=fre:ID=2",
           media("subtitle.srt") + "#1:name=Forced: yes:lang=ger:ID=3", media("chapters.txt") + ":fps=23.976"},
          {"Importing AVC-H264", "Importing AC-3", "Importing SRT", "ISO File Writing"},
-         {{"Audio", "ID", "2"}, {"Audio", "Format", "AC-3"}, {"Audio", "Title", "Surround: Main"},
-          {"Audio", "Language", "fr"}, {"Audio", "Delay", "500"}, {"Text", "ID", "3"},
-          {"Text", "Format", "Timed Text"}, {"Text", "Title", "Forced: yes"}, {"Text", "Language", "de"},
+         {{"Audio", "ID", "2"},
+          {"Audio", "Format", "AC-3"},
+          {"Audio", "Title", "Surround: Main"},
+          {"Audio", "Language", "fr"},
+          {"Audio", "Delay", "500"},
+          {"Text", "ID", "3"},
+          {"Text", "Format", "Timed Text"},
+          {"Text", "Title", "Forced: yes"},
+          {"Text", "Language", "de"},
           {"General", "MenuCount", ""}},
          &always},
         {"video and audio of one MP4, read once",
          {media("with_chapters.mp4") + "#1:name=V:lang=eng:fps=23.976:ID=1",
           media("with_chapters.mp4") + "#2:name=A: b:delay=0:lang=ger:ID=2"},
          {"Importing AVC-H264", "Importing AAC", "ISO File Writing"},
-         {{"Video", "ID", "1"}, {"Video", "Title", "V"}, {"Video", "FrameCount", "48"}, {"Audio", "ID", "2"},
-          {"Audio", "Title", "A: b"}, {"Audio", "Language", "de"}},
+         {{"Video", "ID", "1"},
+          {"Video", "Title", "V"},
+          {"Video", "FrameCount", "48"},
+          {"Audio", "ID", "2"},
+          {"Audio", "Title", "A: b"},
+          {"Audio", "Language", "de"}},
          &always},
         {"AVI video and MP3 audio",
          {media("video.avi") + "#1:fps=23.976:ID=1", media("audio.mp3") + "#1:lang=und:ID=2"},
          {"Importing MPEG-4 Visual", "Importing MPEG-1 Audio Layer III", "ISO File Writing"},
-         {{"Video", "Format", "MPEG-4 Visual"}, {"Video", "FrameCount", "48"}, {"Audio", "Format", "MPEG Audio"}},
+         {{"Video", "Format", "MPEG-4 Visual"},
+          {"Video", "FrameCount", "48"},
+          {"Audio", "Format", "MPEG Audio"}},
          &always},
         {"negative delay",
          {media("video.h264") + "#1:fps=23.976:ID=1", media("audio.aac") + "#1:delay=-500:ID=2"},
@@ -159,7 +174,8 @@ TEST_F(MuxMedia, InputCombinations) {
         QStringList args;
         for (const QString& add : c.adds)
             args << "-add" << add;
-        args << "-new" << "out.mp4";
+        args << "-new"
+             << "out.mp4";
         const RunResult r = runMuxer(args);
         ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
         EXPECT_EQ(r.stageTitles(), c.stageTitles);

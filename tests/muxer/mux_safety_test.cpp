@@ -26,8 +26,9 @@ QStringList filesIn(const QString& dir) {
 
 TEST(MuxSafety, AnyFileNameIsALocalFile) {
     const QStringList stems = {
-        "a#1", "b:name=x", "c#2:lang=eng", "100% sure", "it's", "say \"hi\"", "$HOME", "`id`",
-        "a&b;c|d", "  two  blanks ", "-leading dash", "Ünïcødé 日本", "http:x", "concat:a|b", "file:y",
+        "a#1",           "b:name=x",     "c#2:lang=eng", "100% sure",  "it's",
+        "say \"hi\"",    "$HOME",        "`id`",         "a&b;c|d",    "  two  blanks ",
+        "-leading dash", "Ünïcødé 日本", "http:x",       "concat:a|b", "file:y",
     };
     for (const QString& stem : stems) {
         SCOPED_TRACE(stem.toStdString());
@@ -54,12 +55,15 @@ TEST(MuxSafety, OutputThatIsAnInputIsRefused) {
         {"same path", [](const WorkDir&) { return QStringLiteral("in.m4a"); }},
         {"absolute for relative", [](const WorkDir& w) { return w.path("in.m4a"); }},
         {"through dot segments", [](const WorkDir&) { return QStringLiteral("./sub/../in.m4a"); }},
-        {"symbolic link", [](const WorkDir& w) {
+        {"symbolic link",
+         [](const WorkDir& w) {
              QFile::link(w.path("in.m4a"), w.path("link.mp4"));
              return QStringLiteral("link.mp4");
          }},
-        {"hard link", [](const WorkDir& w) {
-             ::link(QFile::encodeName(w.path("in.m4a")).constData(), QFile::encodeName(w.path("hard.mp4")).constData());
+        {"hard link",
+         [](const WorkDir& w) {
+             ::link(QFile::encodeName(w.path("in.m4a")).constData(),
+                    QFile::encodeName(w.path("hard.mp4")).constData());
              return QStringLiteral("hard.mp4");
          }},
     };
@@ -153,10 +157,9 @@ TEST(MuxSafety, WriteFailureKeepsTheOldOutputAndCleansUp) {
     // A file size limit makes the writes fail part way, as a full disk does.
     WorkDir work;
     ASSERT_TRUE(writeAll(work.path("out.mp4"), "old contents"));
-    const RunResult r = run(QStringLiteral("bash"),
-                            {"-c", "ulimit -f 16 && exec \"$0\" \"$@\"", muxer(), "-add",
-                             media("video.h264") + "#1:fps=25:ID=1", "-add", media("audio.aac") + "#1:ID=2",
-                             "-new", "out.mp4"});
+    const RunResult r = run(QStringLiteral("bash"), {"-c", "ulimit -f 16 && exec \"$0\" \"$@\"", muxer(),
+                                                     "-add", media("video.h264") + "#1:fps=25:ID=1", "-add",
+                                                     media("audio.aac") + "#1:ID=2", "-new", "out.mp4"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(r.crashed);
     ASSERT_EQ(r.errorLines().size(), 1) << r.output.toStdString();

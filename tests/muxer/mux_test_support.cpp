@@ -7,7 +7,9 @@
 
 namespace muxtest {
 
-QString muxer() { return qEnvironmentVariable("CORVANE_MP4BOX"); }
+QString muxer() {
+    return qEnvironmentVariable("CORVANE_MP4BOX");
+}
 
 QString media(const QString& name) {
     return QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(name);
@@ -59,11 +61,13 @@ RunResult run(const QString& program, const QStringList& args) {
     return r;
 }
 
-RunResult runMuxer(const QStringList& args) { return run(muxer(), args); }
+RunResult runMuxer(const QStringList& args) {
+    return run(muxer(), args);
+}
 
 bool ffmpeg(const QStringList& args) {
-    QStringList all{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-                    QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")};
+    QStringList all{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                    QStringLiteral("error"), QStringLiteral("-y")};
     all << args;
     return run(QStringLiteral("ffmpeg"), all).exitCode == 0;
 }
@@ -73,7 +77,9 @@ WorkDir::WorkDir() : previous_(QDir::currentPath()) {
         QDir::setCurrent(dir_.path());
 }
 
-WorkDir::~WorkDir() { QDir::setCurrent(previous_); }
+WorkDir::~WorkDir() {
+    QDir::setCurrent(previous_);
+}
 
 std::optional<corvane::MediaReport> inspect(const QString& path) {
     return corvane::MediaInfoInspector().inspect(path);

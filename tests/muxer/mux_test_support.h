@@ -13,8 +13,8 @@
 
 namespace muxtest {
 
-QString muxer();                      // CORVANE_MP4BOX
-QString media(const QString& name);   // a file of CORVANE_TEST_MEDIA
+QString muxer();                    // CORVANE_MP4BOX
+QString media(const QString& name); // a file of CORVANE_TEST_MEDIA
 
 struct RunResult {
     int exitCode = -1;
@@ -22,9 +22,9 @@ struct RunResult {
     QString output; // stdout and stderr together
     // Lines split as the desktop program splits them: at CR, LF or CRLF.
     QStringList lines() const;
-    int stageStarts() const;          // lines ending in "(00/100)"
-    QStringList stageTitles() const;  // the text before ": |" of those lines
-    QStringList errorLines() const;   // lines starting with "Error:"
+    int stageStarts() const;         // lines ending in "(00/100)"
+    QStringList stageTitles() const; // the text before ": |" of those lines
+    QStringList errorLines() const;  // lines starting with "Error:"
 };
 
 RunResult run(const QString& program, const QStringList& args);
@@ -35,13 +35,13 @@ bool ffmpeg(const QStringList& args);
 
 // A temporary working folder that is also the current directory for its lifetime.
 class WorkDir {
-public:
+  public:
     WorkDir();
     ~WorkDir();
     QString path(const QString& name) const { return dir_.filePath(name); }
     bool valid() const { return dir_.isValid(); }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString previous_;
 };

@@ -19,33 +19,29 @@ namespace fs = std::filesystem;
 
 // A temporary folder, removed with everything in it; the current directory stays.
 class TempDir {
-public:
+  public:
     const fs::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / fs::u8path(name)).u8string(); }
 
-private:
+  private:
     QTemporaryDir dir_;
     fs::path path_ = fs::u8path(dir_.path().toStdString());
 };
 
-inline void writeFile(const std::string& path, const std::string& bytes)
-{
+inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(fs::u8path(path), std::ios::binary) << bytes;
 }
 
-inline std::string readFile(const std::string& path)
-{
+inline std::string readFile(const std::string& path) {
     std::ifstream in(fs::u8path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::string media(const std::string& name)
-{
+inline std::string media(const std::string& name) {
     return muxtest::media(QString::fromStdString(name)).toStdString();
 }
 
-inline std::string mp4box()
-{
+inline std::string mp4box() {
     return muxtest::muxer().toStdString();
 }
 
@@ -55,8 +51,7 @@ struct RunResult {
 };
 
 // Runs `argv` (no shell), collecting its merged output.
-inline RunResult run(const std::vector<std::string>& argv)
-{
+inline RunResult run(const std::vector<std::string>& argv) {
     QStringList args;
     for (size_t i = 1; i < argv.size(); ++i)
         args << QString::fromStdString(argv[i]);

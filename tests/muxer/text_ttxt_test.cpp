@@ -13,15 +13,15 @@ const char* const kHeader =
     "<!-- GPAC 3GPP Text Stream -->\n"
     "<TextStream version=\"1.1\">\n"
     "<TextStreamHeader width=\"400\" height=\"60\" layer=\"0\" translation_x=\"0\" translation_y=\"0\">\n"
-    "<TextSampleDescription horizontalJustification=\"center\" verticalJustification=\"bottom\" backColor=\"0 0 0 0\">\n"
+    "<TextSampleDescription horizontalJustification=\"center\" verticalJustification=\"bottom\" "
+    "backColor=\"0 0 0 0\">\n"
     "<FontTable><FontTableEntry fontName=\"Serif\" fontID=\"1\"/></FontTable>\n"
     "<TextBox top=\"0\" left=\"0\" bottom=\"60\" right=\"400\"/>\n"
     "<Style styles=\"Normal\" fontID=\"1\" fontSize=\"18\" color=\"ff ff ff ff\"/>\n"
     "</TextSampleDescription>\n"
     "</TextStreamHeader>\n";
 
-TEST(TextTtxt, ReadsSamplesUntilTheNextOne)
-{
+TEST(TextTtxt, ReadsSamplesUntilTheNextOne) {
     const struct {
         const char* label;
         std::string body;
@@ -34,14 +34,17 @@ TEST(TextTtxt, ReadsSamplesUntilTheNextOne)
          "<TextSample sampleTime=\"00:00:30.000\" text=\"\" />\n",
          {{5000, 7500, "First set"}, {7500, 30000, "two\nlines"}}},
         {"entities, character references, CDATA and styles inside",
-         "<TextSample sampleTime=\"00:00:01.000\">  a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#233;&#x20AC;"
+         "<TextSample sampleTime=\"00:00:01.000\">  a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; "
+         "&#233;&#x20AC;"
          "<![CDATA[ <raw> ]]><Highlight fromChar=\"0\" toChar=\"1\"/>  </TextSample>\n"
          "<TextSample sampleTime=\"00:00:02.000\"/>\n",
          {{1000, 2000, "a & b <c> \"d\" 'e' \xC3\xA9\xE2\x82\xAC <raw>"}}},
-        {"text attribute, lines quoted", "<TextSample sampleTime=\"00:00:01.000\" text=\"'one''two'\"/>\n"
-                                         "<TextSample sampleTime=\"00:00:03.000\" text=\"\"/>\n",
+        {"text attribute, lines quoted",
+         "<TextSample sampleTime=\"00:00:01.000\" text=\"'one''two'\"/>\n"
+         "<TextSample sampleTime=\"00:00:03.000\" text=\"\"/>\n",
          {{1000, 3000, "one\ntwo"}}},
-        {"last sample has a fixed end", "<TextSample sampleTime=\"01:00:00.000\">end</TextSample>\n",
+        {"last sample has a fixed end",
+         "<TextSample sampleTime=\"01:00:00.000\">end</TextSample>\n",
          {{3600000, 3604000, "end"}}},
         {"no samples", "", {}},
     };
@@ -62,8 +65,7 @@ TEST(TextTtxt, ReadsSamplesUntilTheNextOne)
     }
 }
 
-TEST(TextTtxt, RefusesWhatIsNotTimedText)
-{
+TEST(TextTtxt, RefusesWhatIsNotTimedText) {
     const struct {
         std::string xml;
         const char* expected;
@@ -73,7 +75,8 @@ TEST(TextTtxt, RefusesWhatIsNotTimedText)
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:xx.000\">a</TextSample></TextStream>",
          "line 11: TextSample without a valid sampleTime"},
         {std::string(kHeader) + "<TextSample>a</TextSample></TextStream>", "line 11: TextSample without"},
-        {std::string(kHeader) + "<TextSample sampleTime=\"00:00:01.000\">a", "the last TextSample has no closing"},
+        {std::string(kHeader) + "<TextSample sampleTime=\"00:00:01.000\">a",
+         "the last TextSample has no closing"},
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:01.000", "line 11: malformed XML tag"},
     };
     TempDir dir;

@@ -14,8 +14,7 @@ namespace {
 
 using namespace texttest;
 
-TEST(TextTx3g, SamplesCarryTheLengthThenTheText)
-{
+TEST(TextTx3g, SamplesCarryTheLengthThenTheText) {
     const struct {
         std::string text;
         std::vector<uint8_t> expected;
@@ -38,8 +37,7 @@ TEST(TextTx3g, SamplesCarryTheLengthThenTheText)
 
 // Writes cues as a tx3g track with FFmpeg's mov muxer, the way the mux pipeline does,
 // and has the ffmpeg program read them back as SRT.
-TEST(TextTx3g, FfmpegReadsTheTrackBack)
-{
+TEST(TextTx3g, FfmpegReadsTheTrackBack) {
     TempDir dir;
     const std::string path = dir.file("text.mp4");
     AVFormatContext* out = nullptr;
@@ -49,7 +47,8 @@ TEST(TextTx3g, FfmpegReadsTheTrackBack)
     st->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
     st->codecpar->codec_id = AV_CODEC_ID_MOV_TEXT;
     const auto description = mp4mux::tx3gSampleDescription();
-    st->codecpar->extradata = static_cast<uint8_t*>(av_mallocz(description.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    st->codecpar->extradata =
+        static_cast<uint8_t*>(av_mallocz(description.size() + AV_INPUT_BUFFER_PADDING_SIZE));
     std::memcpy(st->codecpar->extradata, description.data(), description.size());
     st->codecpar->extradata_size = static_cast<int>(description.size());
     ASSERT_GE(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
@@ -58,7 +57,8 @@ TEST(TextTx3g, FfmpegReadsTheTrackBack)
         int64_t start;
         int64_t duration;
         std::string text;
-    } samples[] = {{0, 1000, ""}, {1000, 1500, "Hello \xC3\xA9"}, {2500, 500, ""}, {3000, 1000, "two\nlines"}};
+    } samples[] = {
+        {0, 1000, ""}, {1000, 1500, "Hello \xC3\xA9"}, {2500, 500, ""}, {3000, 1000, "two\nlines"}};
     for (const auto& s : samples) {
         const auto bytes = mp4mux::tx3gSample(s.text);
         AVPacket* pkt = av_packet_alloc();
@@ -80,8 +80,9 @@ TEST(TextTx3g, FfmpegReadsTheTrackBack)
     srt.erase(std::remove(srt.begin(), srt.end(), '\r'), srt.end());
     // The decoder applies the description's default style (Serif, 18), so reading it back
     // shows that FFmpeg took the description as well as the samples; empty samples are gaps.
-    EXPECT_EQ(srt, "1\n00:00:01,000 --> 00:00:02,500\n<font face=\"Serif\" size=\"18\">Hello \xC3\xA9</font>\n\n"
-                   "2\n00:00:03,000 --> 00:00:04,000\n<font face=\"Serif\" size=\"18\">two\nlines</font>\n\n");
+    EXPECT_EQ(srt,
+              "1\n00:00:01,000 --> 00:00:02,500\n<font face=\"Serif\" size=\"18\">Hello \xC3\xA9</font>\n\n"
+              "2\n00:00:03,000 --> 00:00:04,000\n<font face=\"Serif\" size=\"18\">two\nlines</font>\n\n");
 }
 
 } // namespace

@@ -17,8 +17,7 @@ using namespace corvane;
 namespace {
 
 // A process counts as gone once it has ended, also when nobody has reaped it yet.
-bool alive(qint64 pid)
-{
+bool alive(qint64 pid) {
     if (::kill(pid_t(pid), 0) != 0)
         return false;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -30,8 +29,7 @@ bool alive(qint64 pid)
 }
 
 // Waits, with the event loop running, until none of the processes is alive.
-bool allEndWithin(const QList<qint64>& pids, int ms)
-{
+bool allEndWithin(const QList<qint64>& pids, int ms) {
     QDeadlineTimer deadline(ms);
     while (true) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -49,8 +47,7 @@ struct Tree {
     std::unique_ptr<QProcess> shell = std::make_unique<QProcess>();
     qint64 grandchild = 0;
 
-    explicit Tree(const QString& script)
-    {
+    explicit Tree(const QString& script) {
         shell->setProgram("/bin/sh");
         shell->setArguments({"-c", script});
         shell->setProcessChannelMode(QProcess::MergedChannels);
@@ -59,8 +56,7 @@ struct Tree {
         if (shell->waitForStarted() && shell->waitForReadyRead(5000))
             grandchild = shell->readLine().trimmed().toLongLong();
     }
-    ~Tree()
-    {
+    ~Tree() {
         for (qint64 pid : {shell->processId(), grandchild}) {
             if (pid > 0 && alive(pid))
                 ::kill(pid_t(pid), SIGKILL);
@@ -71,8 +67,7 @@ struct Tree {
 
 } // namespace
 
-TEST(ProcessTree, EndsChildAndGrandchild)
-{
+TEST(ProcessTree, EndsChildAndGrandchild) {
     struct Case {
         const char* what;
         const char* script;
@@ -96,8 +91,7 @@ TEST(ProcessTree, EndsChildAndGrandchild)
     }
 }
 
-TEST(ProcessTree, OnlyTheGivenTreeEnds)
-{
+TEST(ProcessTree, OnlyTheGivenTreeEnds) {
     Tree target("sleep 100 & echo $!; sleep 100");
     Tree bystander("sleep 100 & echo $!; sleep 100");
     ASSERT_GT(target.grandchild, 0);
@@ -109,8 +103,7 @@ TEST(ProcessTree, OnlyTheGivenTreeEnds)
     EXPECT_TRUE(alive(bystander.grandchild));
 }
 
-TEST(JobRegistry, EndAllEndsEveryRegisteredTree)
-{
+TEST(JobRegistry, EndAllEndsEveryRegisteredTree) {
     Tree first("sleep 100 & echo $!; sleep 100");
     Tree second("sleep 100 & echo $!; sleep 100");
     Tree unregistered("sleep 100 & echo $!; sleep 100");
@@ -129,9 +122,8 @@ TEST(JobRegistry, EndAllEndsEveryRegisteredTree)
     EXPECT_EQ(jobs.runningCount(), 2);
 
     jobs.endAll();
-    EXPECT_TRUE(allEndWithin({first.shell->processId(), first.grandchild, second.shell->processId(),
-                              second.grandchild},
-                             2000));
+    EXPECT_TRUE(allEndWithin(
+        {first.shell->processId(), first.grandchild, second.shell->processId(), second.grandchild}, 2000));
     first.shell->waitForFinished(1000);
     second.shell->waitForFinished(1000);
     EXPECT_EQ(jobs.runningCount(), 0);

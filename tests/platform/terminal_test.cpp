@@ -7,8 +7,7 @@
 using namespace corvane;
 
 // No terminal can be shown in the test environment; only the case without one is checked.
-TEST(VisibleTerminal, NoTerminalOnPathIsReported)
-{
+TEST(VisibleTerminal, NoTerminalOnPathIsReported) {
     QTemporaryDir emptyDir;
     ASSERT_TRUE(emptyDir.isValid());
     const QByteArray oldPath = qgetenv("PATH");

@@ -8,14 +8,16 @@ using namespace corvane;
 namespace {
 
 // Arguments that a shell would split, expand or act on; they must reach the tool as they are.
-const QStringList kOddArguments = {
-    "a;b", "$(touch /tmp/corvane-should-not-exist)", "`id`", "\"double\"", "'single'", "two  blanks",
-    "", "*", "~", "back\\slash", "Ünïcode #1", "a|b&c>d"};
+const QStringList kOddArguments = {"a;b",        "$(touch /tmp/corvane-should-not-exist)",
+                                   "`id`",       "\"double\"",
+                                   "'single'",   "two  blanks",
+                                   "",           "*",
+                                   "~",          "back\\slash",
+                                   "Ünïcode #1", "a|b&c>d"};
 
 } // namespace
 
-TEST(ProcessToolRunner, Outcomes)
-{
+TEST(ProcessToolRunner, Outcomes) {
     struct Case {
         const char* what;
         QString program;

@@ -6,7 +6,7 @@ namespace corvane::testing {
 
 // A browser that opens nothing, for windows whose tests never follow a link.
 class NoBrowser : public BrowserOpener {
-public:
+  public:
     void open(const QUrl&) override {}
 };
 

@@ -5,8 +5,7 @@
 
 namespace corvane::testing {
 
-bool processGone(qint64 pid)
-{
+bool processGone(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return true;

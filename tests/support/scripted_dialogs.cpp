@@ -2,18 +2,15 @@
 
 namespace corvane::testing {
 
-void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text)
-{
+void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text) {
     calls.push_back({"information", title, text, {}, {}, {}});
 }
 
-void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text)
-{
+void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text) {
     calls.push_back({"error", title, text, {}, {}, {}});
 }
 
-bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& text)
-{
+bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& text) {
     calls.push_back({"yesno", title, text, {}, {}, {}});
     if (yesNoAnswers.empty())
         return false;
@@ -22,8 +19,8 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& te
     return answer;
 }
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& startDir, const QString& filter)
-{
+QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& startDir,
+                                  const QString& filter) {
     calls.push_back({"open", title, startDir, filter, {}, {}});
     if (openAnswers.empty())
         return {};
@@ -34,8 +31,7 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
 
 QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& startDir,
                                   const QString& proposedName, const QString& filter,
-                                  const QString& defaultSuffix)
-{
+                                  const QString& defaultSuffix) {
     calls.push_back({"save", title, startDir, filter, proposedName, defaultSuffix});
     if (saveAnswers.empty())
         return {};
@@ -44,8 +40,7 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
     return answer;
 }
 
-std::vector<ScriptedDialogs::Call> ScriptedDialogs::callsOf(const QString& kind) const
-{
+std::vector<ScriptedDialogs::Call> ScriptedDialogs::callsOf(const QString& kind) const {
     std::vector<Call> out;
     for (const Call& c : calls)
         if (c.kind == kind)
@@ -53,8 +48,7 @@ std::vector<ScriptedDialogs::Call> ScriptedDialogs::callsOf(const QString& kind)
     return out;
 }
 
-QStringList ScriptedDialogs::messageLog() const
-{
+QStringList ScriptedDialogs::messageLog() const {
     QStringList out;
     for (const Call& c : calls)
         if (c.kind == "information" || c.kind == "error" || c.kind == "yesno")

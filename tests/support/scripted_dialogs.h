@@ -12,7 +12,7 @@ namespace corvane::testing {
 // Dialogs that answer from a script and record every call, so no test waits on a
 // modal window. An unscripted question answers "no"; an unscripted file dialog is cancelled.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Call {
         QString kind; // "information", "error", "yesno", "open", "save"
         QString title;

@@ -10,7 +10,7 @@ namespace corvane::testing {
 // before comes back with leave(), at the latest when this is destroyed (before the
 // folder is removed).
 class TemporaryWorkingFolder {
-public:
+  public:
     TemporaryWorkingFolder() = default;
     TemporaryWorkingFolder(const TemporaryWorkingFolder&) = delete;
     TemporaryWorkingFolder& operator=(const TemporaryWorkingFolder&) = delete;
@@ -21,21 +21,19 @@ public:
     QString filePath(const QString& name) const { return dir_.filePath(name); }
 
     // Makes the folder the working folder, remembering the one before.
-    bool enter()
-    {
+    bool enter() {
         oldDir_ = QDir::currentPath();
         return QDir::setCurrent(dir_.path());
     }
     // Goes back to the working folder from before enter(); once is enough.
-    void leave()
-    {
+    void leave() {
         if (oldDir_.isNull())
             return;
         QDir::setCurrent(oldDir_);
         oldDir_.clear();
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString oldDir_;
 };

@@ -12,8 +12,7 @@ namespace corvane::config_file {
 namespace {
 
 // Line number (1-based) of the first line whose bytes the system encoding cannot read.
-int firstUndecodableLine(const QByteArray& bytes)
-{
+int firstUndecodableLine(const QByteArray& bytes) {
     qsizetype start = 0;
     int line = 1;
     while (start <= bytes.size()) {
@@ -35,8 +34,7 @@ int firstUndecodableLine(const QByteArray& bytes)
 
 } // namespace
 
-QString systemLineEnd()
-{
+QString systemLineEnd() {
 #ifdef Q_OS_WIN
     return QStringLiteral("\r\n");
 #else
@@ -44,8 +42,7 @@ QString systemLineEnd()
 #endif
 }
 
-ReadResult read(const QString& path)
-{
+ReadResult read(const QString& path) {
     ReadResult result;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -70,8 +67,7 @@ ReadResult read(const QString& path)
     return result;
 }
 
-bool writeSafely(const QString& path, const QString& text, QString* error)
-{
+bool writeSafely(const QString& path, const QString& text, QString* error) {
     QStringEncoder encoder(QStringConverter::System);
     const QByteArray data = encoder.encode(text);
     if (encoder.hasError()) {
@@ -99,10 +95,9 @@ bool writeSafely(const QString& path, const QString& text, QString* error)
     return true;
 }
 
-std::optional<QString> keepCopy(const QString& path, const QByteArray& bytes, QString* error)
-{
-    const QString base = path + QStringLiteral(".invalid-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+std::optional<QString> keepCopy(const QString& path, const QByteArray& bytes, QString* error) {
+    const QString base = path + QStringLiteral(".invalid-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString candidate = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
         QFile copy(candidate);

@@ -18,8 +18,7 @@ struct TableRow {
 };
 
 // The sections the program needs, in the order it adds the missing ones.
-std::vector<TableRow> settingsTable()
-{
+std::vector<TableRow> settingsTable() {
     using namespace config_keys;
     return {
         {kMp4boxSection, kPathKey, QString()},
@@ -36,11 +35,12 @@ constexpr size_t kMaxIssuesShown = 10;
 
 } // namespace
 
-QString ConfigProblem::describe() const
-{
-    QString text = QStringLiteral("The settings file \"%1\" is not valid INI text.\n").arg(QDir::toNativeSeparators(file));
+QString ConfigProblem::describe() const {
+    QString text = QStringLiteral("The settings file \"%1\" is not valid INI text.\n")
+                       .arg(QDir::toNativeSeparators(file));
     auto addIssue = [&text](int lineNo, const QString& what) {
-        text += lineNo > 0 ? QStringLiteral("\nLine %1: %2.").arg(lineNo).arg(what) : QStringLiteral("\n%1.").arg(what);
+        text += lineNo > 0 ? QStringLiteral("\nLine %1: %2.").arg(lineNo).arg(what)
+                           : QStringLiteral("\n%1.").arg(what);
     };
     addIssue(line, message);
     const size_t shown = std::min(otherIssues.size(), kMaxIssuesShown - 1);
@@ -48,21 +48,19 @@ QString ConfigProblem::describe() const
         addIssue(otherIssues[i].line, otherIssues[i].message);
     if (otherIssues.size() > shown)
         text += QStringLiteral("\n... and %1 more.").arg(otherIssues.size() - shown);
-    text += QStringLiteral("\n\nThe program goes on with what it could read and the default settings for the rest.");
+    text += QStringLiteral(
+        "\n\nThe program goes on with what it could read and the default settings for the rest.");
     if (!backupPath.isEmpty())
-        text += QStringLiteral("\nThe file as it was has been kept in \"%1\".").arg(QDir::toNativeSeparators(backupPath));
+        text += QStringLiteral("\nThe file as it was has been kept in \"%1\".")
+                    .arg(QDir::toNativeSeparators(backupPath));
     else
         text += QStringLiteral("\nNo copy of the file could be kept, so the program does not write over it.");
     return text;
 }
 
-ConfigStore::ConfigStore(QString filePath)
-    : filePath_(std::move(filePath))
-{
-}
+ConfigStore::ConfigStore(QString filePath) : filePath_(std::move(filePath)) {}
 
-bool ConfigStore::loadAndComplete()
-{
+bool ConfigStore::loadAndComplete() {
     QMutexLocker lock(&mutex_);
     problem_.reset();
     invalidOriginal_.reset();
@@ -71,10 +69,12 @@ bool ConfigStore::loadAndComplete()
     std::vector<IniIssue> issues;
     document_ = IniDocument::parse(file.text, &issues);
     if (file.found && !file.readable)
-        issues.insert(issues.begin(), IniIssue{0, QStringLiteral("the file could not be read (%1)").arg(file.readError)});
+        issues.insert(issues.begin(),
+                      IniIssue{0, QStringLiteral("the file could not be read (%1)").arg(file.readError)});
     if (file.undecodableLine > 0) {
-        issues.push_back(IniIssue{file.undecodableLine,
-                                  QStringLiteral("the line holds bytes that are not text in the system's encoding")});
+        issues.push_back(
+            IniIssue{file.undecodableLine,
+                     QStringLiteral("the line holds bytes that are not text in the system's encoding")});
         std::stable_sort(issues.begin(), issues.end(),
                          [](const IniIssue& a, const IniIssue& b) { return a.line < b.line; });
     }
@@ -98,40 +98,34 @@ bool ConfigStore::loadAndComplete()
     return writeLocked();
 }
 
-std::optional<ConfigProblem> ConfigStore::problem() const
-{
+std::optional<ConfigProblem> ConfigStore::problem() const {
     QMutexLocker lock(&mutex_);
     return problem_;
 }
 
-QString ConfigStore::valueLocked(const QString& section, const QString& key) const
-{
+QString ConfigStore::valueLocked(const QString& section, const QString& key) const {
     // A value whose escapes cannot be read is given as written.
     return document_.interpolated(section, key).text;
 }
 
-QString ConfigStore::value(const QString& section, const QString& key) const
-{
+QString ConfigStore::value(const QString& section, const QString& key) const {
     QMutexLocker lock(&mutex_);
     return valueLocked(section, key);
 }
 
-SaveResult ConfigStore::setLocked(const QString& section, const QString& key, const QString& value)
-{
+SaveResult ConfigStore::setLocked(const QString& section, const QString& key, const QString& value) {
     if (!IniDocument::isSettable(value))
         return SaveResult::Refused;
     document_.set(section, key, value);
     return SaveResult::Saved;
 }
 
-SaveResult ConfigStore::set(const QString& section, const QString& key, const QString& value)
-{
+SaveResult ConfigStore::set(const QString& section, const QString& key, const QString& value) {
     QMutexLocker lock(&mutex_);
     return setLocked(section, key, value);
 }
 
-bool ConfigStore::writeLocked()
-{
+bool ConfigStore::writeLocked() {
     if (problem_ && problem_->backupPath.isEmpty()) {
         // The file the user wrote is kept before anything is written over it.
         std::optional<QByteArray> original = invalidOriginal_;
@@ -152,14 +146,12 @@ bool ConfigStore::writeLocked()
     return config_file::writeSafely(filePath_, document_.serialise(config_file::systemLineEnd()));
 }
 
-bool ConfigStore::write()
-{
+bool ConfigStore::write() {
     QMutexLocker lock(&mutex_);
     return writeLocked();
 }
 
-SaveResult ConfigStore::save(const QString& section, const QString& key, const QString& value)
-{
+SaveResult ConfigStore::save(const QString& section, const QString& key, const QString& value) {
     QMutexLocker lock(&mutex_);
     const SaveResult result = setLocked(section, key, value);
     if (result != SaveResult::Saved)
@@ -167,8 +159,7 @@ SaveResult ConfigStore::save(const QString& section, const QString& key, const Q
     return writeLocked() ? SaveResult::Saved : SaveResult::WriteFailed;
 }
 
-ConfigStore::MenuSettings ConfigStore::initialiseMenuSettings()
-{
+ConfigStore::MenuSettings ConfigStore::initialiseMenuSettings() {
     using namespace config_keys;
     auto initialise = [this](const QString& section, const QString& whenEmpty) {
         QString setting = value(section, kOptionKey);
@@ -186,48 +177,39 @@ ConfigStore::MenuSettings ConfigStore::initialiseMenuSettings()
     return settings;
 }
 
-SaveResult ConfigStore::saveShellOption(const QString& value)
-{
+SaveResult ConfigStore::saveShellOption(const QString& value) {
     return save(config_keys::kDebugSection, config_keys::kOptionKey, value);
 }
 
-SaveResult ConfigStore::saveAutoClose(const QString& value)
-{
+SaveResult ConfigStore::saveAutoClose(const QString& value) {
     return save(config_keys::kAutoCloseSection, config_keys::kOptionKey, value);
 }
 
-SaveResult ConfigStore::saveResetOnJob(const QString& value)
-{
+SaveResult ConfigStore::saveResetOnJob(const QString& value) {
     return save(config_keys::kResetOnStartSection, config_keys::kOptionKey, value);
 }
 
-SaveResult ConfigStore::saveChapImport(const QString& value)
-{
+SaveResult ConfigStore::saveChapImport(const QString& value) {
     return save(config_keys::kAutoChapterSection, config_keys::kOptionKey, value);
 }
 
-SaveResult ConfigStore::saveMp4boxPath(const QString& quotedPath)
-{
+SaveResult ConfigStore::saveMp4boxPath(const QString& quotedPath) {
     return save(config_keys::kMp4boxSection, config_keys::kPathKey, quotedPath);
 }
 
-SaveResult ConfigStore::saveMkvextractPath(const QString& quotedPath)
-{
+SaveResult ConfigStore::saveMkvextractPath(const QString& quotedPath) {
     return save(config_keys::kMkvextractSection, config_keys::kPathKey, quotedPath);
 }
 
-QString ConfigStore::mp4boxPath() const
-{
+QString ConfigStore::mp4boxPath() const {
     return value(config_keys::kMp4boxSection, config_keys::kPathKey);
 }
 
-QString ConfigStore::mkvextractPath() const
-{
+QString ConfigStore::mkvextractPath() const {
     return value(config_keys::kMkvextractSection, config_keys::kPathKey);
 }
 
-bool ConfigStore::reset()
-{
+bool ConfigStore::reset() {
     using namespace config_keys;
     QMutexLocker lock(&mutex_);
     for (const TableRow& row : settingsTable()) {
@@ -237,15 +219,13 @@ bool ConfigStore::reset()
     return writeLocked();
 }
 
-QByteArray ConfigStore::serialised() const
-{
+QByteArray ConfigStore::serialised() const {
     QMutexLocker lock(&mutex_);
     QStringEncoder encoder(QStringConverter::System);
     return encoder.encode(document_.serialise(config_file::systemLineEnd()));
 }
 
-ConfigStore::ToolPaths ConfigStore::readToolPaths(const QString& filePath)
-{
+ConfigStore::ToolPaths ConfigStore::readToolPaths(const QString& filePath) {
     using namespace config_keys;
     try {
         const IniDocument document = IniDocument::parse(config_file::read(filePath).text);

@@ -33,7 +33,7 @@ struct ConfigProblem {
     int line = 0; // the first thing wrong; 0 when it concerns the whole file
     QString message;
     std::vector<IniIssue> otherIssues; // further things wrong, in line order
-    QString backupPath; // empty until the copy has been made
+    QString backupPath;                // empty until the copy has been made
     // One text for a message box: file, line and what is wrong.
     QString describe() const;
 };
@@ -43,7 +43,7 @@ enum class SaveResult { Saved, WriteFailed, Refused /* value holds a lone "%" */
 // The settings store: the in-memory copy of the INI file. Every change sets one value
 // and writes the whole file. One lock guards each single read and write.
 class ConfigStore {
-public:
+  public:
     explicit ConfigStore(QString filePath = kDefaultConfigPath);
 
     const QString& filePath() const { return filePath_; }
@@ -67,10 +67,10 @@ public:
 
     // The three Options menu settings and the chapter import setting.
     struct MenuSettings {
-        QString shellOptions;   // "Default" when empty
+        QString shellOptions;    // "Default" when empty
         QString autoCloseWindow; // "on" when empty
         QString resetGuiOnStart; // "on" when empty
-        QString autoChapImport; // unchanged
+        QString autoChapImport;  // unchanged
     };
     // Applies the defaults and saves each of the three at once (three writes).
     MenuSettings initialiseMenuSettings();
@@ -100,7 +100,7 @@ public:
     };
     static ToolPaths readToolPaths(const QString& filePath = kDefaultConfigPath);
 
-private:
+  private:
     // The callers hold mutex_.
     SaveResult setLocked(const QString& section, const QString& key, const QString& value);
     bool writeLocked();

@@ -14,16 +14,14 @@ namespace {
 // Nested "%(key)s" references are followed this deep before the value is given up.
 constexpr int kMaxInterpolationDepth = 10;
 
-QString rightTrimmed(const QString& text)
-{
+QString rightTrimmed(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return text.left(end);
 }
 
-qsizetype firstNonSpace(const QString& line)
-{
+qsizetype firstNonSpace(const QString& line) {
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (!line.at(i).isSpace())
             return i;
@@ -32,8 +30,7 @@ qsizetype firstNonSpace(const QString& line)
 }
 
 // Lines as a text-mode file reader sees them: "\r\n", "\r" and "\n" each end a line.
-QStringList splitLines(const QString& text)
-{
+QStringList splitLines(const QString& text) {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineEnd);
     // The line end of the last line does not start another line.
@@ -42,21 +39,18 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-const QRegularExpression& referencePattern()
-{
+const QRegularExpression& referencePattern() {
     static const QRegularExpression pattern(QStringLiteral("%\\(([^)]+)\\)s"));
     return pattern;
 }
 
-QString quotedSection(const QString& name)
-{
+QString quotedSection(const QString& name) {
     return QStringLiteral("[%1]").arg(name);
 }
 
 } // namespace
 
-const IniDocument::Entry* IniDocument::Section::find(const QString& lowerKey) const
-{
+const IniDocument::Entry* IniDocument::Section::find(const QString& lowerKey) const {
     for (const Entry& entry : entries) {
         if (entry.key == lowerKey)
             return &entry;
@@ -64,13 +58,11 @@ const IniDocument::Entry* IniDocument::Section::find(const QString& lowerKey) co
     return nullptr;
 }
 
-IniDocument::Entry* IniDocument::Section::find(const QString& lowerKey)
-{
+IniDocument::Entry* IniDocument::Section::find(const QString& lowerKey) {
     return const_cast<Entry*>(std::as_const(*this).find(lowerKey));
 }
 
-IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issuesOut)
-{
+IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issuesOut) {
     IniDocument doc;
     std::vector<IniIssue> issues;
 
@@ -86,8 +78,8 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
     QString sink;
     qsizetype indentLevel = 0;
 
-    QHash<QString, int> sectionLines;                  // first header line of each section
-    QHash<QPair<QString, QString>, int> optionLines;   // first line of each key, per section
+    QHash<QString, int> sectionLines;                // first header line of each section
+    QHash<QPair<QString, QString>, int> optionLines; // first line of each key, per section
 
     auto sectionAt = [&doc](int index) -> Section& {
         return index == kDefaults ? doc.defaults_ : doc.sections_[size_t(index)];
@@ -108,8 +100,7 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
         const int lineNo = index + 1;
         const QString& line = lines.at(index);
         const QString stripped = line.trimmed();
-        const bool isComment = stripped.startsWith(QLatin1Char('#'))
-                               || stripped.startsWith(QLatin1Char(';'));
+        const bool isComment = stripped.startsWith(QLatin1Char('#')) || stripped.startsWith(QLatin1Char(';'));
         if (isComment || stripped.isEmpty()) {
             // An empty line inside a value belongs to it (trailing ones are trimmed
             // at the end); a comment line does not end the value either.
@@ -125,18 +116,20 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
         }
         indentLevel = indent;
 
-        const qsizetype headerEnd = stripped.startsWith(QLatin1Char('[')) ? stripped.lastIndexOf(QLatin1Char(']')) : -1;
+        const qsizetype headerEnd =
+            stripped.startsWith(QLatin1Char('[')) ? stripped.lastIndexOf(QLatin1Char(']')) : -1;
         if (headerEnd >= 2) {
             sectionName = stripped.mid(1, headerEnd - 1);
             clearEntry();
             if (sectionLines.contains(sectionName)) {
                 // Read on into the first one, so its new keys are not lost.
-                issues.push_back({lineNo, QStringLiteral("the section %1 is given a second time (first on line %2)")
-                                              .arg(quotedSection(sectionName))
-                                              .arg(sectionLines.value(sectionName))});
+                issues.push_back(
+                    {lineNo, QStringLiteral("the section %1 is given a second time (first on line %2)")
+                                 .arg(quotedSection(sectionName))
+                                 .arg(sectionLines.value(sectionName))});
                 currentSection = int(std::find_if(doc.sections_.begin(), doc.sections_.end(),
-                                                  [&](const Section& s) { return s.name == sectionName; })
-                                     - doc.sections_.begin());
+                                                  [&](const Section& s) { return s.name == sectionName; }) -
+                                     doc.sections_.begin());
             } else if (sectionName == kDefaultSection) {
                 currentSection = kDefaults;
             } else {
@@ -148,7 +141,9 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
         }
 
         if (currentSection == kNoSection) {
-            issues.push_back({lineNo, QStringLiteral("the line comes before the first \"[section]\" header and is left out")});
+            issues.push_back(
+                {lineNo,
+                 QStringLiteral("the line comes before the first \"[section]\" header and is left out")});
             continue;
         }
 
@@ -160,19 +155,23 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
             }
         }
         if (delimiter < 0) {
-            issues.push_back({lineNo, QStringLiteral("the line is neither a \"[section]\" header nor a \"key = value\" setting and is left out")});
+            issues.push_back({lineNo, QStringLiteral("the line is neither a \"[section]\" header nor a \"key "
+                                                     "= value\" setting and is left out")});
             continue;
         }
         const QString key = rightTrimmed(stripped.left(delimiter)).toLower();
         const QString value = stripped.mid(delimiter + 1).trimmed();
         if (key.isEmpty()) {
-            issues.push_back({lineNo, QStringLiteral("the setting has no key before its \"%1\" and is left out").arg(stripped.at(delimiter))});
+            issues.push_back(
+                {lineNo, QStringLiteral("the setting has no key before its \"%1\" and is left out")
+                             .arg(stripped.at(delimiter))});
             clearEntry();
             continue;
         }
         const QPair<QString, QString> optionId{sectionName, key};
         if (optionLines.contains(optionId)) {
-            issues.push_back({lineNo, QStringLiteral("the key \"%1\" is given a second time in section %2 (first on line %3); the first one is kept")
+            issues.push_back({lineNo, QStringLiteral("the key \"%1\" is given a second time in section %2 "
+                                                     "(first on line %3); the first one is kept")
                                           .arg(key, quotedSection(sectionName))
                                           .arg(optionLines.value(optionId))});
             entryIsSink = true;
@@ -198,19 +197,26 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
     auto checkValues = [&](const Section& section, bool followReferences) {
         for (const Entry& entry : section.entries) {
             if (!isSettable(entry.value)) {
-                issues.push_back({entry.line, QStringLiteral("the value of \"%1\" in section %2 holds a \"%\" that is neither \"%%\" nor \"%(key)s\"; it is kept as written")
-                                                  .arg(entry.key, quotedSection(section.name))});
+                issues.push_back(
+                    {entry.line, QStringLiteral("the value of \"%1\" in section %2 holds a \"%\" that is "
+                                                "neither \"%%\" nor \"%(key)s\"; it is kept as written")
+                                     .arg(entry.key, quotedSection(section.name))});
                 continue;
             }
             if (!followReferences)
                 continue;
             const Interpolated result = doc.interpolated(section.name, entry.key);
             if (result.error == InterpolationError::MissingKey) {
-                issues.push_back({entry.line, QStringLiteral("the value of \"%1\" in section %2 refers to the key \"%3\", which the section does not hold")
-                                                  .arg(entry.key, quotedSection(section.name), result.missingKey)});
+                issues.push_back(
+                    {entry.line, QStringLiteral("the value of \"%1\" in section %2 refers to the key \"%3\", "
+                                                "which the section does not hold")
+                                     .arg(entry.key, quotedSection(section.name), result.missingKey)});
             } else if (result.error == InterpolationError::TooDeep) {
-                issues.push_back({entry.line, QStringLiteral("the value of \"%1\" in section %2 refers to itself, or nests references too deep")
-                                                  .arg(entry.key, quotedSection(section.name))});
+                issues.push_back(
+                    {entry.line,
+                     QStringLiteral(
+                         "the value of \"%1\" in section %2 refers to itself, or nests references too deep")
+                         .arg(entry.key, quotedSection(section.name))});
             }
         }
     };
@@ -226,15 +232,14 @@ IniDocument IniDocument::parse(const QString& text, std::vector<IniIssue>* issue
     return doc;
 }
 
-QString IniDocument::serialise(const QString& lineEnd) const
-{
+QString IniDocument::serialise(const QString& lineEnd) const {
     QString out;
     const QString continuation = lineEnd + QLatin1Char('\t');
     auto writeSection = [&](const Section& section) {
         out += QLatin1Char('[') + section.name + QLatin1Char(']') + lineEnd;
         for (const Entry& entry : section.entries) {
-            out += entry.key + QLatin1String(" = ")
-                   + QString(entry.value).replace(QLatin1Char('\n'), continuation) + lineEnd;
+            out += entry.key + QLatin1String(" = ") +
+                   QString(entry.value).replace(QLatin1Char('\n'), continuation) + lineEnd;
         }
         out += lineEnd;
     };
@@ -245,8 +250,7 @@ QString IniDocument::serialise(const QString& lineEnd) const
     return out;
 }
 
-const IniDocument::Section* IniDocument::findSection(const QString& name) const
-{
+const IniDocument::Section* IniDocument::findSection(const QString& name) const {
     if (name == kDefaultSection)
         return &defaults_;
     for (const Section& section : sections_) {
@@ -256,38 +260,32 @@ const IniDocument::Section* IniDocument::findSection(const QString& name) const
     return nullptr;
 }
 
-IniDocument::Section* IniDocument::findSection(const QString& name)
-{
+IniDocument::Section* IniDocument::findSection(const QString& name) {
     return const_cast<Section*>(std::as_const(*this).findSection(name));
 }
 
-IniDocument::Section& IniDocument::sectionForWrite(const QString& name)
-{
+IniDocument::Section& IniDocument::sectionForWrite(const QString& name) {
     if (Section* section = findSection(name))
         return *section;
     sections_.push_back(Section{name, {}, 0});
     return sections_.back();
 }
 
-bool IniDocument::hasSection(const QString& name) const
-{
+bool IniDocument::hasSection(const QString& name) const {
     return name != kDefaultSection && findSection(name) != nullptr;
 }
 
-void IniDocument::addSection(const QString& name)
-{
+void IniDocument::addSection(const QString& name) {
     sectionForWrite(name);
 }
 
-bool IniDocument::hasOption(const QString& section, const QString& key) const
-{
+bool IniDocument::hasOption(const QString& section, const QString& key) const {
     if (section != kDefaultSection && !hasSection(section))
         return false;
     return lookup(section, key.toLower()).has_value();
 }
 
-std::optional<QString> IniDocument::lookup(const QString& section, const QString& lowerKey) const
-{
+std::optional<QString> IniDocument::lookup(const QString& section, const QString& lowerKey) const {
     if (const Section* own = findSection(section)) {
         if (const Entry* entry = own->find(lowerKey))
             return entry->value;
@@ -297,15 +295,13 @@ std::optional<QString> IniDocument::lookup(const QString& section, const QString
     return std::nullopt;
 }
 
-std::optional<QString> IniDocument::raw(const QString& section, const QString& key) const
-{
+std::optional<QString> IniDocument::raw(const QString& section, const QString& key) const {
     if (section != kDefaultSection && !hasSection(section))
         return std::nullopt;
     return lookup(section, key.toLower());
 }
 
-void IniDocument::set(const QString& section, const QString& key, const QString& value)
-{
+void IniDocument::set(const QString& section, const QString& key, const QString& value) {
     Section& target = sectionForWrite(section);
     const QString lowerKey = key.toLower();
     if (Entry* entry = target.find(lowerKey))
@@ -314,8 +310,7 @@ void IniDocument::set(const QString& section, const QString& key, const QString&
         target.entries.push_back(Entry{lowerKey, value, 0});
 }
 
-IniDocument::Interpolated IniDocument::interpolated(const QString& section, const QString& key) const
-{
+IniDocument::Interpolated IniDocument::interpolated(const QString& section, const QString& key) const {
     Interpolated result;
     const std::optional<QString> value = raw(section, key);
     if (!value)
@@ -326,9 +321,9 @@ IniDocument::Interpolated IniDocument::interpolated(const QString& section, cons
     return result;
 }
 
-IniDocument::InterpolationError IniDocument::interpolateInto(const QString& section, const QString& value, int depth,
-                                                             QString& out, QString& missingKey) const
-{
+IniDocument::InterpolationError IniDocument::interpolateInto(const QString& section, const QString& value,
+                                                             int depth, QString& out,
+                                                             QString& missingKey) const {
     if (depth > kMaxInterpolationDepth)
         return InterpolationError::TooDeep;
     QStringView rest(value);
@@ -356,7 +351,8 @@ IniDocument::InterpolationError IniDocument::interpolateInto(const QString& sect
                 return InterpolationError::MissingKey;
             }
             if (referenced->contains(QLatin1Char('%'))) {
-                const InterpolationError nested = interpolateInto(section, *referenced, depth + 1, out, missingKey);
+                const InterpolationError nested =
+                    interpolateInto(section, *referenced, depth + 1, out, missingKey);
                 if (nested != InterpolationError::None)
                     return nested;
             } else {
@@ -369,8 +365,7 @@ IniDocument::InterpolationError IniDocument::interpolateInto(const QString& sect
     return InterpolationError::None;
 }
 
-bool IniDocument::isSettable(const QString& value)
-{
+bool IniDocument::isSettable(const QString& value) {
     QString rest = value;
     rest.replace(QLatin1String("%%"), QString());
     rest.remove(referencePattern());

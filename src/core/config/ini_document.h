@@ -21,7 +21,7 @@ struct IniIssue {
 //
 // Not thread-safe; the settings store guards it.
 class IniDocument {
-public:
+  public:
     struct Entry {
         QString key;   // lower case
         QString value; // raw: "%" escapes are kept as written
@@ -75,13 +75,13 @@ public:
     // True when every "%" of the value belongs to "%%" or "%(key)s".
     static bool isSettable(const QString& value);
 
-private:
+  private:
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
     Section& sectionForWrite(const QString& name);
     std::optional<QString> lookup(const QString& section, const QString& lowerKey) const;
-    InterpolationError interpolateInto(const QString& section, const QString& rest, int depth,
-                                       QString& out, QString& missingKey) const;
+    InterpolationError interpolateInto(const QString& section, const QString& rest, int depth, QString& out,
+                                       QString& missingKey) const;
 
     Section defaults_{kDefaultSection, {}, 0};
     std::vector<Section> sections_;

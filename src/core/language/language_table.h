@@ -15,7 +15,7 @@ struct LanguageRow {
 // The ordered table of display names and ISO 639-2 codes behind the three
 // language comboboxes. Position 0 is the empty name ("und").
 class LanguageTable {
-public:
+  public:
     static const std::vector<LanguageRow>& rows();
     static QStringList names();
     // Code of the row with that name; empty when no row has it.

@@ -13,18 +13,18 @@
 
 namespace corvane {
 
-std::optional<QString> MediaTrack::value(const QString& name) const
-{
+std::optional<QString> MediaTrack::value(const QString& name) const {
     const auto it = values.constFind(name);
     if (it == values.constEnd())
         return std::nullopt;
     return *it;
 }
 
-QStringList MediaTrack::renditions(const QString& name) const { return renditionLists.value(name); }
+QStringList MediaTrack::renditions(const QString& name) const {
+    return renditionLists.value(name);
+}
 
-const MediaTrack* MediaReport::general() const
-{
+const MediaTrack* MediaReport::general() const {
     for (const MediaTrack& track : tracks) {
         if (track.type == QLatin1String("General"))
             return &track;
@@ -32,8 +32,7 @@ const MediaTrack* MediaReport::general() const
     return nullptr;
 }
 
-std::vector<const MediaTrack*> MediaReport::tracksOfType(const QString& type) const
-{
+std::vector<const MediaTrack*> MediaReport::tracksOfType(const QString& type) const {
     std::vector<const MediaTrack*> found;
     for (const MediaTrack& track : tracks) {
         if (track.type == type)
@@ -46,8 +45,12 @@ namespace {
 
 using MediaInfoLib::MediaInfo;
 
-QString fromMi(const MediaInfoLib::String& text) { return QString::fromStdWString(text); }
-MediaInfoLib::String toMi(const QString& text) { return text.toStdWString(); }
+QString fromMi(const MediaInfoLib::String& text) {
+    return QString::fromStdWString(text);
+}
+MediaInfoLib::String toMi(const QString& text) {
+    return text.toStdWString();
+}
 
 // MediaInfo's complete report lists every parameter under its display name; the plain
 // value and its text forms ("BitRate", "BitRate/String") share that name, while
@@ -55,8 +58,7 @@ MediaInfoLib::String toMi(const QString& text) { return text.toStdWString(); }
 // the way that report's XML tags group them gives the familiar lists of other forms
 // ("English", "English", "en", "eng", "en" for a language "en"). The key mirrors the
 // tag: MediaInfo's XML name escaping, then case and edge underscores ignored.
-QString groupKey(const QString& displayName)
-{
+QString groupKey(const QString& displayName) {
     QString key = displayName;
     if (!key.isEmpty() && key.at(0).isDigit())
         key.prepend(QLatin1Char('_'));
@@ -66,8 +68,9 @@ QString groupKey(const QString& displayName)
     for (const QChar c : key) {
         if (kToUnderscore.contains(c))
             escaped += QLatin1Char('_');
-        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                 || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'))
+        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                 (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                 (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'))
             escaped += c;
     }
     escaped = escaped.toLower();
@@ -83,8 +86,7 @@ QString groupKey(const QString& displayName)
 // The name a value is kept under: MediaInfo's parameter name without its text-form
 // suffix ("Duration/String3" -> "Duration"), with the few names the program spells
 // differently.
-QString fieldName(const QString& parameter)
-{
+QString fieldName(const QString& parameter) {
     static const QRegularExpression textForm(QStringLiteral("/String\\d*$"));
     QString name = parameter;
     name.remove(textForm);
@@ -96,8 +98,7 @@ QString fieldName(const QString& parameter)
 // MediaInfo gives an MP4 track's edit-list offset as Source_Delay and leaves Delay
 // out (or at 0). For the track description that offset is the delay the user needs
 // to see, so it stands in for a missing or zero Delay.
-void applyContainerDelay(MediaTrack& track)
-{
+void applyContainerDelay(MediaTrack& track) {
     static const QString kSourceDelay = QStringLiteral("Source_Delay");
     const auto delay = track.value(media_field::kDelay);
     const auto sourceDelay = track.value(kSourceDelay);
@@ -109,8 +110,7 @@ void applyContainerDelay(MediaTrack& track)
     track.renditionLists.insert(media_field::kDelay, track.renditions(kSourceDelay));
 }
 
-MediaTrack readTrack(MediaInfo& info, MediaInfoLib::stream_t kind, size_t position)
-{
+MediaTrack readTrack(MediaInfo& info, MediaInfoLib::stream_t kind, size_t position) {
     MediaTrack track;
     track.type = fromMi(info.Get(kind, position, L"StreamKind"));
 
@@ -153,9 +153,8 @@ MediaTrack readTrack(MediaInfo& info, MediaInfoLib::stream_t kind, size_t positi
 // "Ünïcode.mp4" could not be opened. Qt names files in UTF-8; during the open this
 // thread alone switches to a UTF-8 character set, leaving other threads untouched.
 class Utf8PathScope {
-public:
-    Utf8PathScope()
-    {
+  public:
+    Utf8PathScope() {
         static const locale_t utf8 = [] {
             locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
             if (!l)
@@ -165,23 +164,21 @@ public:
         if (utf8)
             previous_ = uselocale(utf8);
     }
-    ~Utf8PathScope()
-    {
+    ~Utf8PathScope() {
         if (previous_)
             uselocale(previous_);
     }
     Utf8PathScope(const Utf8PathScope&) = delete;
     Utf8PathScope& operator=(const Utf8PathScope&) = delete;
 
-private:
+  private:
     locale_t previous_ = locale_t(nullptr);
 };
 #endif
 
 } // namespace
 
-std::optional<MediaReport> MediaInfoInspector::inspect(const QString& path) const
-{
+std::optional<MediaReport> MediaInfoInspector::inspect(const QString& path) const {
     // Only regular files: MediaInfo would also take a folder or an address
     // ("http://...") and fetch or walk it.
     const QFileInfo file(path);

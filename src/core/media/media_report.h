@@ -49,14 +49,14 @@ struct MediaReport {
 // Inspects a file. nullopt when the file cannot be opened: a failure callers can
 // tell apart from an empty report.
 class MediaInspector {
-public:
+  public:
     virtual ~MediaInspector() = default;
     virtual std::optional<MediaReport> inspect(const QString& path) const = 0;
 };
 
 // The MediaInfo library.
 class MediaInfoInspector : public MediaInspector {
-public:
+  public:
     std::optional<MediaReport> inspect(const QString& path) const override;
 };
 

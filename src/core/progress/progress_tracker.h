@@ -17,14 +17,14 @@ struct ProgressUpdate {
 
 // Counts stages ("00" tokens) and turns each line into label and bar updates.
 class ProgressTracker {
-public:
+  public:
     explicit ProgressTracker(int totalSegments);
     QString initialStepLabel() const; // "Step 0 out of T"
     ProgressUpdate onLine(const QString& line);
     int stagesSeen() const { return updated_; }
     int totalSegments() const { return total_; }
 
-private:
+  private:
     int total_;
     int updated_ = 0;
 };

@@ -8,13 +8,11 @@
 
 namespace corvane {
 
-QString chapterImportTarget(const QString& videoPath)
-{
+QString chapterImportTarget(const QString& videoPath) {
     return videoPath.left(videoPath.size() - lastExtension(videoPath).size()) + QStringLiteral(".txt");
 }
 
-QString chapterImportScratchPath(const QString& target)
-{
+QString chapterImportScratchPath(const QString& target) {
     // Reserve a unique name, then free it again: the dump must create the file itself,
     // so that its existence afterwards proves the dump wrote it.
     QTemporaryFile reserve(target + QStringLiteral(".import-XXXXXX"));
@@ -28,23 +26,20 @@ QString chapterImportScratchPath(const QString& target)
 }
 
 namespace {
-bool sameContent(const QString& a, const QString& b)
-{
+bool sameContent(const QString& a, const QString& b) {
     QFile fa(a), fb(b);
     if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
         return false;
     return fa.readAll() == fb.readAll();
 }
 
-QString alternativeName(const QString& target, int n)
-{
+QString alternativeName(const QString& target, int n) {
     const QString stem = target.left(target.size() - lastExtension(target).size());
     return n == 1 ? stem + QStringLiteral(".chapters.txt") : stem + QStringLiteral(".chapters-%1.txt").arg(n);
 }
 } // namespace
 
-QString placeImportedChapters(const QString& scratch, const QString& target)
-{
+QString placeImportedChapters(const QString& scratch, const QString& target) {
     if (!QFileInfo::exists(target)) {
         if (QFile::rename(scratch, target))
             return target;

@@ -14,8 +14,7 @@ const QSize kAboutSize(470, 100);
 const char* const kAboutText = "Corvane \n\nDevelopment: Halvik\n\nA GUI wrapper for Mp4Box";
 } // namespace
 
-QWidget* openAboutWindow(QWidget* parent)
-{
+QWidget* openAboutWindow(QWidget* parent) {
     auto* window = new QWidget(parent, Qt::Window);
     window->setObjectName(QStringLiteral("about_window"));
     window->setAttribute(Qt::WA_DeleteOnClose);

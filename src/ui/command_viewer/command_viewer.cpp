@@ -7,10 +7,11 @@ namespace corvane {
 
 CommandViewer::CommandViewer(JobHost& host, QObject* parent) : QObject(parent), host_(host) {}
 
-CommandViewer::~CommandViewer() { delete window_; }
+CommandViewer::~CommandViewer() {
+    delete window_;
+}
 
-void CommandViewer::viewCommand()
-{
+void CommandViewer::viewCommand() {
     const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), host_.muxSetup(), host_.muxChoices());
     // An input that cannot go into the command shows nothing: "Start Job" names it.
     if (!command.ok())
@@ -30,6 +31,8 @@ void CommandViewer::viewCommand()
     window->activateWindow();
 }
 
-QWidget* CommandViewer::window() const { return window_; }
+QWidget* CommandViewer::window() const {
+    return window_;
+}
 
 } // namespace corvane

@@ -13,7 +13,7 @@ namespace corvane {
 // with the current command.
 class CommandViewer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit CommandViewer(JobHost& host, QObject* parent = nullptr);
     ~CommandViewer() override;
 
@@ -22,7 +22,7 @@ public:
     // The window, once created (for tests).
     QWidget* window() const;
 
-private:
+  private:
     JobHost& host_;
     QPointer<QWidget> window_;
 };

@@ -12,9 +12,7 @@
 
 namespace corvane {
 
-CommandWindow::CommandWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+CommandWindow::CommandWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("cmd_line_window"));
     setWindowTitle(QStringLiteral("Command Line"));
     setAccessibleName(QStringLiteral("Command Line"));
@@ -42,17 +40,19 @@ CommandWindow::CommandWindow(QWidget* parent)
     layout->addLayout(buttonBox);
 }
 
-void CommandWindow::setCommand(const QString& command) { text_->setPlainText(command); }
+void CommandWindow::setCommand(const QString& command) {
+    text_->setPlainText(command);
+}
 
-QString CommandWindow::command() const { return text_->toPlainText(); }
+QString CommandWindow::command() const {
+    return text_->toPlainText();
+}
 
-void CommandWindow::copyToClipboard()
-{
+void CommandWindow::copyToClipboard() {
     QGuiApplication::clipboard()->setText(text_->toPlainText() + QLatin1Char('\n'));
 }
 
-void CommandWindow::closeEvent(QCloseEvent* event)
-{
+void CommandWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
 }

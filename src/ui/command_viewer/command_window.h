@@ -10,7 +10,7 @@ namespace corvane {
 // copies it. Closing it only hides it, so it keeps its text until shown again.
 class CommandWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CommandWindow(QWidget* parent = nullptr);
 
     void setCommand(const QString& command);
@@ -18,10 +18,10 @@ public:
     // The whole text of the text area followed by one line feed.
     void copyToClipboard();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QPlainTextEdit* text_ = nullptr;
 };
 

@@ -6,7 +6,7 @@ namespace corvane {
 
 // Shows the busy pointer while a tool runs, and always gives the pointer back.
 class BusyCursor {
-public:
+  public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;

@@ -11,8 +11,7 @@ namespace {
 // blanks and line breaks shown as written (the exit question indents its note).
 QMessageBox::StandardButton showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& text, QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton)
-{
+                                        QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
@@ -20,32 +19,27 @@ QMessageBox::StandardButton showMessage(QWidget* parent, QMessageBox::Icon icon,
 }
 } // namespace
 
-void QtDialogs::information(QWidget* parent, const QString& title, const QString& text)
-{
+void QtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
     showMessage(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void QtDialogs::error(QWidget* parent, const QString& title, const QString& text)
-{
+void QtDialogs::error(QWidget* parent, const QString& title, const QString& text) {
     showMessage(parent, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text)
-{
+bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text) {
     return showMessage(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& startDir,
-                            const QString& filter)
-{
+                            const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, startDir, filter);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& startDir,
                             const QString& proposedName, const QString& filter,
-                            const QString& defaultSuffix)
-{
+                            const QString& defaultSuffix) {
     QFileDialog dialog(parent, title, startDir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -9,7 +9,7 @@ namespace corvane {
 // Every message box and file dialog of the program goes through this, so tests can
 // script the answers and never wait on a modal window.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
@@ -25,7 +25,7 @@ public:
 
 // The real boxes and dialogs.
 class QtDialogs : public Dialogs {
-public:
+  public:
     void information(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;

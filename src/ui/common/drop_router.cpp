@@ -9,20 +9,17 @@
 
 namespace corvane {
 
-DropRouter::DropRouter(QWidget* host) : QObject(host), host_(host)
-{
+DropRouter::DropRouter(QWidget* host) : QObject(host), host_(host) {
     host_->setAcceptDrops(true);
     host_->installEventFilter(this);
 }
 
-void DropRouter::addTarget(QWidget* control, Handler handler)
-{
+void DropRouter::addTarget(QWidget* control, Handler handler) {
     handlers_.insert(control, std::move(handler));
     QObject::connect(control, &QObject::destroyed, this, [this, control] { handlers_.remove(control); });
 }
 
-QString DropRouter::dropText(const QMimeData* mime)
-{
+QString DropRouter::dropText(const QMimeData* mime) {
     if (mime->hasUrls()) {
         QStringList parts;
         for (const QUrl& url : mime->urls()) {
@@ -34,8 +31,7 @@ QString DropRouter::dropText(const QMimeData* mime)
     return mime->text();
 }
 
-QWidget* DropRouter::targetAt(const QPoint& hostPos) const
-{
+QWidget* DropRouter::targetAt(const QPoint& hostPos) const {
     QWidget* w = host_->childAt(hostPos);
     for (; w && w != host_; w = w->parentWidget()) {
         if (handlers_.contains(w))
@@ -44,8 +40,7 @@ QWidget* DropRouter::targetAt(const QPoint& hostPos) const
     return nullptr;
 }
 
-bool DropRouter::eventFilter(QObject* watched, QEvent* event)
-{
+bool DropRouter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != host_)
         return false;
     switch (event->type()) {

@@ -15,7 +15,7 @@ namespace corvane {
 // handed to the handler of the registered control under the pointer.
 class DropRouter : public QObject {
     Q_OBJECT
-public:
+  public:
     using Handler = std::function<void(const QString& dropText)>;
 
     explicit DropRouter(QWidget* host);
@@ -25,10 +25,10 @@ public:
     // a path holding blanks wrapped in braces; plain text as it is.
     static QString dropText(const QMimeData* mime);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* targetAt(const QPoint& hostPos) const;
     QWidget* host_;
     QHash<QWidget*, Handler> handlers_;

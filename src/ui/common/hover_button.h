@@ -11,7 +11,7 @@ namespace corvane {
 // active background.
 class HoverButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     explicit HoverButton(const QString& text, QWidget* parent = nullptr);
     void setHoverColourChange(bool on);
     bool hoverColourChange() const { return hoverColourChange_; }
@@ -19,11 +19,11 @@ public:
     QString currentBackground() const { return current_; }
     QString defaultBackground() const { return defaultBackground_; }
 
-protected:
+  protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     void applyBackground(const QString& colour);
     QString defaultBackground_;
     QString current_;

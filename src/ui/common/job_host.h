@@ -11,7 +11,7 @@ namespace corvane {
 
 // What the job runner and the command viewer read from, and ask of, the main window.
 class JobHost {
-public:
+  public:
     virtual ~JobHost() = default;
     virtual QWidget* hostWindow() = 0;
     virtual const MuxSetup& muxSetup() const = 0;

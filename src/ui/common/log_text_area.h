@@ -9,7 +9,7 @@ namespace corvane {
 // every 10 pixels.
 class LogTextArea : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit LogTextArea(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 };

@@ -9,22 +9,21 @@ namespace corvane {
 // the Options menu and by every open progress window). Writing it notifies them all.
 class SharedSetting : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SharedSetting(QString value = {}, QObject* parent = nullptr)
         : QObject(parent), value_(std::move(value)) {}
     const QString& value() const { return value_; }
-    void setValue(const QString& value)
-    {
+    void setValue(const QString& value) {
         if (value == value_)
             return;
         value_ = value;
         emit changed(value_);
     }
 
-signals:
+  signals:
     void changed(const QString& value);
 
-private:
+  private:
     QString value_;
 };
 

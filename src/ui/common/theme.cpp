@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFont>
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -19,8 +19,7 @@ const char* const kStatusBarProperty = "corvaneStatusBar";
 
 // Fusion draws the same on every system, so the dark colours look alike on Windows
 // and on Linux; the native Windows style ignores most palette colours.
-QPalette darkPalette()
-{
+QPalette darkPalette() {
     const QColor window(theme::kWindowBackground);
     const QColor entry(theme::kEntryBackground);
     const QColor field(theme::kFieldBackground);
@@ -47,15 +46,13 @@ QPalette darkPalette()
 
 } // namespace
 
-QString purpleProgressBarStyleSheet()
-{
+QString purpleProgressBarStyleSheet() {
     return QStringLiteral("QProgressBar { background-color: #c3c3c3; border: 1px solid #2b2b2b; "
                           "qproperty-textVisible: false; min-height: 14px; }"
                           "QProgressBar::chunk { background-color: purple; }");
 }
 
-QString applicationStyleSheet()
-{
+QString applicationStyleSheet() {
     QString sheet = QStringLiteral(R"(
 QMainWindow, QDialog { background-color: #434547; }
 
@@ -170,8 +167,7 @@ QToolTip { background-color: #717171; color: white; border: 1px solid #2b2b2b; }
     return sheet;
 }
 
-void applyTheme(QApplication& app)
-{
+void applyTheme(QApplication& app) {
     if (app.property(kThemeAppliedProperty).toBool())
         return;
     app.setProperty(kThemeAppliedProperty, true);
@@ -181,8 +177,7 @@ void applyTheme(QApplication& app)
     app.setStyleSheet(applicationStyleSheet());
 }
 
-void styleCheckButton(QCheckBox* box, int pointSize)
-{
+void styleCheckButton(QCheckBox* box, int pointSize) {
     box->setFont(QFont(QStringLiteral("Helvetica"), pointSize));
     box->setFocusPolicy(Qt::NoFocus);
     // The indicator box is painted from the Base colour, its tick from Text.
@@ -192,8 +187,7 @@ void styleCheckButton(QCheckBox* box, int pointSize)
     box->setPalette(p);
 }
 
-void styleAsStatusBar(QWidget* label)
-{
+void styleAsStatusBar(QWidget* label) {
     label->setProperty(kStatusBarProperty, true);
     // A property change is not seen by the style sheet until the widget is polished again.
     label->style()->unpolish(label);

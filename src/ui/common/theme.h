@@ -21,8 +21,8 @@ inline const char* const kListBackground = "#404040";       // combobox drop-dow
 
 // Object names the application style sheet knows, for widgets that have no class of
 // their own in Qt.
-inline const char* const kStatusBarName = "status_label";        // a QLabel shown as a status bar
-inline const char* const kProgressBarName = "app_progress_bar";  // the purple progress bar
+inline const char* const kStatusBarName = "status_label";       // a QLabel shown as a status bar
+inline const char* const kProgressBarName = "app_progress_bar"; // the purple progress bar
 } // namespace theme
 
 // Sets the widget style, the palette and the application style sheet. Calling it again

@@ -5,13 +5,11 @@
 
 namespace corvane::widget_helpers {
 
-int characterWidth(const QWidget* widget, int characters)
-{
+int characterWidth(const QWidget* widget, int characters) {
     return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * characters;
 }
 
-void setReadOnlyText(QLineEdit* field, const QString& text)
-{
+void setReadOnlyText(QLineEdit* field, const QString& text) {
     field->setEnabled(true);
     field->setText(text);
     field->setEnabled(false);

@@ -16,14 +16,11 @@ const QString kDebugShell = QStringLiteral("Debug");
 } // namespace
 
 JobLauncher::JobLauncher(Services& services, JobHost& host, SharedSetting& autoCloseWindow, QObject* parent)
-    : QObject(parent), services_(services), host_(host), autoCloseWindow_(autoCloseWindow)
-{
-}
+    : QObject(parent), services_(services), host_(host), autoCloseWindow_(autoCloseWindow) {}
 
 JobLauncher::~JobLauncher() = default;
 
-QList<MuxJob*> JobLauncher::jobs() const
-{
+QList<MuxJob*> JobLauncher::jobs() const {
     QList<MuxJob*> alive;
     for (const QPointer<MuxJob>& job : jobs_)
         if (job)
@@ -31,12 +28,12 @@ QList<MuxJob*> JobLauncher::jobs() const
     return alive;
 }
 
-void JobLauncher::checkForExistingOutput()
-{
+void JobLauncher::checkForExistingOutput() {
     const std::optional<QString> output = host_.muxSetup().output;
     if (output && QFileInfo(*output).isFile()) {
-        const bool overwrite = services_.dialogs.askYesNo(host_.hostWindow(), QStringLiteral("Overwrite?"),
-                                                          QStringLiteral("Would you like to overwrite %1?").arg(*output));
+        const bool overwrite =
+            services_.dialogs.askYesNo(host_.hostWindow(), QStringLiteral("Overwrite?"),
+                                       QStringLiteral("Would you like to overwrite %1?").arg(*output));
         if (!overwrite) {
             host_.chooseOutput();
             return;
@@ -46,8 +43,7 @@ void JobLauncher::checkForExistingOutput()
     startJob();
 }
 
-void JobLauncher::startJob()
-{
+void JobLauncher::startJob() {
     // A copy: Clear Inputs may empty the window's setup while this job runs.
     const MuxSetup setup = host_.muxSetup();
     QWidget* parent = host_.hostWindow();
@@ -84,10 +80,11 @@ void JobLauncher::startJob()
     } else if (shell == kDebugShell) {
         QString why;
         if (!runInVisibleTerminal(command.program, command.arguments, &why)) {
-            dialogs.error(parent, QStringLiteral("Error!"),
-                          QStringLiteral("Debug mode shows the command in a terminal window, and none could be "
-                                         "started.\n\n%1")
-                              .arg(why));
+            dialogs.error(
+                parent, QStringLiteral("Error!"),
+                QStringLiteral("Debug mode shows the command in a terminal window, and none could be "
+                               "started.\n\n%1")
+                    .arg(why));
             return;
         }
         clearInputsWhenAsked();
@@ -95,9 +92,9 @@ void JobLauncher::startJob()
     // Any other shell choice runs nothing.
 }
 
-void JobLauncher::clearInputsWhenAsked()
-{
-    if (services_.config.value(config_keys::kResetOnStartSection, config_keys::kOptionKey) == QLatin1String("on"))
+void JobLauncher::clearInputsWhenAsked() {
+    if (services_.config.value(config_keys::kResetOnStartSection, config_keys::kOptionKey) ==
+        QLatin1String("on"))
         host_.clearInputs();
 }
 

@@ -16,7 +16,7 @@ class MuxJob;
 // window (or in a visible terminal in debug mode). Any number of jobs may run at once.
 class JobLauncher : public QObject {
     Q_OBJECT
-public:
+  public:
     JobLauncher(Services& services, JobHost& host, SharedSetting& autoCloseWindow, QObject* parent = nullptr);
     ~JobLauncher() override;
 
@@ -26,11 +26,11 @@ public:
     // The jobs whose process or window is still there (for tests).
     QList<MuxJob*> jobs() const;
 
-signals:
+  signals:
     // A job with a progress window has started.
     void jobStarted(MuxJob* job);
 
-private:
+  private:
     // Checks every input, reports each one missing in order, then runs the job.
     void startJob();
     void clearInputsWhenAsked();

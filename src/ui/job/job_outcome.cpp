@@ -4,8 +4,7 @@
 
 namespace corvane {
 
-QString JobOutcome::logLine() const
-{
+QString JobOutcome::logLine() const {
     switch (end) {
     case JobEnd::Completed:
         return QStringLiteral("Job Completed!!");
@@ -17,8 +16,7 @@ QString JobOutcome::logLine() const
     return {};
 }
 
-QString JobOutcome::stepText() const
-{
+QString JobOutcome::stepText() const {
     switch (end) {
     case JobEnd::Completed:
         return QStringLiteral("Job Completed");
@@ -31,8 +29,7 @@ QString JobOutcome::stepText() const
 }
 
 JobOutcome judgeExit(const QString& toolName, bool started, QProcess::ExitStatus status, int exitCode,
-                     const QString& startError)
-{
+                     const QString& startError) {
     if (!started)
         return {JobEnd::Failed, QStringLiteral("%1 could not be started: %2").arg(toolName, startError)};
     if (status == QProcess::CrashExit)
@@ -42,8 +39,7 @@ JobOutcome judgeExit(const QString& toolName, bool started, QProcess::ExitStatus
     return {JobEnd::Completed, {}};
 }
 
-QString toolDisplayName(const QString& program)
-{
+QString toolDisplayName(const QString& program) {
     const QString name = QFileInfo(program).fileName();
     return name.isEmpty() ? QStringLiteral("MP4Box") : name;
 }

@@ -23,13 +23,8 @@ constexpr qsizetype kMaxLinesPerFlush = 1000;
 
 MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
                QObject* parent)
-    : QObject(parent),
-      services_(services),
-      autoCloseWindow_(autoCloseWindow),
-      command_(std::move(command)),
-      windowParent_(windowParent),
-      tracker_(command_.totalSegments)
-{
+    : QObject(parent), services_(services), autoCloseWindow_(autoCloseWindow), command_(std::move(command)),
+      windowParent_(windowParent), tracker_(command_.totalSegments) {
     flushTimer_.setSingleShot(true);
     connect(&flushTimer_, &QTimer::timeout, this, &MuxJob::flush);
     readTimer_.setSingleShot(true);
@@ -37,8 +32,7 @@ MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command comma
     connect(&readTimer_, &QTimer::timeout, this, &MuxJob::readOutput);
 }
 
-MuxJob::~MuxJob()
-{
+MuxJob::~MuxJob() {
     if (process_ && !processDone_) {
         services_.jobs.remove(process_);
         process_->disconnect(this);
@@ -51,14 +45,17 @@ MuxJob::~MuxJob()
     delete window_;
 }
 
-qint64 MuxJob::processId() const { return process_ ? process_->processId() : 0; }
+qint64 MuxJob::processId() const {
+    return process_ ? process_->processId() : 0;
+}
 
-void MuxJob::start()
-{
+void MuxJob::start() {
     // The check button of every progress window shows the stored choice as it is now.
-    autoCloseWindow_.setValue(services_.config.value(config_keys::kAutoCloseSection, config_keys::kOptionKey));
+    autoCloseWindow_.setValue(
+        services_.config.value(config_keys::kAutoCloseSection, config_keys::kOptionKey));
 
-    window_ = new ProgressWindow(command_.windowTitle, command_.totalSegments, autoCloseWindow_, windowParent_);
+    window_ =
+        new ProgressWindow(command_.windowTitle, command_.totalSegments, autoCloseWindow_, windowParent_);
     connect(window_, &ProgressWindow::closeRequested, this, &MuxJob::onCloseRequested, Qt::QueuedConnection);
     connect(window_, &ProgressWindow::autoCloseToggled, this, [this](const QString& value) {
         // Saving is cosmetic: a failed write leaves the choice in effect for this session.
@@ -84,8 +81,7 @@ void MuxJob::start()
     process_->start(QIODevice::ReadOnly);
 }
 
-void MuxJob::readOutput()
-{
+void MuxJob::readOutput() {
     if (!process_)
         return;
     if (process_->isOpen())
@@ -100,8 +96,7 @@ void MuxJob::readOutput()
     }
 }
 
-void MuxJob::takeLines(const QStringList& lines)
-{
+void MuxJob::takeLines(const QStringList& lines) {
     if (lines.isEmpty())
         return;
     for (const QString& line : lines) {
@@ -118,8 +113,7 @@ void MuxJob::takeLines(const QStringList& lines)
         flushTimer_.start(kFlushIntervalMs);
 }
 
-void MuxJob::flush()
-{
+void MuxJob::flush() {
     flushTimer_.stop();
     const qsizetype count = std::min(pending_.size(), kMaxLinesPerFlush);
     if (window_) {
@@ -138,15 +132,13 @@ void MuxJob::flush()
         endWhenShown();
 }
 
-void MuxJob::endWhenShown()
-{
+void MuxJob::endWhenShown() {
     // The closing line comes after every line the tool wrote.
     if (outputDrained_ && pending_.isEmpty() && !outcome_)
         end(*exit_);
 }
 
-void MuxJob::onFinished(int exitCode, QProcess::ExitStatus status)
-{
+void MuxJob::onFinished(int exitCode, QProcess::ExitStatus status) {
     if (processDone_)
         return;
     processDone_ = true;
@@ -157,20 +149,19 @@ void MuxJob::onFinished(int exitCode, QProcess::ExitStatus status)
     deleteWhenDone();
 }
 
-void MuxJob::onError(QProcess::ProcessError error)
-{
+void MuxJob::onError(QProcess::ProcessError error) {
     // A crash or a read error is followed by finished(); only a failed start is not.
     if (error != QProcess::FailedToStart || processDone_)
         return;
     processDone_ = true;
     services_.jobs.remove(process_);
-    exit_ = judgeExit(toolDisplayName(command_.program), false, QProcess::NormalExit, -1, process_->errorString());
+    exit_ = judgeExit(toolDisplayName(command_.program), false, QProcess::NormalExit, -1,
+                      process_->errorString());
     readOutput();
     deleteWhenDone();
 }
 
-void MuxJob::end(const JobOutcome& outcome)
-{
+void MuxJob::end(const JobOutcome& outcome) {
     outcome_ = outcome;
     if (window_) {
         window_->appendLines({outcome.logLine()});
@@ -187,8 +178,7 @@ void MuxJob::end(const JobOutcome& outcome)
     }
 }
 
-void MuxJob::onCloseRequested()
-{
+void MuxJob::onCloseRequested() {
     if (outcome_) {
         if (!asking_)
             closeWindow();
@@ -214,8 +204,7 @@ void MuxJob::onCloseRequested()
     }
 }
 
-void MuxJob::stop()
-{
+void MuxJob::stop() {
     outcome_ = JobOutcome{JobEnd::Stopped, {}};
     emit ended(*outcome_);
     if (process_ && process_->state() != QProcess::NotRunning) {
@@ -226,21 +215,19 @@ void MuxJob::stop()
     }
 }
 
-void MuxJob::closeWindow()
-{
+void MuxJob::closeWindow() {
     if (window_)
         window_->closeForGood();
 }
 
-void MuxJob::deleteWhenDone()
-{
+void MuxJob::deleteWhenDone() {
     if (processDone_ && !window_)
         deleteLater();
 }
 
-bool MuxJob::autoCloseOn() const
-{
-    return services_.config.value(config_keys::kAutoCloseSection, config_keys::kOptionKey) == QLatin1String("on");
+bool MuxJob::autoCloseOn() const {
+    return services_.config.value(config_keys::kAutoCloseSection, config_keys::kOptionKey) ==
+           QLatin1String("on");
 }
 
 } // namespace corvane

@@ -16,14 +16,13 @@
 
 namespace corvane {
 
-
 // One started job: the tool's process, its progress window and its counters. It runs
 // on the UI thread; output is read as it arrives and shown in batches, so a tool that
 // writes fast never freezes the window. The job deletes itself once its process has
 // ended and its window is gone.
 class MuxJob : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Command {
         QString program;
         QStringList arguments;
@@ -44,13 +43,13 @@ public:
     ProgressWindow* window() const { return window_; }
     qint64 processId() const;
 
-signals:
+  signals:
     // Each step text the tool's output produced, in order (the window may show only
     // the last of a batch).
     void stepChanged(const QString& text);
     void ended(const JobOutcome& outcome);
 
-private:
+  private:
     void readOutput();
     void takeLines(const QStringList& lines);
     void flush();

@@ -19,8 +19,7 @@ namespace {
 const QString kOn = QStringLiteral("on");
 const QString kOff = QStringLiteral("off");
 
-QString progressHeading()
-{
+QString progressHeading() {
     QString dashes;
     for (int i = 0; i < 20; ++i)
         dashes += QStringLiteral("- ");
@@ -33,19 +32,17 @@ QString progressHeading()
 
 ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSetting& autoCloseWindow,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+    : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("progress_window"));
     setWindowTitle(title);
     setAccessibleName(QStringLiteral("Progress of ") + title);
     resize(600, 450);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral(
-        "QWidget#progress_window { background-color: #434547; }"
-        "QLabel { color: white; background-color: #434547; }"
-        "QCheckBox { color: white; background-color: #434547; }"
-        "QProgressBar#app_progress_bar { text-align: center; }"
-        "QProgressBar#app_progress_bar::chunk { background-color: purple; }"));
+    setStyleSheet(QStringLiteral("QWidget#progress_window { background-color: #434547; }"
+                                 "QLabel { color: white; background-color: #434547; }"
+                                 "QCheckBox { color: white; background-color: #434547; }"
+                                 "QProgressBar#app_progress_bar { text-align: center; }"
+                                 "QProgressBar#app_progress_bar::chunk { background-color: purple; }"));
 
     auto* heading = new QLabel(progressHeading(), this);
     heading->setObjectName(QStringLiteral("progress_heading"));
@@ -112,14 +109,12 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
             [this](bool checked) { emit autoCloseToggled(checked ? kOn : kOff); });
 }
 
-void ProgressWindow::showAutoClose(const QString& value)
-{
+void ProgressWindow::showAutoClose(const QString& value) {
     const QSignalBlocker blocker(autoClose_);
     autoClose_->setChecked(value == kOn);
 }
 
-void ProgressWindow::appendLines(const QStringList& lines)
-{
+void ProgressWindow::appendLines(const QStringList& lines) {
     if (lines.isEmpty())
         return;
     log_->appendPlainText(lines.join(QLatin1Char('\n')));
@@ -127,25 +122,33 @@ void ProgressWindow::appendLines(const QStringList& lines)
     scroll->setValue(scroll->maximum());
 }
 
-void ProgressWindow::setStepText(const QString& text) { step_->setText(text); }
+void ProgressWindow::setStepText(const QString& text) {
+    step_->setText(text);
+}
 
-void ProgressWindow::setPercent(int percent) { bar_->setValue(percent); }
+void ProgressWindow::setPercent(int percent) {
+    bar_->setValue(percent);
+}
 
-QString ProgressWindow::stepText() const { return step_->text(); }
+QString ProgressWindow::stepText() const {
+    return step_->text();
+}
 
-int ProgressWindow::percent() const { return bar_->value(); }
+int ProgressWindow::percent() const {
+    return bar_->value();
+}
 
-QString ProgressWindow::logText() const { return log_->toPlainText(); }
+QString ProgressWindow::logText() const {
+    return log_->toPlainText();
+}
 
-void ProgressWindow::closeForGood()
-{
+void ProgressWindow::closeForGood() {
     closing_ = true;
     close();
     deleteLater();
 }
 
-void ProgressWindow::closeEvent(QCloseEvent* event)
-{
+void ProgressWindow::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
         return;

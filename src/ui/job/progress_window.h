@@ -17,7 +17,7 @@ namespace corvane {
 // handed to the job, which decides whether the window may go.
 class ProgressWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     ProgressWindow(const QString& title, int totalSegments, SharedSetting& autoCloseWindow,
                    QWidget* parent = nullptr);
 
@@ -34,16 +34,16 @@ public:
     // Closes the window for good, without asking its job.
     void closeForGood();
 
-signals:
+  signals:
     // The user asked to close the window (title-bar button, Alt+F4).
     void closeRequested();
     // The user ticked or unticked "Automatically Close"; value is "on" or "off".
     void autoCloseToggled(const QString& value);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void showAutoClose(const QString& value);
 
     QPlainTextEdit* log_ = nullptr;

@@ -36,12 +36,12 @@ const QString kIconPath = QStringLiteral("Runtime/Images/corvane.png");
 const QString kExitQuestion = QStringLiteral(
     "Are you sure you want to exit the program?\n\n     Note: This will end all current tasks!");
 const QString kResetQuestion = QStringLiteral("Are you sure you want to reset the config.ini file settings?");
-const QString kWriteFailedAtStart = QStringLiteral("Could Not Write to config.ini file, delete and try again");
+const QString kWriteFailedAtStart =
+    QStringLiteral("Could Not Write to config.ini file, delete and try again");
 
 using Entries = QList<QPair<QString, QString>>; // menu text, stored value
 
-void checkMatching(QActionGroup* group, const QString& value)
-{
+void checkMatching(QActionGroup* group, const QString& value) {
     // A stored value outside the listed ones stays as it is and checks no entry.
     for (QAction* action : group->actions())
         action->setChecked(action->data().toString() == value);
@@ -49,17 +49,14 @@ void checkMatching(QActionGroup* group, const QString& value)
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, QWidget* parent)
-    : QMainWindow(parent), services_(services)
-{
+MainWindow::MainWindow(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
     setObjectName(QStringLiteral("mp4_root"));
     setAccessibleName(kTitle);
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::startUp()
-{
+void MainWindow::startUp() {
     setWindowTitle(kTitle);
     QPixmap iconImage;
     if (QFileInfo(kIconPath).isFile() && iconImage.load(kIconPath)) {
@@ -83,7 +80,8 @@ void MainWindow::startUp()
     mp4box_ = locateTool(Tool::Mp4box, services_.config, services_.dialogs, services_.browser, this);
     mkvextract_ = locateTool(Tool::Mkvextract, services_.config, services_.dialogs, services_.browser, this);
 
-    panel_ = new MainPanel(services_, [this] { return mp4box_; }, this);
+    panel_ = new MainPanel(
+        services_, [this] { return mp4box_; }, this);
     setCentralWidget(panel_);
     commandViewer_ = new CommandViewer(*this, this);
     jobLauncher_ = new JobLauncher(services_, *this, autoCloseWindow_, this);
@@ -100,14 +98,12 @@ void MainWindow::startUp()
     show();
 }
 
-void MainWindow::centre()
-{
+void MainWindow::centre() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(centredPosition(screen->size(), size()));
 }
 
-void MainWindow::loadConfiguration()
-{
+void MainWindow::loadConfiguration() {
     const bool written = services_.config.loadAndComplete();
     // A damaged file is told before anything else; the program goes on with what
     // could be read and the defaults.
@@ -117,14 +113,14 @@ void MainWindow::loadConfiguration()
         services_.dialogs.information(this, QStringLiteral("Error"), kWriteFailedAtStart);
 }
 
-void MainWindow::buildMenus()
-{
+void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setAccessibleName(QStringLiteral("Main menu"));
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setAccessibleName(QStringLiteral("File"));
-    connect(file->addAction(QStringLiteral("Clear Inputs")), &QAction::triggered, this, &MainWindow::clearInputs);
+    connect(file->addAction(QStringLiteral("Clear Inputs")), &QAction::triggered, this,
+            &MainWindow::clearInputs);
     file->addSeparator();
     connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &MainWindow::exitFunction);
 
@@ -135,15 +131,16 @@ void MainWindow::buildMenus()
     QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
     tools->setAccessibleName(QStringLiteral("Tools"));
     quarlen_ = new QuarlenLauncher(services_, this, this);
-    connect(tools->addAction(QStringLiteral("Quarlen")), &QAction::triggered, quarlen_, &QuarlenLauncher::launch);
+    connect(tools->addAction(QStringLiteral("Quarlen")), &QAction::triggered, quarlen_,
+            &QuarlenLauncher::launch);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setAccessibleName(QStringLiteral("Help"));
-    connect(help->addAction(QStringLiteral("About")), &QAction::triggered, this, [this] { openAboutWindow(this); });
+    connect(help->addAction(QStringLiteral("About")), &QAction::triggered, this,
+            [this] { openAboutWindow(this); });
 }
 
-void MainWindow::buildOptionsMenu(QMenu* options)
-{
+void MainWindow::buildOptionsMenu(QMenu* options) {
     // Each setting takes its default when empty and is saved back at once.
     const ConfigStore::MenuSettings settings = services_.config.initialiseMenuSettings();
     shellOptions_ = settings.shellOptions;
@@ -159,9 +156,10 @@ void MainWindow::buildOptionsMenu(QMenu* options)
         services_.config.saveShellOption(shellOptions_);
     });
 
-    const Entries onOff{{QStringLiteral("On"), QStringLiteral("on")}, {QStringLiteral("Off"), QStringLiteral("off")}};
-    autoCloseGroup_ = addRadioCascade(options, QStringLiteral("Auto-Close Progress Window On Completion"), onOff,
-                                      autoCloseWindow_.value());
+    const Entries onOff{{QStringLiteral("On"), QStringLiteral("on")},
+                        {QStringLiteral("Off"), QStringLiteral("off")}};
+    autoCloseGroup_ = addRadioCascade(options, QStringLiteral("Auto-Close Progress Window On Completion"),
+                                      onOff, autoCloseWindow_.value());
     connect(autoCloseGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
         autoCloseWindow_.setValue(value); // every open progress window follows
@@ -189,8 +187,7 @@ void MainWindow::buildOptionsMenu(QMenu* options)
 }
 
 QActionGroup* MainWindow::addRadioCascade(QMenu* parent, const QString& title, const Entries& entries,
-                                          const QString& current)
-{
+                                          const QString& current) {
     QMenu* cascade = parent->addMenu(title);
     cascade->setAccessibleName(title);
     auto* group = new QActionGroup(cascade);
@@ -206,23 +203,20 @@ QActionGroup* MainWindow::addRadioCascade(QMenu* parent, const QString& title, c
     return group;
 }
 
-void MainWindow::applyAutoCloseToMenu(const QString& value)
-{
+void MainWindow::applyAutoCloseToMenu(const QString& value) {
     if (autoCloseGroup_)
         checkMatching(autoCloseGroup_, value);
 }
 
-QString MainWindow::chooseToolFile(Tool tool)
-{
+QString MainWindow::chooseToolFile(Tool tool) {
     const QString fileName = tool == Tool::Mp4box ? mp4boxFileName() : mkvextractFileName();
     const QString filterName = tool == Tool::Mp4box ? QStringLiteral("MP4Box") : QStringLiteral("mkvextract");
-    return services_.dialogs.openFile(this,
-                                      QStringLiteral("Select Location to \"%1\"").arg(toolDisplayName(tool)),
-                                      QStringLiteral("/"), QStringLiteral("%1 (%2)").arg(filterName, fileName));
+    return services_.dialogs.openFile(
+        this, QStringLiteral("Select Location to \"%1\"").arg(toolDisplayName(tool)), QStringLiteral("/"),
+        QStringLiteral("%1 (%2)").arg(filterName, fileName));
 }
 
-void MainWindow::setMp4boxPath()
-{
+void MainWindow::setMp4boxPath() {
     const QString chosen = chooseToolFile(Tool::Mp4box);
     if (chosen.isEmpty())
         return;
@@ -231,8 +225,7 @@ void MainWindow::setMp4boxPath()
     services_.config.saveMp4boxPath(mp4box_);
 }
 
-void MainWindow::setMkvextractPath()
-{
+void MainWindow::setMkvextractPath() {
     const QString chosen = chooseToolFile(Tool::Mkvextract);
     if (chosen.isEmpty())
         return;
@@ -243,10 +236,11 @@ void MainWindow::setMkvextractPath()
         mkvextract_ = toolPath;
 }
 
-void MainWindow::exitFunction() { close(); }
+void MainWindow::exitFunction() {
+    close();
+}
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!ending_) {
         if (!services_.dialogs.askYesNo(this, QStringLiteral("Prompt"), kExitQuestion)) {
             event->ignore();
@@ -261,47 +255,44 @@ void MainWindow::closeEvent(QCloseEvent* event)
     emit programEnded();
 }
 
-void MainWindow::resetConfig()
-{
+void MainWindow::resetConfig() {
     if (!services_.dialogs.askYesNo(this, QStringLiteral("Warning"), kResetQuestion))
         return;
     if (services_.config.reset())
-        services_.dialogs.information(this, QStringLiteral("Prompt"), QStringLiteral("Please restart the program"));
+        services_.dialogs.information(this, QStringLiteral("Prompt"),
+                                      QStringLiteral("Please restart the program"));
     else
         // The user must not restart believing the file was reset.
         services_.dialogs.information(this, QStringLiteral("Error"), kWriteFailedAtStart);
     endProgram();
 }
 
-void MainWindow::endProgram()
-{
+void MainWindow::endProgram() {
     ending_ = true;
     services_.jobs.endAll();
     close();
 }
 
-const MuxSetup& MainWindow::muxSetup() const
-{
+const MuxSetup& MainWindow::muxSetup() const {
     static const MuxSetup kEmpty;
     return panel_ ? panel_->muxSetup() : kEmpty;
 }
 
-MuxChoices MainWindow::muxChoices() const { return panel_ ? panel_->muxChoices() : MuxChoices{}; }
+MuxChoices MainWindow::muxChoices() const {
+    return panel_ ? panel_->muxChoices() : MuxChoices{};
+}
 
-void MainWindow::chooseOutput()
-{
+void MainWindow::chooseOutput() {
     if (panel_)
         panel_->outputButtonCommands();
 }
 
-void MainWindow::clearInputs()
-{
+void MainWindow::clearInputs() {
     if (panel_)
         panel_->clearInputs();
 }
 
-QAction* MainWindow::menuAction(const QStringList& path) const
-{
+QAction* MainWindow::menuAction(const QStringList& path) const {
     QList<QAction*> level = menuBar()->actions();
     QAction* found = nullptr;
     for (const QString& text : path) {

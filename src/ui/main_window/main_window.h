@@ -25,7 +25,7 @@ enum class Tool;
 // below the menu bar is the MainPanel.
 class MainWindow : public QMainWindow, public JobHost {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(Services& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -67,15 +67,15 @@ public:
     // (for tests and the benchmark).
     QAction* menuAction(const QStringList& path) const;
 
-signals:
+  signals:
     // The program is over (exit confirmed or configuration reset): the application
     // quits when this is emitted.
     void programEnded();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void centre();
     void loadConfiguration();
     void buildMenus();

@@ -18,36 +18,30 @@ const QString kInfoTitle = QStringLiteral("Info");
 const QString kErrorTitle = QStringLiteral("Error!");
 
 // The name the save-failure message uses ("mp4box", "mkvextract").
-QString shortName(Tool tool)
-{
+QString shortName(Tool tool) {
     return tool == Tool::Mp4box ? QStringLiteral("mp4box") : QStringLiteral("mkvextract");
 }
 
-QString includedPath(Tool tool)
-{
+QString includedPath(Tool tool) {
     return tool == Tool::Mp4box ? includedMp4boxPath() : includedMkvextractPath();
 }
 
-QString executableName(Tool tool)
-{
+QString executableName(Tool tool) {
     return tool == Tool::Mp4box ? mp4boxFileName() : mkvextractFileName();
 }
 
-QString configuredPath(Tool tool, const ConfigStore& config)
-{
+QString configuredPath(Tool tool, const ConfigStore& config) {
     return tool == Tool::Mp4box ? config.mp4boxPath() : config.mkvextractPath();
 }
 
-SaveResult savePath(Tool tool, ConfigStore& config, const QString& quoted)
-{
+SaveResult savePath(Tool tool, ConfigStore& config, const QString& quoted) {
     return tool == Tool::Mp4box ? config.saveMp4boxPath(quoted) : config.saveMkvextractPath(quoted);
 }
 
 // Stores a path the program found itself; a failed write is told, the path is still
 // used for this run.
 void storeFoundPath(Tool tool, const QString& toolPath, ConfigStore& config, Dialogs& dialogs,
-                    QWidget* parent)
-{
+                    QWidget* parent) {
     if (savePath(tool, config, toolPath) != SaveResult::Saved)
         dialogs.error(parent, kErrorTitle,
                       QStringLiteral("Could not save path to %1 at \n%2\n please try again")
@@ -56,8 +50,7 @@ void storeFoundPath(Tool tool, const QString& toolPath, ConfigStore& config, Dia
 
 } // namespace
 
-QString toolDisplayName(Tool tool)
-{
+QString toolDisplayName(Tool tool) {
 #ifdef Q_OS_WIN
     return tool == Tool::Mp4box ? QStringLiteral("mp4box.exe") : QStringLiteral("mkvextract.exe");
 #else
@@ -65,20 +58,17 @@ QString toolDisplayName(Tool tool)
 #endif
 }
 
-QString toolSection(Tool tool)
-{
+QString toolSection(Tool tool) {
     return tool == Tool::Mp4box ? config_keys::kMp4boxSection : config_keys::kMkvextractSection;
 }
 
-QUrl toolDownloadPage(Tool tool)
-{
+QUrl toolDownloadPage(Tool tool) {
     return QUrl(tool == Tool::Mp4box ? QStringLiteral(CORVANE_MP4BOX_DOWNLOAD_URL)
                                      : QStringLiteral(CORVANE_MKVEXTRACT_DOWNLOAD_URL));
 }
 
 QString locateTool(Tool tool, ConfigStore& config, Dialogs& dialogs, BrowserOpener& browser,
-                   QWidget* parent)
-{
+                   QWidget* parent) {
     const QString configured = configuredPath(tool, config);
     const QString unquoted = toolProgram(configured);
     if (!unquoted.isEmpty() && QFileInfo(unquoted).isFile())
@@ -86,9 +76,10 @@ QString locateTool(Tool tool, ConfigStore& config, Dialogs& dialogs, BrowserOpen
 
     const QString included = includedPath(tool);
     if (QFileInfo(included).isFile()) {
-        dialogs.information(parent, kInfoTitle,
-                            QStringLiteral("Program will use the included \"%1\" located in the \"Apps\" folder")
-                                .arg(toolDisplayName(tool)));
+        dialogs.information(
+            parent, kInfoTitle,
+            QStringLiteral("Program will use the included \"%1\" located in the \"Apps\" folder")
+                .arg(toolDisplayName(tool)));
         const QString toolPath = quotedPath(included);
         storeFoundPath(tool, toolPath, config, dialogs, parent);
         return toolPath;

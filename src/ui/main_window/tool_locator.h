@@ -29,7 +29,6 @@ QUrl toolDownloadPage(Tool tool);
 //  2. the tool shipped in the Apps folder: announced, stored quoted;
 //  3. (not on Windows) the tool found on the PATH: announced, stored quoted;
 //  4. nothing: an error box, then the download page; the configured text is returned.
-QString locateTool(Tool tool, ConfigStore& config, Dialogs& dialogs, BrowserOpener& browser,
-                   QWidget* parent);
+QString locateTool(Tool tool, ConfigStore& config, Dialogs& dialogs, BrowserOpener& browser, QWidget* parent);
 
 } // namespace corvane

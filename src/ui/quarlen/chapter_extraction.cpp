@@ -12,15 +12,13 @@ namespace corvane {
 namespace {
 
 // The file reader keeps blanks inside quotes; a path set by hand may have them.
-QString unquotedToolPath(const QString& path)
-{
+QString unquotedToolPath(const QString& path) {
     return toolProgram(path).trimmed();
 }
 
 // The tool's last word on the matter: its last non-empty output line, without the
 // "Error:" tag most tools start a complaint with.
-QString lastComplaint(const QString& output)
-{
+QString lastComplaint(const QString& output) {
     const QStringList lines = output.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         QString line = it->trimmed();
@@ -33,32 +31,32 @@ QString lastComplaint(const QString& output)
     return {};
 }
 
-bool toolExists(const QString& program)
-{
+bool toolExists(const QString& program) {
     if (QFileInfo(program).isFile())
         return true;
     // A bare name is looked up on the search path, as a command line would.
-    return !program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\'))
-           && !QStandardPaths::findExecutable(program).isEmpty();
+    return !program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\')) &&
+           !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 } // namespace
 
-std::optional<ExtractionCommand> extractionCommand(const DemuxSetup& setup, const ConfigStore::ToolPaths& tools)
-{
+std::optional<ExtractionCommand> extractionCommand(const DemuxSetup& setup,
+                                                   const ConfigStore::ToolPaths& tools) {
     if (setup.extensionType == QLatin1String(kMp4Extension))
-        return ExtractionCommand{QStringLiteral("MP4Box"), unquotedToolPath(tools.mp4box),
+        return ExtractionCommand{QStringLiteral("MP4Box"),
+                                 unquotedToolPath(tools.mp4box),
                                  {setup.chapterSourceInput, QStringLiteral("-dump-chap-ogg"),
                                   QStringLiteral("-out"), setup.output}};
     if (setup.extensionType == QLatin1String(kMkvExtension))
-        return ExtractionCommand{QStringLiteral("mkvextract"), unquotedToolPath(tools.mkvextract),
-                                 {setup.chapterSourceInput, QStringLiteral("chapters"), QStringLiteral("-s"),
-                                  setup.output}};
+        return ExtractionCommand{
+            QStringLiteral("mkvextract"),
+            unquotedToolPath(tools.mkvextract),
+            {setup.chapterSourceInput, QStringLiteral("chapters"), QStringLiteral("-s"), setup.output}};
     return std::nullopt;
 }
 
-OutputStamp OutputStamp::of(const QString& path)
-{
+OutputStamp OutputStamp::of(const QString& path) {
     const QFileInfo info(path);
     OutputStamp stamp;
     stamp.exists = info.isFile();
@@ -69,19 +67,16 @@ OutputStamp OutputStamp::of(const QString& path)
     return stamp;
 }
 
-bool OutputStamp::operator==(const OutputStamp& other) const
-{
+bool OutputStamp::operator==(const OutputStamp& other) const {
     return exists == other.exists && modified == other.modified && size == other.size;
 }
 
-QString missingToolStatus(const ExtractionCommand& command)
-{
+QString missingToolStatus(const ExtractionCommand& command) {
     return QStringLiteral("Failed: no %1 path is set").arg(command.toolName);
 }
 
-QString extractionStatus(const ExtractionCommand& command, const ToolResult& result, const OutputStamp& before,
-                         const QString& output)
-{
+QString extractionStatus(const ExtractionCommand& command, const ToolResult& result,
+                         const OutputStamp& before, const QString& output) {
     if (!result.started) {
         if (!toolExists(command.program))
             return QStringLiteral("Failed: %1 not found at %2").arg(command.toolName, command.program);
@@ -92,7 +87,9 @@ QString extractionStatus(const ExtractionCommand& command, const ToolResult& res
         return QStringLiteral("Failed: %1 crashed").arg(command.toolName);
     if (result.exitCode != 0) {
         if (complaint.isEmpty())
-            return QStringLiteral("Failed: %1 ended with status %2").arg(command.toolName).arg(result.exitCode);
+            return QStringLiteral("Failed: %1 ended with status %2")
+                .arg(command.toolName)
+                .arg(result.exitCode);
         return QStringLiteral("Failed: ") + complaint;
     }
     const OutputStamp after = OutputStamp::of(output);

@@ -7,8 +7,7 @@
 
 namespace corvane {
 
-void DemuxSetup::acceptSource(const QString& source, const QString& extension)
-{
+void DemuxSetup::acceptSource(const QString& source, const QString& extension) {
     chapterSourceInput = source;
     extensionType = extension;
     autofilesaveDirPath = QFileInfo(source).absolutePath();
@@ -16,8 +15,7 @@ void DemuxSetup::acceptSource(const QString& source, const QString& extension)
     setOutput(autofilesaveDirPath + QLatin1Char('/') + autosavefilename + QStringLiteral(".txt"));
 }
 
-void DemuxSetup::setOutput(const QString& path)
-{
+void DemuxSetup::setOutput(const QString& path) {
     output = normalisedPath(path);
     outputQuoted = QLatin1Char('"') + output + QLatin1Char('"');
 }

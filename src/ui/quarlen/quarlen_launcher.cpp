@@ -12,18 +12,14 @@
 namespace corvane {
 
 QuarlenLauncher::QuarlenLauncher(Services& services, QWidget* mainWindow, QObject* parent)
-    : QObject(parent), services_(services), mainWindow_(mainWindow)
-{
-}
+    : QObject(parent), services_(services), mainWindow_(mainWindow) {}
 
-QuarlenLauncher::~QuarlenLauncher()
-{
+QuarlenLauncher::~QuarlenLauncher() {
     // The window refers to the setup held here; it must not outlive it.
     delete window_.data();
 }
 
-void QuarlenLauncher::launch()
-{
+void QuarlenLauncher::launch() {
     if (window_) {
         window_->show();
         window_->raise();
@@ -33,11 +29,11 @@ void QuarlenLauncher::launch()
 
     // The tool paths are read from the file each time, so a path changed in the
     // Options menu since the last opening is used.
-    auto* window = new QuarlenWindow(services_, setup_, ConfigStore::readToolPaths(services_.config.filePath()),
-                                     mainWindow_);
+    auto* window = new QuarlenWindow(services_, setup_,
+                                     ConfigStore::readToolPaths(services_.config.filePath()), mainWindow_);
     makeDpiAware();
-    const QScreen* screen = mainWindow_ && mainWindow_->screen() ? mainWindow_->screen()
-                                                                 : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        mainWindow_ && mainWindow_->screen() ? mainWindow_->screen() : QGuiApplication::primaryScreen();
     if (screen)
         window->move(centredPosition(screen->size(), QSize(QuarlenWindow::kWidth, QuarlenWindow::kHeight)));
     window_ = window;
@@ -45,6 +41,8 @@ void QuarlenLauncher::launch()
     window->activateWindow();
 }
 
-QWidget* QuarlenLauncher::window() const { return window_; }
+QWidget* QuarlenLauncher::window() const {
+    return window_;
+}
 
 } // namespace corvane

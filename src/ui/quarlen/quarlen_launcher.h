@@ -14,7 +14,7 @@ namespace corvane {
 // openings while its controls start fresh.
 class QuarlenLauncher : public QObject {
     Q_OBJECT
-public:
+  public:
     QuarlenLauncher(Services& services, QWidget* mainWindow, QObject* parent = nullptr);
     ~QuarlenLauncher() override;
 
@@ -25,7 +25,7 @@ public:
     // What the window works on, kept between openings.
     const DemuxSetup& setup() const { return setup_; }
 
-private:
+  private:
     Services& services_;
     QWidget* mainWindow_;
     QPointer<QWidget> window_;

@@ -33,8 +33,7 @@ using widget_helpers::characterWidth;
 // A widget stretched across a grid cell with blank space around it (left, top,
 // right, bottom), like padding in a grid.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
-           const QMargins& space)
-{
+           const QMargins& space) {
     auto* box = new QHBoxLayout;
     box->setContentsMargins(space);
     box->setSpacing(0);
@@ -42,8 +41,7 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan,
     grid->addLayout(box, row, column, rowSpan, columnSpan);
 }
 
-HoverButton* makeButton(const QString& text, const QString& objectName, QWidget* parent)
-{
+HoverButton* makeButton(const QString& text, const QString& objectName, QWidget* parent) {
     auto* button = new HoverButton(text, parent);
     button->setObjectName(objectName);
     button->setMinimumWidth(characterWidth(button, 15));
@@ -53,21 +51,19 @@ HoverButton* makeButton(const QString& text, const QString& objectName, QWidget*
 // A path field asks for room for 30 characters, but gives way when the window is
 // narrower, so the window keeps its own size.
 class PathEntry : public QLineEdit {
-public:
+  public:
     using QLineEdit::QLineEdit;
-    QSize sizeHint() const override
-    {
+    QSize sizeHint() const override {
         return {characterWidth(this, 30) + 2 * frameWidth(), QLineEdit::sizeHint().height()};
     }
 
-private:
+  private:
     int frameWidth() const { return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this); }
 };
 
 // Path fields are read-only: shown disabled, and the program enables one only to
 // change its text. Drops on them are taken by the window, never as typed text.
-QLineEdit* makeEntry(const QString& objectName, const QString& accessibleName, QWidget* parent)
-{
+QLineEdit* makeEntry(const QString& objectName, const QString& accessibleName, QWidget* parent) {
     auto* field = new PathEntry(parent);
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);
@@ -80,8 +76,7 @@ QLineEdit* makeEntry(const QString& objectName, const QString& accessibleName, Q
 
 QuarlenWindow::QuarlenWindow(Services& services, DemuxSetup& setup, ConfigStore::ToolPaths tools,
                              QWidget* parent)
-    : QWidget(parent, Qt::Window), services_(services), setup_(setup), tools_(std::move(tools))
-{
+    : QWidget(parent, Qt::Window), services_(services), setup_(setup), tools_(std::move(tools)) {
     setObjectName(QStringLiteral("chap_extract_win"));
     setAccessibleName(QString::fromLatin1(kWindowTitle));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
@@ -97,8 +92,7 @@ QuarlenWindow::QuarlenWindow(Services& services, DemuxSetup& setup, ConfigStore:
     resize(kWidth, kHeight);
 }
 
-void QuarlenWindow::buildControls()
-{
+void QuarlenWindow::buildControls() {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
@@ -158,18 +152,18 @@ void QuarlenWindow::buildControls()
     drops->addTarget(inputEntry_, dropInput);
 }
 
-QString QuarlenWindow::statusText() const { return status_->text(); }
+QString QuarlenWindow::statusText() const {
+    return status_->text();
+}
 
-void QuarlenWindow::inputButtonCommands()
-{
-    const QString path = services_.dialogs.openFile(this, QStringLiteral("Select A File"), QStringLiteral("/"),
-                                                    QString::fromLatin1(kSourceFilter));
+void QuarlenWindow::inputButtonCommands() {
+    const QString path = services_.dialogs.openFile(this, QStringLiteral("Select A File"),
+                                                    QStringLiteral("/"), QString::fromLatin1(kSourceFilter));
     if (!path.isEmpty())
         updateFileInput(path);
 }
 
-void QuarlenWindow::updateFileInput(const QString& path)
-{
+void QuarlenWindow::updateFileInput(const QString& path) {
     inputEntry_->setEnabled(true);
     inputEntry_->clear();
     setup_.chapterSourceInput = path;
@@ -204,19 +198,17 @@ void QuarlenWindow::updateFileInput(const QString& path)
     extractButton_->setEnabled(false);
 }
 
-void QuarlenWindow::outputButtonCommands()
-{
-    const QString path = services_.dialogs.saveFile(this, QStringLiteral("Select a Save Location"),
-                                                    setup_.autofilesaveDirPath, setup_.autosavefilename,
-                                                    QString::fromLatin1(kOutputFilter), QStringLiteral(".txt"));
+void QuarlenWindow::outputButtonCommands() {
+    const QString path = services_.dialogs.saveFile(
+        this, QStringLiteral("Select a Save Location"), setup_.autofilesaveDirPath, setup_.autosavefilename,
+        QString::fromLatin1(kOutputFilter), QStringLiteral(".txt"));
     if (path.isEmpty())
         return;
     setup_.setOutput(path);
     widget_helpers::setReadOnlyText(outputEntry_, setup_.output);
 }
 
-void QuarlenWindow::startJob()
-{
+void QuarlenWindow::startJob() {
     const std::optional<ExtractionCommand> command = extractionCommand(setup_, tools_);
     if (!command)
         return;
@@ -237,7 +229,9 @@ void QuarlenWindow::startJob()
     // The status bar is short; the whole complaint stays a pointer rest away.
     const bool completed = text == QLatin1String(kExtractionCompleted);
     const QString details = result.output.trimmed();
-    status_->setToolTip(completed ? QString() : details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+    status_->setToolTip(completed           ? QString()
+                        : details.isEmpty() ? text
+                                            : text + QStringLiteral("\n\n") + details);
 }
 
 } // namespace corvane

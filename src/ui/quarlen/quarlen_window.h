@@ -17,7 +17,7 @@ struct DemuxSetup;
 // output text file, and extract the chapters with MP4Box or mkvextract.
 class QuarlenWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 446;
     static constexpr int kHeight = 250;
     static inline const char* const kStartText =
@@ -31,7 +31,7 @@ public:
     void updateFileInput(const QString& path);
     QString statusText() const;
 
-private:
+  private:
     void buildControls();
     void inputButtonCommands();
     void outputButtonCommands();

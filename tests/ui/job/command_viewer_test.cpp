@@ -14,9 +14,8 @@ namespace corvane::testing {
 namespace {
 
 class CommandViewerTest : public JobFixture {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         JobFixture::SetUp();
         host.tool = QStringLiteral("\"/opt/tools/MP4Box\"");
         host.setup.videoInput = QStringLiteral("/v/a.mp4");
@@ -25,22 +24,23 @@ protected:
         host.setup.setDefaultOutput(QStringLiteral("/v/a.mp4"));
         host.choices.videoLanguageName = QStringLiteral("English");
     }
-    QString shownText() const
-    {
-        return viewer.window()->findChild<QPlainTextEdit*>(QStringLiteral("encode_window_progress"))->toPlainText();
+    QString shownText() const {
+        return viewer.window()
+            ->findChild<QPlainTextEdit*>(QStringLiteral("encode_window_progress"))
+            ->toPlainText();
     }
     CommandViewer viewer{host};
 };
 
-TEST_F(CommandViewerTest, ShowsTheCommandAndCopiesItWithOneLineFeed)
-{
+TEST_F(CommandViewerTest, ShowsTheCommandAndCopiesItWithOneLineFeed) {
     viewer.viewCommand();
     QWidget* window = viewer.window();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Command Line"));
-    const QString expected = QStringLiteral(
-        "\"/opt/tools/MP4Box\" -add \"/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1\" -new \"/v/a.muxed_output.mp4\"");
+    const QString expected =
+        QStringLiteral("\"/opt/tools/MP4Box\" -add \"/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1\" -new "
+                       "\"/v/a.muxed_output.mp4\"");
     EXPECT_EQ(shownText(), expected);
     auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("encode_window_progress"));
     EXPECT_TRUE(text->isReadOnly());
@@ -54,8 +54,7 @@ TEST_F(CommandViewerTest, ShowsTheCommandAndCopiesItWithOneLineFeed)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected + QLatin1Char('\n'));
 }
 
-TEST_F(CommandViewerTest, ClosingHidesAndViewingAgainBringsTheSameWindowWithTheCurrentCommand)
-{
+TEST_F(CommandViewerTest, ClosingHidesAndViewingAgainBringsTheSameWindowWithTheCurrentCommand) {
     viewer.viewCommand();
     QPointer<QWidget> first = viewer.window();
     first->close();
@@ -76,8 +75,7 @@ TEST_F(CommandViewerTest, ClosingHidesAndViewingAgainBringsTheSameWindowWithTheC
     EXPECT_FALSE(first->isMinimized());
 }
 
-TEST_F(CommandViewerTest, APartThatCannotBeFormedShowsNothing)
-{
+TEST_F(CommandViewerTest, APartThatCannotBeFormedShowsNothing) {
     struct Case {
         const char* name;
         std::function<void(TestHost&)> change;

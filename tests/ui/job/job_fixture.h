@@ -20,7 +20,9 @@
 #include <ostream>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace corvane::testing {
 
@@ -39,8 +41,7 @@ struct TestHost : JobHost {
     QString mp4boxPath() const override { return tool; }
     QString shellOption() const override { return shell; }
     void chooseOutput() override { ++chooseOutputCalls; }
-    void clearInputs() override
-    {
+    void clearInputs() override {
         ++clearInputsCalls;
         setup = MuxSetup{};
         choices = MuxChoices{};
@@ -54,9 +55,8 @@ struct NoTools : ToolRunner {
 // A working folder with copies of the test media, a configuration file and the
 // services a window is built with.
 class JobFixture : public ::testing::Test {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         dir.enter();
         QDir().mkpath(QStringLiteral("Runtime"));
@@ -69,14 +69,12 @@ public:
     }
     void TearDown() override { dir.leave(); }
 
-    void setOption(const QString& section, const QString& value)
-    {
+    void setOption(const QString& section, const QString& value) {
         config->save(section, config_keys::kOptionKey, value);
     }
 
     // Copies a generated media file into the working folder.
-    QString media(const QString& name)
-    {
+    QString media(const QString& name) {
         const QString copy = dir.filePath(name);
         if (!QFile::exists(copy))
             EXPECT_TRUE(QFile::copy(testMedia(name), copy)) << name.toStdString();
@@ -84,23 +82,20 @@ public:
     }
 
     // The video input as the Video frame leaves it: path, frame rate, default output.
-    void useVideo(const QString& name, const QString& fps = QStringLiteral("23.976"))
-    {
+    void useVideo(const QString& name, const QString& fps = QStringLiteral("23.976")) {
         const QString path = media(name);
         host.setup.videoInput = path;
         host.setup.detectVideoFps = fps;
         host.setup.setDefaultOutput(path);
     }
-    void useAudio(const QString& name)
-    {
+    void useAudio(const QString& name) {
         host.setup.audioInput = media(name);
         host.setup.acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
         host.setup.acodecStream = QStringLiteral("Track 1");
     }
 
     // An executable script standing in for the tool; returns its quoted path.
-    QString fakeTool(const QByteArray& body)
-    {
+    QString fakeTool(const QByteArray& body) {
         const QString path = dir.filePath(QStringLiteral("fake_tool_%1.sh").arg(++fakeCount));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

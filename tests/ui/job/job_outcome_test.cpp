@@ -5,8 +5,7 @@
 namespace corvane {
 namespace {
 
-TEST(JobOutcome, OnlyANormalExitWithCodeZeroCompletes)
-{
+TEST(JobOutcome, OnlyANormalExitWithCodeZeroCompletes) {
     struct Row {
         bool started;
         QProcess::ExitStatus status;
@@ -19,7 +18,8 @@ TEST(JobOutcome, OnlyANormalExitWithCodeZeroCompletes)
         {true, QProcess::NormalExit, 1, "Job Failed!! (MP4Box exited with code 1)", "Job Failed"},
         {true, QProcess::NormalExit, -2, "Job Failed!! (MP4Box exited with code -2)", "Job Failed"},
         {true, QProcess::CrashExit, 0, "Job Failed!! (MP4Box crashed)", "Job Failed"},
-        {false, QProcess::NormalExit, 0, "Job Failed!! (MP4Box could not be started: No such file)", "Job Failed"},
+        {false, QProcess::NormalExit, 0, "Job Failed!! (MP4Box could not be started: No such file)",
+         "Job Failed"},
     };
     for (const Row& row : rows) {
         const JobOutcome outcome = judgeExit(QStringLiteral("MP4Box"), row.started, row.status, row.code,

@@ -14,17 +14,16 @@
 #include <functional>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvane::testing {
 namespace {
 
 class StartJob : public JobFixture {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         JobFixture::SetUp();
         launcher = std::make_unique<JobLauncher>(*services, host, autoClose);
         QObject::connect(launcher.get(), &JobLauncher::jobStarted, [this](MuxJob* job) {
@@ -32,15 +31,13 @@ protected:
             QObject::connect(job, &MuxJob::stepChanged, [this](const QString& text) { steps.append(text); });
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         launcher.reset(); // ends whatever still runs and closes its window
         JobFixture::TearDown();
     }
 
     // Starts one job and waits for its end; the window stays open (auto-close off).
-    MuxJob* runToEnd()
-    {
+    MuxJob* runToEnd() {
         const qsizetype before = started.size();
         launcher->checkForExistingOutput();
         if (started.size() != before + 1)
@@ -50,8 +47,7 @@ protected:
         return job;
     }
 
-    QString trackValue(const QString& file, const QString& type, int index, const QString& name)
-    {
+    QString trackValue(const QString& file, const QString& type, int index, const QString& name) {
         const std::optional<MediaReport> report = inspector.inspect(file);
         if (!report)
             return QStringLiteral("<unreadable>");
@@ -66,8 +62,7 @@ protected:
     QStringList steps;
 };
 
-TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked)
-{
+TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked) {
     useVideo(QStringLiteral("video.h264"));
     host.choices.videoLanguageName = QStringLiteral("English");
     setOption(config_keys::kResetOnStartSection, QStringLiteral("on"));
@@ -76,7 +71,8 @@ TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked)
     MuxJob* job = runToEnd();
     ASSERT_TRUE(job);
     EXPECT_EQ(host.clearInputsCalls, 1); // right after the start, while the job runs from its own copy
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("Step 1 out of 2"), QStringLiteral("Muxing imports to .Mp4")}));
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("Step 1 out of 2"), QStringLiteral("Muxing imports to .Mp4")}));
     ProgressWindow* window = job->window();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("video"));
@@ -87,10 +83,14 @@ TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked)
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_EQ(jobs.runningCount(), 0);
 
-    EXPECT_EQ(trackValue(output, QStringLiteral("Video"), 0, QStringLiteral("Format")), QStringLiteral("AVC"));
-    EXPECT_EQ(trackValue(output, QStringLiteral("Video"), 0, QStringLiteral("FrameRate")), QStringLiteral("23.976"));
-    EXPECT_EQ(trackValue(output, QStringLiteral("Video"), 0, QStringLiteral("Language")), QStringLiteral("en"));
-    EXPECT_EQ(trackValue(output, QStringLiteral("Audio"), 0, QStringLiteral("Format")), QStringLiteral("<no track>"));
+    EXPECT_EQ(trackValue(output, QStringLiteral("Video"), 0, QStringLiteral("Format")),
+              QStringLiteral("AVC"));
+    EXPECT_EQ(trackValue(output, QStringLiteral("Video"), 0, QStringLiteral("FrameRate")),
+              QStringLiteral("23.976"));
+    EXPECT_EQ(trackValue(output, QStringLiteral("Video"), 0, QStringLiteral("Language")),
+              QStringLiteral("en"));
+    EXPECT_EQ(trackValue(output, QStringLiteral("Audio"), 0, QStringLiteral("Format")),
+              QStringLiteral("<no track>"));
 
     // After the end a close request closes the window without a question.
     window->close();
@@ -98,8 +98,7 @@ TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked)
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChapters)
-{
+TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChapters) {
     useVideo(QStringLiteral("video.h264"));
     useAudio(QStringLiteral("audio.m4a"));
     host.setup.videoTitleCmdInput = QStringLiteral(":name=Main Video");
@@ -144,8 +143,7 @@ TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChap
     }
 }
 
-TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing)
-{
+TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
     struct Case {
         const char* name;
         std::function<void(TestHost&)> change;
@@ -190,8 +188,7 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing)
     }
 }
 
-TEST_F(StartJob, ExistingOutputAsksBeforeOverwriting)
-{
+TEST_F(StartJob, ExistingOutputAsksBeforeOverwriting) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
         dialogs.calls.clear();
@@ -206,8 +203,9 @@ TEST_F(StartJob, ExistingOutputAsksBeforeOverwriting)
         dialogs.yesNoAnswers = {yes};
 
         MuxJob* job = runToEnd();
-        EXPECT_EQ(dialogs.messageLog(),
-                  QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)});
+        EXPECT_EQ(
+            dialogs.messageLog(),
+            QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)});
         if (yes) {
             ASSERT_TRUE(job);
             EXPECT_EQ(job->outcome()->end, JobEnd::Completed);
@@ -221,8 +219,7 @@ TEST_F(StartJob, ExistingOutputAsksBeforeOverwriting)
     }
 }
 
-TEST_F(StartJob, FailedJobNamesItsCauseAndStaysOpenWhateverAutoCloseSays)
-{
+TEST_F(StartJob, FailedJobNamesItsCauseAndStaysOpenWhateverAutoCloseSays) {
     struct Case {
         const char* name;
         std::function<void(StartJob&)> prepare;
@@ -238,10 +235,14 @@ TEST_F(StartJob, FailedJobNamesItsCauseAndStaysOpenWhateverAutoCloseSays)
              t.host.setup.videoInput = broken.fileName();
          },
          QStringLiteral("Job Failed!! (MP4Box exited with code ")},
-        {"tool crashes", [](StartJob& t) { t.host.tool = t.fakeTool("echo 'Importing: |  | (00/100)'\nkill -SEGV $$"); },
+        {"tool crashes",
+         [](StartJob& t) { t.host.tool = t.fakeTool("echo 'Importing: |  | (00/100)'\nkill -SEGV $$"); },
          QStringLiteral("Job Failed!! (fake_tool_1.sh crashed)")},
         {"tool missing",
-         [](StartJob& t) { t.host.tool = QLatin1Char('"') + t.dir.filePath(QStringLiteral("Apps/none/MP4Box")) + QLatin1Char('"'); },
+         [](StartJob& t) {
+             t.host.tool =
+                 QLatin1Char('"') + t.dir.filePath(QStringLiteral("Apps/none/MP4Box")) + QLatin1Char('"');
+         },
          QStringLiteral("Job Failed!! (MP4Box could not be started: ")},
     };
     setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
@@ -268,19 +269,20 @@ TEST_F(StartJob, FailedJobNamesItsCauseAndStaysOpenWhateverAutoCloseSays)
     }
 }
 
-TEST_F(StartJob, StoppingEndsTheWholeProcessTreeAndLeavesNoOutput)
-{
+TEST_F(StartJob, StoppingEndsTheWholeProcessTreeAndLeavesNoOutput) {
     useVideo(QStringLiteral("video.h264"));
     // A tool that reports a stage and then waits on a child of its own.
     const QString pidFile = dir.filePath(QStringLiteral("child.pid"));
-    host.tool = fakeTool("echo 'Importing: |  | (00/100)'\nsleep 60 &\necho $! > '" + pidFile.toUtf8() + "'\nwait");
+    host.tool =
+        fakeTool("echo 'Importing: |  | (00/100)'\nsleep 60 &\necho $! > '" + pidFile.toUtf8() + "'\nwait");
     dialogs.yesNoAnswers = {false, true};
 
     launcher->checkForExistingOutput();
     ASSERT_EQ(started.size(), 1);
     QPointer<MuxJob> job = started.first();
     QPointer<ProgressWindow> window = job->window();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pidFile) && window->stepText() == "Step 1 out of 2"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(pidFile) && window->stepText() == "Step 1 out of 2"; }, 10000));
     const qint64 toolPid = job->processId();
     QFile pidText(pidFile);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pidFile).size() > 0; }, 5000));
@@ -305,10 +307,9 @@ TEST_F(StartJob, StoppingEndsTheWholeProcessTreeAndLeavesNoOutput)
 // Answers the stop question only once the job has ended meanwhile, as a user who
 // reads slowly would: the window must survive until the answer.
 class SlowAnswer : public ScriptedDialogs {
-public:
+  public:
     std::function<bool()> ready;
-    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override
-    {
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override {
         EXPECT_TRUE(QTest::qWaitFor(ready, 10000));
         QTest::qWait(50);
         EXPECT_TRUE(parent && parent->isVisible());
@@ -316,16 +317,15 @@ public:
     }
 };
 
-TEST_F(StartJob, JobEndingWhileTheStopQuestionIsOpenKeepsTheWindowUntilTheAnswer)
-{
+TEST_F(StartJob, JobEndingWhileTheStopQuestionIsOpenKeepsTheWindowUntilTheAnswer) {
     setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
         host.setup = MuxSetup{};
         useVideo(QStringLiteral("video.h264"));
         const QString go = dir.filePath(QStringLiteral("go_%1").arg(yes));
-        host.tool = fakeTool("echo 'Importing: |  | (00/100)'\nwhile [ ! -e '" + go.toUtf8()
-                             + "' ]; do sleep 0.05; done\necho 'Importing: |==| (100/100)'");
+        host.tool = fakeTool("echo 'Importing: |  | (00/100)'\nwhile [ ! -e '" + go.toUtf8() +
+                             "' ]; do sleep 0.05; done\necho 'Importing: |==| (100/100)'");
         SlowAnswer slow;
         slow.yesNoAnswers = {yes};
         Services slowServices{*config, inspector, slow, tools, browser, jobs};
@@ -341,12 +341,12 @@ TEST_F(StartJob, JobEndingWhileTheStopQuestionIsOpenKeepsTheWindowUntilTheAnswer
         };
         window->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() && job.isNull(); }, 10000));
-        EXPECT_EQ(slow.messageLog(), QStringList{QStringLiteral("yesno|Prompt|Are you sure you want to stop the mux?")});
+        EXPECT_EQ(slow.messageLog(),
+                  QStringList{QStringLiteral("yesno|Prompt|Are you sure you want to stop the mux?")});
     }
 }
 
-TEST_F(StartJob, StoppedMuxerLeavesNothingAtTheOutputName)
-{
+TEST_F(StartJob, StoppedMuxerLeavesNothingAtTheOutputName) {
     // The muxer reads its video from a pipe that is fed half the file and then held
     // open: it is mid-job for as long as the test wants.
     const QString fifo = dir.filePath(QStringLiteral("slow.h264"));
@@ -377,11 +377,11 @@ TEST_F(StartJob, StoppedMuxerLeavesNothingAtTheOutputName)
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
-TEST_F(StartJob, TwoJobsRunAtOnceEachWithItsWindowAndTheSharedAutoClose)
-{
+TEST_F(StartJob, TwoJobsRunAtOnceEachWithItsWindowAndTheSharedAutoClose) {
     // Both tools wait for a go file, so both are running while the choice changes.
     const QString go = dir.filePath(QStringLiteral("go"));
-    const QByteArray waitForGo = "echo 'Importing: |  | (00/100)'\nwhile [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.05; done\n"
+    const QByteArray waitForGo = "echo 'Importing: |  | (00/100)'\nwhile [ ! -e '" + go.toUtf8() +
+                                 "' ]; do sleep 0.05; done\n"
                                  "echo 'Importing: |==| (00/100)'\n";
     setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
     QList<QPointer<ProgressWindow>> windows;
@@ -429,8 +429,7 @@ TEST_F(StartJob, TwoJobsRunAtOnceEachWithItsWindowAndTheSharedAutoClose)
     EXPECT_TRUE(QTest::qWaitFor([&] { return third.isNull(); }, 10000));
 }
 
-TEST_F(StartJob, DebugModeNeedsATerminalAndOtherShellsRunNothing)
-{
+TEST_F(StartJob, DebugModeNeedsATerminalAndOtherShellsRunNothing) {
     useVideo(QStringLiteral("video.h264"));
     setOption(config_keys::kResetOnStartSection, QStringLiteral("on"));
 

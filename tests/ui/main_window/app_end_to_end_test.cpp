@@ -2,9 +2,10 @@
 // real MediaInfo, the included muxer and mkvextract from the Apps folder, drops and
 // button clicks, scripted answers for every box and dialog.
 
-#include "ui/main_window/shell_fixture.h"
 #include "support/process_probe.h"
+#include "ui/main_window/shell_fixture.h"
 
+#include "support/drop_simulator.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/hover_button.h"
 #include "ui/job/job_launcher.h"
@@ -13,7 +14,6 @@
 #include "ui/main_window/main_panel.h"
 #include "ui/quarlen/quarlen_launcher.h"
 #include "ui/track_choice/track_choice_window.h"
-#include "support/drop_simulator.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -37,23 +37,20 @@ namespace {
 
 constexpr int kJobTimeoutMs = 60000;
 
-QByteArray textOf(const QString& file)
-{
+QByteArray textOf(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll().replace("\r\n", "\n") : QByteArray();
 }
 
 class EndToEnd : public ShellTest {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         ShellTest::SetUp();
         includeBoth();
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("user files")));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
 #ifndef Q_OS_WIN
         if (feed_ >= 0)
             ::close(feed_);
@@ -61,15 +58,15 @@ public:
         ShellTest::TearDown();
     }
 
-    MainWindow& start(const QString& resetOnStart = QStringLiteral("off"))
-    {
+    MainWindow& start(const QString& resetOnStart = QStringLiteral("off")) {
         ConfigValues values;
         values.debug = QStringLiteral("Default");
         values.autoClose = QStringLiteral("off");
         values.resetOnStart = resetOnStart;
         writeText(configText(values));
         MainWindow& w = startWindow();
-        QObject::connect(w.jobLauncher(), &JobLauncher::jobStarted, [this](MuxJob* job) { started.append(job); });
+        QObject::connect(w.jobLauncher(), &JobLauncher::jobStarted,
+                         [this](MuxJob* job) { started.append(job); });
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         // Start-up tells that the included tools are used.
         EXPECT_EQ(dialogs.messageLog().size(), 2) << dialogs.messageLog().join('\n').toStdString();
@@ -77,41 +74,39 @@ public:
         return w;
     }
 
-    template <class T = QWidget>
-    T* control(const char* name) const
-    {
+    template <class T = QWidget> T* control(const char* name) const {
         T* found = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QString text(const char* name) const { return control<QLineEdit>(name)->text(); }
-    void click(const char* name) const
-    {
+    QString text(const char* name) const {
+        return control<QLineEdit>(name)->text();
+    }
+    void click(const char* name) const {
         QPushButton* button = control<QPushButton>(name);
         ASSERT_TRUE(button->isEnabled()) << name;
         button->click();
     }
 
     // The user's files live in a folder of their own, away from the program's folder.
-    QString userFile(const QString& name) const { return absolute(QStringLiteral("user files/") + name); }
+    QString userFile(const QString& name) const {
+        return absolute(QStringLiteral("user files/") + name);
+    }
 
-    QString copyOfMedia(const QString& name, const QString& as) const
-    {
+    QString copyOfMedia(const QString& name, const QString& as) const {
         const QString target = userFile(as);
         EXPECT_TRUE(QFile::copy(testMedia(name), target)) << name.toStdString();
         return target;
     }
 
     // The video given by a drop on its path field, as a user gives it.
-    void dropVideo(const QString& path)
-    {
+    void dropVideo(const QString& path) {
         ASSERT_TRUE(dropFiles(control("input_entry"), {path}));
         ASSERT_EQ(window->panel()->muxSetup().videoInput.value_or(QString()), path);
     }
 
     // The three-audio file through the audio "Open File" dialog, its second track chosen.
-    void openThreeAudioAndChooseSecond(const QString& path)
-    {
+    void openThreeAudioAndChooseSecond(const QString& path) {
         dialogs.openAnswers.push_back(path);
         click("audio_input_button");
         auto* choice = window->findChild<TrackChoiceWindow*>();
@@ -122,11 +117,11 @@ public:
         choice->choiceMenu()->setCurrentIndex(1);
         choice->chooseButton()->click();
         EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<TrackChoiceWindow*>() == nullptr; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->findChild<TrackChoiceWindow*>() == nullptr; }, 5000));
     }
 
-    void setDelay(const QString& t) const
-    {
+    void setDelay(const QString& t) const {
         auto* edit = control<QAbstractSpinBox>("audio_delay_spinbox")->findChild<QLineEdit*>();
         edit->selectAll();
         QTest::keyClicks(edit, t);
@@ -137,8 +132,7 @@ public:
     struct Inputs {
         QString video, audio, subtitle, chapters, output;
     };
-    Inputs fillAllInputs(const QString& stem = QStringLiteral("film"))
-    {
+    Inputs fillAllInputs(const QString& stem = QStringLiteral("film")) {
         Inputs in;
         in.video = copyOfMedia(QStringLiteral("with_chapters.mp4"), stem + QStringLiteral(".mp4"));
         in.audio = copyOfMedia(QStringLiteral("three_audio.mp4"), QStringLiteral("dub.mp4"));
@@ -147,7 +141,8 @@ public:
         in.output = userFile(stem + QStringLiteral(".muxed_output.mp4"));
 
         dropVideo(in.video);
-        EXPECT_EQ(text("chapter_input_entry"), QStringLiteral("Imported chapters from: \"%1.mp4\"").arg(stem));
+        EXPECT_EQ(text("chapter_input_entry"),
+                  QStringLiteral("Imported chapters from: \"%1.mp4\"").arg(stem));
         EXPECT_EQ(textOf(in.chapters), textOf(testMedia(QStringLiteral("chapters.txt"))));
         EXPECT_EQ(text("output_entry"), in.output);
         EXPECT_EQ(text("fps_entry"), QStringLiteral("23.976"));
@@ -171,22 +166,22 @@ public:
         return in;
     }
 
-    QString expectedView(const Inputs& in) const
-    {
-        return window->mp4boxPath() + " -add \"" + in.video + "#1:name=Main Feature:lang=spa:fps=23.976:ID=1\"" +
-               " -add \"" + in.audio + "#3:name=Dub Track:delay=-500:lang=ger:ID=2\"" + " -add \"" + in.subtitle +
+    QString expectedView(const Inputs& in) const {
+        return window->mp4boxPath() + " -add \"" + in.video +
+               "#1:name=Main Feature:lang=spa:fps=23.976:ID=1\"" + " -add \"" + in.audio +
+               "#3:name=Dub Track:delay=-500:lang=ger:ID=2\"" + " -add \"" + in.subtitle +
                "#1:name=Subs FR:lang=fre:ID=3\"" + " -add \"" + in.chapters + ":fps=23.976\"" + " -new \"" +
                in.output + "\"";
     }
 
     // Waits until the job says "Job Completed" in its window.
-    void waitForCompletion(const QPointer<MuxJob>& job)
-    {
+    void waitForCompletion(const QPointer<MuxJob>& job) {
         ASSERT_TRUE(job);
         QPointer<ProgressWindow> progress = job->window();
         ASSERT_TRUE(progress);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !progress || progress->stepText() == QStringLiteral("Job Completed"); }, kJobTimeoutMs));
+            [&] { return !progress || progress->stepText() == QStringLiteral("Job Completed"); },
+            kJobTimeoutMs));
         ASSERT_TRUE(progress);
         EXPECT_TRUE(progress->logText().contains(QStringLiteral("Job Completed!!")));
         EXPECT_TRUE(progress->isVisible()); // auto-close is off
@@ -196,8 +191,7 @@ public:
 
     // What the muxed file holds: the four tracks with their IDs, languages and titles,
     // the second audio track of the audio file, the chapters.
-    void checkOutput(const Inputs& in)
-    {
+    void checkOutput(const Inputs& in) {
         const std::optional<MediaReport> out = media.inspect(in.output);
         ASSERT_TRUE(out);
         QStringList kinds;
@@ -235,11 +229,11 @@ public:
         EXPECT_EQ(size, sourceAudio[1]->value(bytes).value_or(QString("?")));
         EXPECT_NE(size, sourceAudio[0]->value(bytes).value_or(QString("?")));
         EXPECT_NE(size, sourceAudio[2]->value(bytes).value_or(QString("?")));
-        EXPECT_EQ(outAudio[0]->value(QStringLiteral("SamplingRate")).value_or(QString()), QStringLiteral("48000"));
+        EXPECT_EQ(outAudio[0]->value(QStringLiteral("SamplingRate")).value_or(QString()),
+                  QStringLiteral("48000"));
     }
 
-    QString viewText() const
-    {
+    QString viewText() const {
         QWidget* viewer = window->commandViewer()->window();
         if (!viewer)
             return {};
@@ -251,15 +245,15 @@ public:
     int feed_ = -1;
 };
 
-TEST_F(EndToEnd, FullJobFromDropToMuxedFile)
-{
+TEST_F(EndToEnd, FullJobFromDropToMuxedFile) {
     MainWindow& w = start();
     const Inputs in = fillAllInputs();
 
     click("show_command");
     ASSERT_NE(w.commandViewer()->window(), nullptr);
     EXPECT_TRUE(w.commandViewer()->window()->isVisible());
-    EXPECT_TRUE(w.mp4boxPath().startsWith('"') && w.mp4boxPath().endsWith(QStringLiteral("Apps/mp4box/MP4Box\"")))
+    EXPECT_TRUE(w.mp4boxPath().startsWith('"') &&
+                w.mp4boxPath().endsWith(QStringLiteral("Apps/mp4box/MP4Box\"")))
         << w.mp4boxPath().toStdString();
     EXPECT_EQ(viewText(), expectedView(in));
 
@@ -273,7 +267,8 @@ TEST_F(EndToEnd, FullJobFromDropToMuxedFile)
     QPointer<ProgressWindow> progress = started[0]->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !started[0]->running(); }, kJobTimeoutMs));
     // Video, audio and subtitle imports, then the writing of the file.
-    EXPECT_EQ(steps, QStringList({"Step 1 out of 4", "Step 2 out of 4", "Step 3 out of 4", "Muxing imports to .Mp4"}));
+    EXPECT_EQ(steps, QStringList({"Step 1 out of 4", "Step 2 out of 4", "Step 3 out of 4",
+                                  "Muxing imports to .Mp4"}));
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->percent(), 100);
     EXPECT_TRUE(progress->logText().contains(QStringLiteral("Importing SRT")));
@@ -300,8 +295,7 @@ TEST_F(EndToEnd, FullJobFromDropToMuxedFile)
     EXPECT_EQ(second->tracksOfType(QStringLiteral("Audio")).size(), 1u);
 }
 
-TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn)
-{
+TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn) {
     start(QStringLiteral("on"));
     // A name with blanks, quotes, a hash and letters outside ASCII goes through unharmed.
     const Inputs in = fillAllInputs(QStringLiteral("odd name Ünï 'q' #1"));
@@ -315,8 +309,9 @@ TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn)
     EXPECT_FALSE(setup.audioInput);
     EXPECT_FALSE(setup.subtitleInput);
     EXPECT_FALSE(setup.chapterInput);
-    for (const char* field : {"input_entry", "audio_input_entry", "subtitle_input_entry", "chapter_input_entry",
-                              "output_entry", "video_title_entrybox", "audio_title_entrybox"})
+    for (const char* field :
+         {"input_entry", "audio_input_entry", "subtitle_input_entry", "chapter_input_entry", "output_entry",
+          "video_title_entrybox", "audio_title_entrybox"})
         EXPECT_EQ(text(field), QString()) << field;
 
     // Ticking "Automatically Close" in the running job's window ticks the Options menu's
@@ -325,8 +320,9 @@ TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn)
     ASSERT_TRUE(progress);
     ASSERT_FALSE(progress->autoCloseBox()->isChecked());
     progress->autoCloseBox()->click();
-    QAction* menuOn = window->menuAction(
-        {QStringLiteral("Options"), QStringLiteral("Auto-Close Progress Window On Completion"), QStringLiteral("On")});
+    QAction* menuOn = window->menuAction({QStringLiteral("Options"),
+                                          QStringLiteral("Auto-Close Progress Window On Completion"),
+                                          QStringLiteral("On")});
     ASSERT_NE(menuOn, nullptr);
     EXPECT_TRUE(menuOn->isChecked());
     EXPECT_EQ(config->value(config_keys::kAutoCloseSection, config_keys::kOptionKey), QStringLiteral("on"));
@@ -335,8 +331,7 @@ TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn)
     checkOutput(in);
 }
 
-TEST_F(EndToEnd, RefusedJobsStartNothing)
-{
+TEST_F(EndToEnd, RefusedJobsStartNothing) {
     start();
     const QString video = copyOfMedia(QStringLiteral("with_chapters.mp4"), QStringLiteral("clip.mp4"));
     const QString output = userFile(QStringLiteral("clip.muxed_output.mp4"));
@@ -347,15 +342,18 @@ TEST_F(EndToEnd, RefusedJobsStartNothing)
 
     const struct {
         const char* label;
-        const char* removeButton;    // the "X" pressed before Start Job, or nullptr
-        bool outputExists;           // an existing output, answered "no"
-        QStringList boxes;           // message boxes in order
+        const char* removeButton; // the "X" pressed before Start Job, or nullptr
+        bool outputExists;        // an existing output, answered "no"
+        QStringList boxes;        // message boxes in order
         int saveDialogs;
     } cases[] = {
         {"output removed", "delete_output_button", false, {noOutputBox}, 0},
         {"video removed, chapters kept", "delete_input_button", false, {videoBox, chapterBox}, 0},
-        {"existing output kept", nullptr, true,
-         {QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)}, 1},
+        {"existing output kept",
+         nullptr,
+         true,
+         {QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -383,19 +381,19 @@ TEST_F(EndToEnd, RefusedJobsStartNothing)
     }
 }
 
-TEST_F(EndToEnd, DebugShellWithoutATerminalSaysSoAndKeepsTheInputs)
-{
+TEST_F(EndToEnd, DebugShellWithoutATerminalSaysSoAndKeepsTheInputs) {
     // The test's PATH holds no terminal program.
     start(QStringLiteral("on"));
-    trigger({QStringLiteral("Options"), QStringLiteral("Shell Options"), QStringLiteral("CMD Shell (Debug)")});
+    trigger(
+        {QStringLiteral("Options"), QStringLiteral("Shell Options"), QStringLiteral("CMD Shell (Debug)")});
     EXPECT_EQ(config->value(config_keys::kDebugSection, config_keys::kOptionKey), QStringLiteral("Debug"));
     const QString video = copyOfMedia(QStringLiteral("video_only.mp4"), QStringLiteral("debug.mp4"));
     dropVideo(video);
 
     click("start_button");
     ASSERT_EQ(dialogs.messageLog().size(), 1);
-    EXPECT_TRUE(dialogs.messageLog()[0].startsWith(
-        QStringLiteral("error|Error!|Debug mode shows the command in a terminal window, and none could be started.")))
+    EXPECT_TRUE(dialogs.messageLog()[0].startsWith(QStringLiteral(
+        "error|Error!|Debug mode shows the command in a terminal window, and none could be started.")))
         << dialogs.messageLog()[0].toStdString();
     EXPECT_TRUE(started.isEmpty());
     // Nothing ran, so nothing was reset.
@@ -403,8 +401,7 @@ TEST_F(EndToEnd, DebugShellWithoutATerminalSaysSoAndKeepsTheInputs)
     EXPECT_FALSE(QFileInfo::exists(*window->panel()->muxSetup().output));
 }
 
-TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens)
-{
+TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
     start();
     const QByteArray expected = textOf(testMedia(QStringLiteral("chapters.txt")));
     for (const QString medium : {QStringLiteral("with_chapters.mkv"), QStringLiteral("with_chapters.mp4")}) {
@@ -420,7 +417,8 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens)
         ASSERT_TRUE(extract->isEnabled()) << dialogs.messageLog().join('\n').toStdString();
         const QString output = quarlen->findChild<QLineEdit*>(QStringLiteral("output_entry"))->text();
         extract->click();
-        EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(), QStringLiteral("Completed!"));
+        EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(),
+                  QStringLiteral("Completed!"));
         EXPECT_EQ(textOf(output), expected) << output.toStdString();
         // Closed, it opens again from the menu for the next file.
         QPointer<QWidget> closed = quarlen;
@@ -442,8 +440,7 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens)
 
 #ifndef Q_OS_WIN
 // A named pipe keeps the muxer mid-job for as long as the test needs.
-TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput)
-{
+TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput) {
     start();
     // The video is given as a file; before the job starts it is replaced by a pipe fed
     // half the stream and held open, so the muxer stays mid-job.
@@ -471,7 +468,8 @@ TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput)
             return ::ioctl(feed_, FIONREAD, &unread) == 0 && unread == 0;
         },
         10000));
-    ASSERT_TRUE(job && job->running()) << (job && job->window() ? job->window()->logText().toStdString() : "");
+    ASSERT_TRUE(job && job->running())
+        << (job && job->window() ? job->window()->logText().toStdString() : "");
 
     dialogs.calls.clear();
     dialogs.yesNoAnswers = {true};

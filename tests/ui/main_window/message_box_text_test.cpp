@@ -53,9 +53,11 @@ TEST(MessageBoxTextTest, TextIsShownAsWrittenInEveryKindOfBox) {
              return false;
          },
          QMessageBox::Ok, QMessageBox::Critical, false},
-        {"yes", [](QtDialogs& d, const QString& t) { return d.askYesNo(nullptr, QStringLiteral("Prompt"), t); },
+        {"yes",
+         [](QtDialogs& d, const QString& t) { return d.askYesNo(nullptr, QStringLiteral("Prompt"), t); },
          QMessageBox::Yes, QMessageBox::Question, true},
-        {"no", [](QtDialogs& d, const QString& t) { return d.askYesNo(nullptr, QStringLiteral("Prompt"), t); },
+        {"no",
+         [](QtDialogs& d, const QString& t) { return d.askYesNo(nullptr, QStringLiteral("Prompt"), t); },
          QMessageBox::No, QMessageBox::Question, false},
     };
     for (const BoxCase& c : cases) {

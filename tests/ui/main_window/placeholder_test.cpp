@@ -1,3 +1,5 @@
 #include <gtest/gtest.h>
 
-TEST(Placeholder_main_window, Builds) { SUCCEED(); }
+TEST(Placeholder_main_window, Builds) {
+    SUCCEED();
+}

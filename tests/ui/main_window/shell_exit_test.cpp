@@ -12,25 +12,23 @@ const QString kResetBox =
     QStringLiteral("yesno|Warning|Are you sure you want to reset the config.ini file settings?");
 
 // A long-running child standing for a mux job.
-std::unique_ptr<QProcess> startSleeper()
-{
+std::unique_ptr<QProcess> startSleeper() {
     auto process = std::make_unique<QProcess>();
     // The tests empty the PATH, so the program is named in full.
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    const QString sleep = QStandardPaths::findExecutable(
+        QStringLiteral("sleep"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
     process->start(sleep, {QStringLiteral("300")});
     EXPECT_TRUE(process->waitForStarted());
     return process;
 }
 
-bool ended(QProcess& process)
-{
+bool ended(QProcess& process) {
     return process.state() == QProcess::NotRunning || process.waitForFinished(10000);
 }
 
 class ShellExit : public ShellTest {
-public:
-    void TearDown() override
-    {
+  public:
+    void TearDown() override {
         for (QProcess* p : {ownJob.get(), otherInstanceJob.get()})
             if (p && p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -42,8 +40,7 @@ public:
     std::unique_ptr<QProcess> otherInstanceJob;
 };
 
-TEST_F(ShellExit, ExitAnsweredNoKeepsWindowAndJobs)
-{
+TEST_F(ShellExit, ExitAnsweredNoKeepsWindowAndJobs) {
     includeBoth();
     MainWindow& w = startWindow();
     ownJob = startSleeper();
@@ -60,8 +57,7 @@ TEST_F(ShellExit, ExitAnsweredNoKeepsWindowAndJobs)
     EXPECT_EQ(ownJob->state(), QProcess::Running);
 }
 
-TEST_F(ShellExit, ExitAnsweredYesEndsOwnJobsOnly)
-{
+TEST_F(ShellExit, ExitAnsweredYesEndsOwnJobsOnly) {
     includeBoth();
     MainWindow& w = startWindow();
     ownJob = startSleeper();
@@ -79,8 +75,7 @@ TEST_F(ShellExit, ExitAnsweredYesEndsOwnJobsOnly)
     EXPECT_EQ(otherInstanceJob->state(), QProcess::Running);
 }
 
-TEST_F(ShellExit, ResetEmptiesSettingsKeepsChapterImportAndEnds)
-{
+TEST_F(ShellExit, ResetEmptiesSettingsKeepsChapterImportAndEnds) {
     includeBoth();
     writeText("[auto_chapter_import]\noption = off\n\n[debug_option]\noption = Debug\n\n");
     MainWindow& w = startWindow();
@@ -105,8 +100,7 @@ TEST_F(ShellExit, ResetEmptiesSettingsKeepsChapterImportAndEnds)
     EXPECT_TRUE(ended(*ownJob));
 }
 
-TEST_F(ShellExit, ResetAnsweredNoChangesNothing)
-{
+TEST_F(ShellExit, ResetAnsweredNoChangesNothing) {
     includeBoth();
     MainWindow& w = startWindow();
     const QByteArray before = configBytes();
@@ -121,8 +115,7 @@ TEST_F(ShellExit, ResetAnsweredNoChangesNothing)
     EXPECT_EQ(programEnded, 0);
 }
 
-TEST_F(ShellExit, ResetThatCannotWriteSaysSoAndStillEnds)
-{
+TEST_F(ShellExit, ResetThatCannotWriteSaysSoAndStillEnds) {
     includeBoth();
     MainWindow& w = startWindow();
     // The file turns into a folder: the reset cannot be written.

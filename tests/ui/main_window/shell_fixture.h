@@ -30,7 +30,7 @@ namespace corvane::testing {
 // Records every page it is asked to open and how many message boxes had been shown by
 // then, so a test can tell a page opened after its box.
 class RecordingBrowser : public BrowserOpener {
-public:
+  public:
     explicit RecordingBrowser(const ScriptedDialogs& dialogs) : dialogs_(dialogs) {}
     void open(const QUrl& url) override { opened.push_back({url, int(dialogs_.calls.size())}); }
     struct Opened {
@@ -39,7 +39,7 @@ public:
     };
     std::vector<Opened> opened;
 
-private:
+  private:
     const ScriptedDialogs& dialogs_;
 };
 
@@ -54,8 +54,7 @@ struct ConfigValues {
 };
 
 // The file the program writes for these values when it created every section itself.
-inline QByteArray configText(const ConfigValues& v)
-{
+inline QByteArray configText(const ConfigValues& v) {
     const QList<QPair<QString, QString>> rows{
         {QStringLiteral("[mp4box_path]\npath = "), v.mp4box},
         {QStringLiteral("[mkvextract_path]\npath = "), v.mkvextract},
@@ -70,23 +69,22 @@ inline QByteArray configText(const ConfigValues& v)
 }
 
 class ShellTest : public ::testing::Test {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         ASSERT_TRUE(work_.isValid());
         oldPath_ = qgetenv("PATH");
         ASSERT_TRUE(work_.enter());
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("Runtime/Images")));
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/assets/corvane.png"),
-                                QStringLiteral("Runtime/Images/corvane.png")));
+        ASSERT_TRUE(
+            QFile::copy(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/assets/corvane.png"),
+                        QStringLiteral("Runtime/Images/corvane.png")));
         // No tool of the system's PATH unless a test puts one there.
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("empty_bin")));
         setPath(QDir(work_.path()).filePath(QStringLiteral("empty_bin")));
         QApplication::setWindowIcon(QIcon());
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         window.reset();
         config.reset();
         work_.leave();
@@ -95,40 +93,36 @@ public:
 
     static void setPath(const QString& folders) { qputenv("PATH", folders.toLocal8Bit()); }
 
-    static QString systemMkvextract()
-    {
+    static QString systemMkvextract() {
         return QStandardPaths::findExecutable(QStringLiteral("mkvextract"),
                                               {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
     }
 
     // Puts the built muxer at `path` (relative to the working folder).
-    static void placeMp4box(const QString& path)
-    {
+    static void placeMp4box(const QString& path) {
         QDir().mkpath(QFileInfo(path).path());
         ASSERT_TRUE(QFile::copy(builtMp4box(), path)) << path.toStdString();
     }
-    static void placeMkvextract(const QString& path)
-    {
+    static void placeMkvextract(const QString& path) {
         QDir().mkpath(QFileInfo(path).path());
         ASSERT_TRUE(QFile::link(systemMkvextract(), path)) << path.toStdString();
     }
-    static void includeBoth()
-    {
+    static void includeBoth() {
         placeMp4box(includedMp4boxPath());
         placeMkvextract(includedMkvextractPath());
     }
 
     // Puts a folder of the working folder first and alone on the PATH.
-    static void usePathFolder(const QString& relative) { setPath(QDir::current().absoluteFilePath(relative)); }
+    static void usePathFolder(const QString& relative) {
+        setPath(QDir::current().absoluteFilePath(relative));
+    }
 
-    static void writeText(const QByteArray& text)
-    {
+    static void writeText(const QByteArray& text) {
         QFile file(kDefaultConfigPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    static QByteArray configBytes()
-    {
+    static QByteArray configBytes() {
         QFile file(kDefaultConfigPath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -136,8 +130,7 @@ public:
     QString absolute(const QString& relative) const { return QDir(work_.path()).filePath(relative); }
 
     // Builds the services and the window and runs its start-up.
-    MainWindow& startWindow()
-    {
+    MainWindow& startWindow() {
         config = std::make_unique<ConfigStore>(kDefaultConfigPath);
         services = std::make_unique<Services>(Services{*config, media, dialogs, tools, browser, jobs});
         window = std::make_unique<MainWindow>(*services);
@@ -147,8 +140,7 @@ public:
     }
 
     // Triggers a menu entry given by its texts.
-    void trigger(const QStringList& path)
-    {
+    void trigger(const QStringList& path) {
         QAction* action = window->menuAction(path);
         ASSERT_NE(action, nullptr) << path.join(" > ").toStdString();
         action->trigger();
@@ -164,7 +156,7 @@ public:
     std::unique_ptr<MainWindow> window;
     int programEnded = 0;
 
-protected:
+  protected:
     TemporaryWorkingFolder work_;
     QByteArray oldPath_;
 };

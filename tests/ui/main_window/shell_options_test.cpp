@@ -8,8 +8,7 @@ namespace {
 const QString kMp4box = QStringLiteral("\"Apps/mp4box/MP4Box\"");
 const QString kMkvextract = QStringLiteral("\"Apps/mkvextract/mkvextract\"");
 
-QStringList checkedEntries(MainWindow& w, const QString& cascade, const QStringList& entries)
-{
+QStringList checkedEntries(MainWindow& w, const QString& cascade, const QStringList& entries) {
     QStringList out;
     for (const QString& entry : entries)
         if (QAction* a = w.menuAction({QStringLiteral("Options"), cascade, entry}); a && a->isChecked())
@@ -30,23 +29,28 @@ struct RadioCase {
     ConfigValues file;
 };
 
-TEST_F(ShellTest, RadioEntriesRoundTripThroughTheFile)
-{
+TEST_F(ShellTest, RadioEntriesRoundTripThroughTheFile) {
     includeBoth();
     MainWindow& w = startWindow();
     const RadioCase cases[] = {
-        {kShell, QStringLiteral("CMD Shell (Debug)"),
+        {kShell,
+         QStringLiteral("CMD Shell (Debug)"),
          {kMp4box, kMkvextract, QStringLiteral("Debug"), QStringLiteral("on"), QStringLiteral("on")}},
-        {kAutoClose, QStringLiteral("Off"),
+        {kAutoClose,
+         QStringLiteral("Off"),
          {kMp4box, kMkvextract, QStringLiteral("Debug"), QStringLiteral("off"), QStringLiteral("on")}},
-        {kResetGui, QStringLiteral("Off"),
+        {kResetGui,
+         QStringLiteral("Off"),
          {kMp4box, kMkvextract, QStringLiteral("Debug"), QStringLiteral("off"), QStringLiteral("off")}},
-        {kShell, QStringLiteral("Progress Bars"),
+        {kShell,
+         QStringLiteral("Progress Bars"),
          {kMp4box, kMkvextract, QStringLiteral("Default"), QStringLiteral("off"), QStringLiteral("off")}},
-        {kAutoClose, QStringLiteral("On"),
+        {kAutoClose,
+         QStringLiteral("On"),
          {kMp4box, kMkvextract, QStringLiteral("Default"), QStringLiteral("on"), QStringLiteral("off")}},
         // Choosing the chosen entry again keeps it chosen.
-        {kAutoClose, QStringLiteral("On"),
+        {kAutoClose,
+         QStringLiteral("On"),
          {kMp4box, kMkvextract, QStringLiteral("Default"), QStringLiteral("on"), QStringLiteral("off")}},
     };
     for (const RadioCase& c : cases) {
@@ -61,8 +65,7 @@ TEST_F(ShellTest, RadioEntriesRoundTripThroughTheFile)
     EXPECT_EQ(w.resetGuiOption(), QStringLiteral("off"));
 }
 
-TEST_F(ShellTest, StoredValuesCheckTheirEntriesAndUnknownOnesCheckNone)
-{
+TEST_F(ShellTest, StoredValuesCheckTheirEntriesAndUnknownOnesCheckNone) {
     includeBoth();
     writeText("[debug_option]\noption = Debug\n\n[auto_close_progress_window]\noption = sometimes\n\n"
               "[reset_program_on_start_job]\noption = ON\n\n");
@@ -82,8 +85,7 @@ TEST_F(ShellTest, StoredValuesCheckTheirEntriesAndUnknownOnesCheckNone)
                                         "[auto_chapter_import]\noption = on\n\n"));
 }
 
-TEST_F(ShellTest, AutoCloseSettingAndMenuFollowEachOther)
-{
+TEST_F(ShellTest, AutoCloseSettingAndMenuFollowEachOther) {
     includeBoth();
     MainWindow& w = startWindow();
 
@@ -106,8 +108,8 @@ struct SetPathCase {
     QString chosen; // "" = cancelled
     QString expectedTitle;
     QString expectedFilter;
-    QString usedPath;    // the tool path afterwards
-    QString storedPath;  // in the file afterwards
+    QString usedPath;   // the tool path afterwards
+    QString storedPath; // in the file afterwards
 };
 
 class ShellSetPath : public ShellTest, public ::testing::WithParamInterface<SetPathCase> {};
@@ -126,16 +128,15 @@ const SetPathCase kSetPathCases[] = {
      QStringLiteral("Select Location to \"mkvextract\""), QStringLiteral("mkvextract (mkvextract)"),
      QStringLiteral("\"/opt/mkv/mkvextract\""), QStringLiteral("\"/opt/mkv/mkvextract\"")},
     {"MkvextractCancelled", QStringLiteral("Set path to mkvextract"), QString(),
-     QStringLiteral("Select Location to \"mkvextract\""), QStringLiteral("mkvextract (mkvextract)"), kMkvextract,
-     kMkvextract},
+     QStringLiteral("Select Location to \"mkvextract\""), QStringLiteral("mkvextract (mkvextract)"),
+     kMkvextract, kMkvextract},
     // The mkvextract path only reaches its window through the file, so it is not taken.
     {"MkvextractWithPercent", QStringLiteral("Set path to mkvextract"), QStringLiteral("/opt/50%/mkvextract"),
-     QStringLiteral("Select Location to \"mkvextract\""), QStringLiteral("mkvextract (mkvextract)"), kMkvextract,
-     kMkvextract},
+     QStringLiteral("Select Location to \"mkvextract\""), QStringLiteral("mkvextract (mkvextract)"),
+     kMkvextract, kMkvextract},
 };
 
-TEST_P(ShellSetPath, ChoosesUsesAndStores)
-{
+TEST_P(ShellSetPath, ChoosesUsesAndStores) {
     const SetPathCase& c = GetParam();
     includeBoth();
     MainWindow& w = startWindow();
@@ -154,7 +155,8 @@ TEST_P(ShellSetPath, ChoosesUsesAndStores)
     const bool mp4box = c.entry.contains(QStringLiteral("MP4Box"));
     EXPECT_EQ(mp4box ? w.mp4boxPath() : w.mkvextractPath(), c.usedPath);
     const QByteArray section = mp4box ? "[mp4box_path]\npath = " : "[mkvextract_path]\npath = ";
-    EXPECT_TRUE(configBytes().contains(section + c.storedPath.toUtf8() + "\n")) << configBytes().toStdString();
+    EXPECT_TRUE(configBytes().contains(section + c.storedPath.toUtf8() + "\n"))
+        << configBytes().toStdString();
     // The other tool keeps its path.
     EXPECT_EQ(w.mp4boxPath(), mp4box ? c.usedPath : kMp4box);
 }

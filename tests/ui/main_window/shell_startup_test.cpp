@@ -14,10 +14,12 @@
 namespace corvane::testing {
 namespace {
 
-const QString kIncludedMp4box = QStringLiteral("information|Info|Program will use the included \"MP4Box\" located "
-                                               "in the \"Apps\" folder");
-const QString kIncludedMkvextract = QStringLiteral("information|Info|Program will use the included \"mkvextract\" "
-                                                   "located in the \"Apps\" folder");
+const QString kIncludedMp4box =
+    QStringLiteral("information|Info|Program will use the included \"MP4Box\" located "
+                   "in the \"Apps\" folder");
+const QString kIncludedMkvextract =
+    QStringLiteral("information|Info|Program will use the included \"mkvextract\" "
+                   "located in the \"Apps\" folder");
 const QString kDownloadMp4box =
     QStringLiteral("error|Error!|Please download MP4Box and set path to MP4Box in the Options menu");
 const QString kDownloadMkvextract =
@@ -35,9 +37,8 @@ struct ToolCase {
 };
 
 class ShellToolLocation : public ShellTest, public ::testing::WithParamInterface<ToolCase> {
-public:
-    QString expand(QString text) const
-    {
+  public:
+    QString expand(QString text) const {
         return text.replace(QStringLiteral("{bin}"), absolute(QStringLiteral("bin")))
             .replace(QStringLiteral("{work}"), absolute(QString()));
     }
@@ -63,7 +64,8 @@ const ToolCase kToolCases[] = {
      [](ShellTest&) {
          ShellTest::placeMp4box(QStringLiteral("my tools/MP4Box"));
          ShellTest::placeMkvextract(QStringLiteral("mkvx"));
-         ShellTest::writeText("[mp4box_path]\npath = \"my tools/MP4Box\"\n\n[mkvextract_path]\npath = mkvx\n\n");
+         ShellTest::writeText(
+             "[mp4box_path]\npath = \"my tools/MP4Box\"\n\n[mkvextract_path]\npath = mkvx\n\n");
          // Included ones are there too and must not be preferred.
          ShellTest::includeBoth();
      },
@@ -73,7 +75,8 @@ const ToolCase kToolCases[] = {
      QStringLiteral("mkvx")},
     {"ConfiguredPathNamingNoFileFallsBackToIncluded",
      [](ShellTest&) {
-         ShellTest::writeText("[mp4box_path]\npath = \"gone/MP4Box\"\n\n[mkvextract_path]\npath = \"Apps\"\n\n");
+         ShellTest::writeText(
+             "[mp4box_path]\npath = \"gone/MP4Box\"\n\n[mkvextract_path]\npath = \"Apps\"\n\n");
          ShellTest::includeBoth();
      },
      {kIncludedMp4box, kIncludedMkvextract},
@@ -86,7 +89,8 @@ const ToolCase kToolCases[] = {
          ShellTest::placeMkvextract(QStringLiteral("bin/mkvextract"));
          ShellTest::usePathFolder(QStringLiteral("bin"));
      },
-     {QStringLiteral("information|Info|Program will use \"MP4Box\" found on the system PATH at \"{bin}/MP4Box\""),
+     {QStringLiteral(
+          "information|Info|Program will use \"MP4Box\" found on the system PATH at \"{bin}/MP4Box\""),
       QStringLiteral("information|Info|Program will use \"mkvextract\" found on the system PATH at "
                      "\"{bin}/mkvextract\"")},
      {},
@@ -100,8 +104,7 @@ const ToolCase kToolCases[] = {
      QString()},
 };
 
-TEST_P(ShellToolLocation, FindsToolsInOrderAndStoresWhatItFound)
-{
+TEST_P(ShellToolLocation, FindsToolsInOrderAndStoresWhatItFound) {
     const ToolCase& c = GetParam();
     c.prepare(*this);
     MainWindow& w = startWindow();
@@ -115,7 +118,8 @@ TEST_P(ShellToolLocation, FindsToolsInOrderAndStoresWhatItFound)
     ASSERT_EQ(int(browser.opened.size()), c.pages.size());
     for (int i = 0; i < c.pages.size(); ++i) {
         EXPECT_EQ(browser.opened[i].url.toString(), c.pages[i]);
-        const int boxIndex = expectedBoxes.indexOf(c.pages[i] == kMp4boxPage ? kDownloadMp4box : kDownloadMkvextract);
+        const int boxIndex =
+            expectedBoxes.indexOf(c.pages[i] == kMp4boxPage ? kDownloadMp4box : kDownloadMkvextract);
         EXPECT_EQ(browser.opened[i].boxesBefore, boxIndex + 1);
     }
 
@@ -131,14 +135,14 @@ TEST_P(ShellToolLocation, FindsToolsInOrderAndStoresWhatItFound)
 INSTANTIATE_TEST_SUITE_P(Cases, ShellToolLocation, ::testing::ValuesIn(kToolCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, FirstStartWritesTheCompletedFileWithDefaults)
-{
+TEST_F(ShellTest, FirstStartWritesTheCompletedFileWithDefaults) {
     includeBoth();
     MainWindow& w = startWindow();
 
-    EXPECT_EQ(configBytes(), configText({QStringLiteral("\"Apps/mp4box/MP4Box\""),
-                                         QStringLiteral("\"Apps/mkvextract/mkvextract\""), QStringLiteral("Default"),
-                                         QStringLiteral("on"), QStringLiteral("on"), QStringLiteral("on")}));
+    EXPECT_EQ(configBytes(),
+              configText({QStringLiteral("\"Apps/mp4box/MP4Box\""),
+                          QStringLiteral("\"Apps/mkvextract/mkvextract\""), QStringLiteral("Default"),
+                          QStringLiteral("on"), QStringLiteral("on"), QStringLiteral("on")}));
     EXPECT_EQ(w.shellOption(), QStringLiteral("Default"));
     EXPECT_EQ(w.autoCloseOption(), QStringLiteral("on"));
     EXPECT_EQ(w.resetGuiOption(), QStringLiteral("on"));
@@ -152,8 +156,7 @@ TEST_F(ShellTest, FirstStartWritesTheCompletedFileWithDefaults)
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
-TEST_F(ShellTest, MissingIconStillStarts)
-{
+TEST_F(ShellTest, MissingIconStillStarts) {
     QFile::remove(QStringLiteral("Runtime/Images/corvane.png"));
     includeBoth();
     MainWindow& w = startWindow();
@@ -162,8 +165,7 @@ TEST_F(ShellTest, MissingIconStillStarts)
     EXPECT_EQ(dialogs.messageLog(), QStringList({kIncludedMp4box, kIncludedMkvextract}));
 }
 
-TEST_F(ShellTest, UnwritableFileIsToldAndTheProgramGoesOnInMemory)
-{
+TEST_F(ShellTest, UnwritableFileIsToldAndTheProgramGoesOnInMemory) {
     includeBoth();
     // A folder where the file should be: it can be neither read nor written.
     ASSERT_TRUE(QDir().mkpath(kDefaultConfigPath));
@@ -174,20 +176,20 @@ TEST_F(ShellTest, UnwritableFileIsToldAndTheProgramGoesOnInMemory)
     EXPECT_TRUE(log.contains(
         QStringLiteral("information|Error|Could Not Write to config.ini file, delete and try again")));
     EXPECT_EQ(log.mid(log.size() - 4),
-              QStringList({kIncludedMp4box,
-                           QStringLiteral("error|Error!|Could not save path to mp4box at \n\"Apps/mp4box/MP4Box\"\n "
-                                          "please try again"),
-                           kIncludedMkvextract,
-                           QStringLiteral("error|Error!|Could not save path to mkvextract at "
-                                          "\n\"Apps/mkvextract/mkvextract\"\n please try again")}));
+              QStringList(
+                  {kIncludedMp4box,
+                   QStringLiteral("error|Error!|Could not save path to mp4box at \n\"Apps/mp4box/MP4Box\"\n "
+                                  "please try again"),
+                   kIncludedMkvextract,
+                   QStringLiteral("error|Error!|Could not save path to mkvextract at "
+                                  "\n\"Apps/mkvextract/mkvextract\"\n please try again")}));
     // The found path is used for this run all the same.
     EXPECT_EQ(w.mp4boxPath(), QStringLiteral("\"Apps/mp4box/MP4Box\""));
     EXPECT_EQ(w.shellOption(), QStringLiteral("Default"));
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(ShellTest, MalformedFileIsReportedAndStartUpGoesOn)
-{
+TEST_F(ShellTest, MalformedFileIsReportedAndStartUpGoesOn) {
     includeBoth();
     writeText("stray line before any section\n[debug_option]\noption = Debug\n");
     MainWindow& w = startWindow();
@@ -208,21 +210,20 @@ TEST_F(ShellTest, MalformedFileIsReportedAndStartUpGoesOn)
 namespace corvane::testing {
 namespace {
 
-TEST_F(ShellTest, OnlyVideoOpenFileAndRemoveButtonsStartEnabled)
-{
+TEST_F(ShellTest, OnlyVideoOpenFileAndRemoveButtonsStartEnabled) {
     includeBoth();
     MainWindow& w = startWindow();
     const auto buttons = w.findChildren<QPushButton*>();
     ASSERT_GE(buttons.size(), 12);
     for (QPushButton* b : buttons) {
-        const bool expected = b->objectName() == QStringLiteral("input_button") || b->text() == QStringLiteral("X");
+        const bool expected =
+            b->objectName() == QStringLiteral("input_button") || b->text() == QStringLiteral("X");
         EXPECT_EQ(b->isEnabled(), expected) << b->objectName().toStdString();
         EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
     }
 }
 
-TEST_F(ShellTest, MenusAndPanelReachTheirWindows)
-{
+TEST_F(ShellTest, MenusAndPanelReachTheirWindows) {
     includeBoth();
     MainWindow& w = startWindow();
 

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-TEST(AboutWindow, ShowsFiveLinesInAFixedWindowAndOpensANewOneEachTime)
-{
+TEST(AboutWindow, ShowsFiveLinesInAFixedWindowAndOpensANewOneEachTime) {
     std::unique_ptr<QWidget> first(corvane::openAboutWindow(nullptr));
     std::unique_ptr<QWidget> second(corvane::openAboutWindow(nullptr));
     ASSERT_NE(first.get(), second.get());

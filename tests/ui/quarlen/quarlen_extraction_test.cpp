@@ -14,8 +14,7 @@ struct ExtractCase {
 
 class ExtractTest : public QuarlenTest, public ::testing::WithParamInterface<ExtractCase> {};
 
-TEST_P(ExtractTest, WritesTheChaptersAsOggText)
-{
+TEST_P(ExtractTest, WritesTheChaptersAsOggText) {
     const ExtractCase& c = GetParam();
     const QString source = copyAs(QString::fromLatin1(c.medium), QString::fromUtf8(c.name));
     open();
@@ -49,8 +48,7 @@ struct FailureCase {
 
 class FailureTest : public QuarlenTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailureTest, ShowsTheFailureNotCompleted)
-{
+TEST_P(FailureTest, ShowsTheFailureNotCompleted) {
     const FailureCase& c = GetParam();
     const QString toolSetup = c.mkvextract ? QString::fromLatin1(c.mkvextract) : QString();
     if (toolSetup.startsWith("<script:")) {
@@ -85,17 +83,16 @@ TEST_P(FailureTest, ShowsTheFailureNotCompleted)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailureTest,
-    ::testing::Values(
-        FailureCase{"tool fails", "<script:1>", "Failed: cannot read the chapters"},
-        FailureCase{"tool writes nothing", "<script:0>", "No chapters extracted: cannot read the chapters"},
-        FailureCase{"tool missing", "\"%1/Apps/mkvextract/mkvextract\"",
-                    "Failed: mkvextract not found at %1/Apps/mkvextract/mkvextract"},
-        FailureCase{"path empty", "", "Failed: no mkvextract path is set"},
-        FailureCase{"section missing", nullptr, "Failed: no mkvextract path is set"},
-        FailureCase{"config missing", "<no config>", "Failed: no mkvextract path is set"}));
+    ::testing::Values(FailureCase{"tool fails", "<script:1>", "Failed: cannot read the chapters"},
+                      FailureCase{"tool writes nothing", "<script:0>",
+                                  "No chapters extracted: cannot read the chapters"},
+                      FailureCase{"tool missing", "\"%1/Apps/mkvextract/mkvextract\"",
+                                  "Failed: mkvextract not found at %1/Apps/mkvextract/mkvextract"},
+                      FailureCase{"path empty", "", "Failed: no mkvextract path is set"},
+                      FailureCase{"section missing", nullptr, "Failed: no mkvextract path is set"},
+                      FailureCase{"config missing", "<no config>", "Failed: no mkvextract path is set"}));
 
-TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile)
-{
+TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
     // The source becomes a file without chapters while MP4 extraction stays chosen.
     open();
     choose(path("with_chapters.mp4"));

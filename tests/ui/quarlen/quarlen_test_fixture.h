@@ -25,9 +25,8 @@ namespace corvane::testing {
 // A working folder holding Runtime/config.ini with the built muxer and the real
 // mkvextract, the test media copied in, and a launcher with real services.
 class QuarlenTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         dir_.enter();
         QDir().mkpath(QStringLiteral("Runtime"));
@@ -39,8 +38,7 @@ protected:
         launcher_ = std::make_unique<QuarlenLauncher>(services_, nullptr);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         launcher_.reset();
         dir_.leave();
     }
@@ -48,8 +46,7 @@ protected:
     static QString quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
 
     // Both tool sections as given (already quoted or not); a null text leaves a section out.
-    void writeConfig(const QString& mp4box, const QString& mkvextract)
-    {
+    void writeConfig(const QString& mp4box, const QString& mkvextract) {
         QString text;
         if (!mp4box.isNull())
             text += QStringLiteral("[mp4box_path]\npath = %1\n\n").arg(mp4box);
@@ -62,21 +59,17 @@ protected:
 
     QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
-    QString copyAs(const QString& medium, const QString& name) const
-    {
+    QString copyAs(const QString& medium, const QString& name) const {
         QFile::copy(path(medium), path(name));
         return path(name);
     }
 
-    QuarlenWindow* open()
-    {
+    QuarlenWindow* open() {
         launcher_->launch();
         return qobject_cast<QuarlenWindow*>(launcher_->window());
     }
 
-    template <typename T>
-    T* control(const char* name) const
-    {
+    template <typename T> T* control(const char* name) const {
         return launcher_->window() ? launcher_->window()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
     QPushButton* inputButton() const { return control<QPushButton>("input_button"); }
@@ -87,14 +80,12 @@ protected:
     QString status() const { return control<QLabel>("status_label")->text(); }
 
     // Picks the source through the "Input" dialog.
-    void choose(const QString& source)
-    {
+    void choose(const QString& source) {
         dialogs_.openAnswers.push_back(source);
         inputButton()->click();
     }
 
-    static QByteArray textOf(const QString& file)
-    {
+    static QByteArray textOf(const QString& file) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return {};

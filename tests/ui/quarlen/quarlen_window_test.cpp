@@ -10,8 +10,7 @@ namespace {
 
 using Fixture = QuarlenTest;
 
-TEST_F(Fixture, OpensOneWindowWithItsControlsInTheirFirstState)
-{
+TEST_F(Fixture, OpensOneWindowWithItsControlsInTheirFirstState) {
     QuarlenWindow* window = open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), "chap_extract_win");
@@ -43,8 +42,7 @@ TEST_F(Fixture, OpensOneWindowWithItsControlsInTheirFirstState)
     EXPECT_EQ(quarlenWindows, 1);
 }
 
-TEST_F(Fixture, ReopenedWindowStartsFreshButKeepsTheSetup)
-{
+TEST_F(Fixture, ReopenedWindowStartsFreshButKeepsTheSetup) {
     open();
     choose(path("with_chapters.mkv"));
     ASSERT_TRUE(extractButton()->isEnabled());
@@ -62,17 +60,16 @@ TEST_F(Fixture, ReopenedWindowStartsFreshButKeepsTheSetup)
 enum class Via { Dialog, Drop, DropOnButton };
 
 struct SourceCase {
-    const char* file;     // copied from this medium...
-    const char* name;     // ...under this name
+    const char* file; // copied from this medium...
+    const char* name; // ...under this name
     Via via;
-    const char* message;  // "kind|title|text" of the box shown, "" for none
+    const char* message; // "kind|title|text" of the box shown, "" for none
     bool accepted;
 };
 
 class SourceTest : public QuarlenTest, public ::testing::WithParamInterface<SourceCase> {};
 
-TEST_P(SourceTest, HandlesTheSourceByChaptersThenExtension)
-{
+TEST_P(SourceTest, HandlesTheSourceByChaptersThenExtension) {
     const SourceCase& c = GetParam();
     const QString source = copyAs(QString::fromLatin1(c.file), QString::fromUtf8(c.name));
     QuarlenWindow* window = open();
@@ -98,8 +95,8 @@ TEST_P(SourceTest, HandlesTheSourceByChaptersThenExtension)
     EXPECT_EQ(extractButton()->isEnabled(), c.accepted);
     EXPECT_EQ(outputButton()->isEnabled(), c.accepted);
     if (c.accepted) {
-        const QString proposed = QDir::toNativeSeparators(
-            path(QFileInfo(source).completeBaseName() + ".Extracted_Chapters.txt"));
+        const QString proposed =
+            QDir::toNativeSeparators(path(QFileInfo(source).completeBaseName() + ".Extracted_Chapters.txt"));
         EXPECT_EQ(inputEntry()->text(), QDir::toNativeSeparators(source));
         EXPECT_EQ(outputEntry()->text(), proposed);
         EXPECT_EQ(launcher_->setup().outputQuoted, '"' + proposed + '"');
@@ -129,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Unsupported file extension \".MKV\"",
                    false}));
 
-TEST_F(Fixture, SeveralDroppedFilesNameNoFileAndShowNothing)
-{
+TEST_F(Fixture, SeveralDroppedFilesNameNoFileAndShowNothing) {
     open()->show();
     choose(path("with_chapters.mkv"));
     ASSERT_TRUE(dropFiles(inputEntry(), {path("with_chapters.mkv"), path("with_chapters.mp4")}));
@@ -141,8 +137,7 @@ TEST_F(Fixture, SeveralDroppedFilesNameNoFileAndShowNothing)
     EXPECT_EQ(launcher_->setup().extensionType, ".mkv");
 }
 
-TEST_F(Fixture, FileWithoutChaptersAfterOneWithKeepsTheButtonsAndFailsVisibly)
-{
+TEST_F(Fixture, FileWithoutChaptersAfterOneWithKeepsTheButtonsAndFailsVisibly) {
     open();
     choose(path("with_chapters.mkv"));
     const QString output = outputEntry()->text();
@@ -161,8 +156,7 @@ TEST_F(Fixture, FileWithoutChaptersAfterOneWithKeepsTheButtonsAndFailsVisibly)
     EXPECT_FALSE(QFile::exists(output));
 }
 
-TEST_F(Fixture, OutputDialogStartsBesideTheSourceAndTakesTheChoice)
-{
+TEST_F(Fixture, OutputDialogStartsBesideTheSourceAndTakesTheChoice) {
     open();
     choose(path("with_chapters.mp4"));
     outputButton()->click(); // cancelled
