@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "add_argument_parser.h"
-#include "track_settings.h"
+#include "cli/add_argument_parser.h"
+#include "cli/track_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)

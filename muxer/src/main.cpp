@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 int main(int argc, char** argv) {
     return mp4mux::runCommandLine(argc, argv);

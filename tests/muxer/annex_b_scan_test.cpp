@@ -11,9 +11,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "annex_b_scanner.h"
 #include "mux_test_support.h"
-#include "raw_video_source.h"
+#include "sources/annex_b_scanner.h"
+#include "sources/raw_video_source.h"
 
 using namespace muxtest;
 using mp4mux::RawFrame;

@@ -1,4 +1,4 @@
-#include "text_tracks.h"
+#include "text/text_tracks.h"
 
 #include <gtest/gtest.h>
 

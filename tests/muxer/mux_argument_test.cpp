@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "add_argument_parser.h"
-#include "raw_video_source.h"
-#include "track_settings.h"
+#include "cli/add_argument_parser.h"
+#include "cli/track_settings.h"
+#include "sources/raw_video_source.h"
 
 using namespace mp4mux;
 

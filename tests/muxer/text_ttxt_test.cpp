@@ -1,5 +1,5 @@
+#include "text/text_tracks.h"
 #include "text_test_util.h"
-#include "text_tracks.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "track_source.h"
+#include "sources/track_source.h"
 
 namespace mp4mux {
 

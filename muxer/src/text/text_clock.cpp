@@ -1,4 +1,4 @@
-#include "text_clock.h"
+#include "text/text_clock.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,8 +1,8 @@
 // The OGG chapter text form, as mkvextract and MP4Box write it and mkvmerge reads it.
 
-#include "text_clock.h"
-#include "text_encoding.h"
-#include "text_tracks.h"
+#include "text/text_clock.h"
+#include "text/text_encoding.h"
+#include "text/text_tracks.h"
 
 #include <cstdio>
 #include <map>

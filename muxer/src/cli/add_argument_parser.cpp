@@ -1,4 +1,4 @@
-#include "add_argument_parser.h"
+#include "cli/add_argument_parser.h"
 
 #include <cstring>
 #include <vector>

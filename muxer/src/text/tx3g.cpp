@@ -1,7 +1,7 @@
 // 3GPP timed text (tx3g) sample entry and samples, in the form FFmpeg's mov_text
 // codec carries them: extradata is the sample entry after its data reference index.
 
-#include "text_tracks.h"
+#include "text/text_tracks.h"
 
 namespace mp4mux {
 

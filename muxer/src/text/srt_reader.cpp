@@ -1,9 +1,9 @@
 // SubRip (.srt) subtitles.
 
-#include "text_clock.h"
-#include "text_encoding.h"
-#include "text_file.h"
-#include "text_tracks.h"
+#include "text/text_clock.h"
+#include "text/text_encoding.h"
+#include "text/text_file.h"
+#include "text/text_tracks.h"
 
 #include <algorithm>
 

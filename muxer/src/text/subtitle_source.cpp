@@ -1,8 +1,8 @@
-#include "subtitle_source.h"
+#include "text/subtitle_source.h"
 
 #include <algorithm>
 
-#include "text_tracks.h"
+#include "text/text_tracks.h"
 
 namespace mp4mux {
 

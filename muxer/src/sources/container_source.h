@@ -3,7 +3,7 @@
 // Inputs FFmpeg demuxes with their own timing: MP4/M4A/MOV, AVI, Ogg/Opus, raw audio
 // (AAC, AC-3, MP2, MP3), Matroska.
 
-#include "track_source.h"
+#include "sources/track_source.h"
 
 namespace mp4mux {
 

@@ -1,12 +1,12 @@
-#include "raw_video_source.h"
+#include "sources/raw_video_source.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
-#include "annex_b_scanner.h"
-#include "length_prefixed_nal.h"
+#include "sources/annex_b_scanner.h"
+#include "sources/length_prefixed_nal.h"
 
 namespace mp4mux {
 

@@ -1,4 +1,4 @@
-#include "track_settings.h"
+#include "cli/track_settings.h"
 
 #include <cctype>
 #include <cerrno>

@@ -15,8 +15,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "progress_meter.h"
-#include "track_settings.h"
+#include "cli/track_settings.h"
+#include "output/progress_meter.h"
 
 namespace mp4mux {
 

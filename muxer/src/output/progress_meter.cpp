@@ -1,4 +1,4 @@
-#include "progress_meter.h"
+#include "output/progress_meter.h"
 
 namespace mp4mux {
 

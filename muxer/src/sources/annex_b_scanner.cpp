@@ -1,6 +1,6 @@
-#include "annex_b_scanner.h"
+#include "sources/annex_b_scanner.h"
 
-#include "start_code.h"
+#include "sources/start_code.h"
 
 #include <algorithm>
 #include <array>

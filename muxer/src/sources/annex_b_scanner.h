@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "raw_video_source.h"
+#include "sources/raw_video_source.h"
 
 namespace mp4mux {
 

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <cstdio>
 #include <string>
@@ -11,8 +11,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "mux_job.h"
-#include "text_tracks.h"
+#include "mux/mux_job.h"
+#include "text/text_tracks.h"
 
 namespace mp4mux {
 

@@ -1,4 +1,4 @@
-#include "container_source.h"
+#include "sources/container_source.h"
 
 #include <cstring>
 #include <sys/stat.h>

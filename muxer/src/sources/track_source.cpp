@@ -1,10 +1,10 @@
-#include "track_source.h"
+#include "sources/track_source.h"
 
 #include <cctype>
 
-#include "container_source.h"
-#include "raw_video_source.h"
-#include "subtitle_source.h"
+#include "sources/container_source.h"
+#include "sources/raw_video_source.h"
+#include "text/subtitle_source.h"
 
 namespace mp4mux {
 

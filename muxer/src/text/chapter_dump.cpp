@@ -1,7 +1,7 @@
 // "-dump-chap-ogg": the chapters of a media file written as OGG chapter text.
 
-#include "text_file.h"
-#include "text_tracks.h"
+#include "text/text_file.h"
+#include "text/text_tracks.h"
 
 #include <iostream>
 

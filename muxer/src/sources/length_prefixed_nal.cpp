@@ -1,6 +1,6 @@
-#include "length_prefixed_nal.h"
+#include "sources/length_prefixed_nal.h"
 
-#include "start_code.h"
+#include "sources/start_code.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "mux_job.h"
+#include "mux/mux_job.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,13 +16,13 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-#include "add_argument_parser.h"
-#include "output_file.h"
-#include "progress_meter.h"
-#include "text_file.h"
-#include "text_tracks.h"
-#include "track_settings.h"
-#include "track_source.h"
+#include "cli/add_argument_parser.h"
+#include "cli/track_settings.h"
+#include "output/output_file.h"
+#include "output/progress_meter.h"
+#include "sources/track_source.h"
+#include "text/text_file.h"
+#include "text/text_tracks.h"
 
 namespace mp4mux {
 

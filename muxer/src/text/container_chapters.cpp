@@ -1,6 +1,6 @@
 // Chapters of MP4 and Matroska files through libavformat.
 
-#include "text_tracks.h"
+#include "text/text_tracks.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // Subtitle inputs read by the text readers: SRT and TTXT become a tx3g (mov_text)
 // track, VobSub a DVD subtitle track.
 
-#include "text_tracks.h"
-#include "track_source.h"
+#include "sources/track_source.h"
+#include "text/text_tracks.h"
 
 namespace mp4mux {
 
