@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "sources/ogg_serials.h"
+
 namespace mp4mux {
 
 namespace {
@@ -16,17 +18,32 @@ bool usable(const AVStream* st) {
     return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE;
 }
 
-// Formats whose tracks carry IDs of their own (MP4 track IDs, Ogg serial numbers),
-// which is what a "#N" selector names. Elsewhere N counts the streams from 1.
-bool hasTrackIds(const AVFormatContext* ctx) {
+// The ID a "#N" selector names for each stream: the one MediaInfo shows, which the
+// program writes. MP4 tracks have their track ID, Ogg streams their serial number;
+// elsewhere N counts the streams from 1.
+std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& path) {
     const char* name = ctx->iformat->name;
-    return std::strstr(name, "mov") || std::strstr(name, "mp4") || std::strcmp(name, "ogg") == 0;
+    std::vector<int64_t> ids;
+    std::vector<uint32_t> serials;
+    if (std::strcmp(name, "ogg") == 0)
+        serials = readOggSerials(path);
+    const bool mp4 = std::strstr(name, "mov") || std::strstr(name, "mp4");
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        if (mp4)
+            ids.push_back(ctx->streams[i]->id);
+        else if (i < serials.size())
+            ids.push_back(serials[i]);
+        else
+            ids.push_back(int64_t(i) + 1);
+    }
+    return ids;
 }
 
 } // namespace
 
-ContainerSource::ContainerSource(const AddArgument& argument, const TrackSettings& settings)
-    : argument_(argument), settings_(settings) {}
+ContainerSource::ContainerSource(const AddArgument& argument, const TrackSettings& settings,
+                                 std::string kindName)
+    : argument_(argument), settings_(settings), kindName_(std::move(kindName)) {}
 
 ContainerSource::~ContainerSource() {
     avformat_close_input(&ctx_);
@@ -50,8 +67,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         const int64_t wanted = *argument.trackId;
         int found = -1;
         for (unsigned i = 0; i < ctx_->nb_streams && found < 0; ++i) {
-            const int64_t id = hasTrackIds(ctx_) ? int64_t(ctx_->streams[i]->id) : int64_t(i) + 1;
-            if (id == wanted)
+            if (i < trackIds_.size() && trackIds_[i] == wanted)
                 found = int(i);
         }
         // "#1" also names the single track of a file, whatever its own number.
@@ -144,14 +160,15 @@ int ContainerSource::attach(const AddArgument& argument, const TrackSettings& se
 bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
     int ret = openLocalInput(&ctx_, argument_.path, nullptr);
     if (ret < 0) {
-        error = "cannot open \"" + argument_.path + "\": " + avErrorText(ret);
+        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
         return false;
     }
     ret = avformat_find_stream_info(ctx_, nullptr);
     if (ret < 0) {
-        error = "cannot read \"" + argument_.path + "\": " + avErrorText(ret);
+        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
         return false;
     }
+    trackIds_ = trackIdsOf(ctx_, argument_.path);
     if (!selectStreams(argument_, settings_, 0, error)) {
         if (error.empty())
             error = "cannot select the tracks of \"" + argument_.path + "\"";

@@ -9,7 +9,8 @@ namespace mp4mux {
 
 class ContainerSource : public TrackSource {
   public:
-    ContainerSource(const AddArgument& argument, const TrackSettings& settings);
+    // kindName names the input in messages ("an MP4 file").
+    ContainerSource(const AddArgument& argument, const TrackSettings& settings, std::string kindName);
     ~ContainerSource() override;
 
     bool open(ProgressMeter& meter, std::string& error) override;
@@ -23,7 +24,9 @@ class ContainerSource : public TrackSource {
 
     AddArgument argument_;
     TrackSettings settings_;
+    std::string kindName_;
     AVFormatContext* ctx_ = nullptr;
+    std::vector<int64_t> trackIds_; // what "#N" names, per stream
     std::vector<int> laneOfStream_; // -1 for streams not taken
     std::vector<int64_t> lastDts_;
     std::vector<int64_t> delayTicks_;
