@@ -28,9 +28,10 @@ QList<QByteArray> probeLines(const QStringList& args) {
     p.start(QStringLiteral("ffprobe"), QStringList{"-v", "error"} + args);
     p.waitForFinished(120000);
     QList<QByteArray> lines;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
+    }
     return lines;
 }
 
@@ -197,8 +198,9 @@ TEST(MuxInputKinds, MuxedAndReadBack) {
 
         if (c.stream == "v:0") {
             const double inDuration = streamDuration(c.input, c.stream);
-            if (inDuration > 0) // raw streams have none of their own
+            if (inDuration > 0) { // raw streams have none of their own
                 EXPECT_NEAR(streamDuration(out, c.stream), inDuration, 0.002);
+            }
             const auto written = packets(out, "v:0");
             bool reordered = false;
             for (const Packet& p : written) {
