@@ -119,5 +119,9 @@ fi
 ff "${vsrc[@]}" -c:v libx264 -bf 2 -pix_fmt yuv420p -f mp4 container.m4v
 cp video.h264 raw_video.avc
 ff -f lavfi -t 2 -i "sine=frequency=440:sample_rate=44100" -c:a libmp3lame lame.mp3
+# Raw AAC whose length FFmpeg misjudges from its loud start (14 s for 308 s): the
+# muxer's room for the index at the front is too short for it.
+ff -f lavfi -t 8 -i "anoisesrc=sample_rate=48000" -f lavfi -t 300 -i "anullsrc=r=48000:cl=mono" \
+   -filter_complex "[0][1]concat=n=2:v=0:a=1" -c:a aac -q:a 2 misjudged_length.aac
 
 touch "$stamp"

@@ -219,6 +219,17 @@ TEST(MuxInputKinds, MuxedAndReadBack) {
     }
 }
 
+TEST(MuxInputKinds, IndexGoesToTheEndWhenItsRoomIsShort) {
+    WorkDir work;
+    const QString in = media("misjudged_length.aac");
+    const RunResult r = runMuxer({"-add", in + "#1", "-new", "out.mp4"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    // The room kept at the front stays as a free box; the index follows the media data.
+    EXPECT_EQ(topLevelBoxes(work.path("out.mp4")), QStringList({"ftyp", "free", "free", "mdat", "moov"}));
+    EXPECT_EQ(packets(work.path("out.mp4"), "a:0").size(), packets(in, "a:0").size());
+    EXPECT_NEAR(streamDuration(work.path("out.mp4"), "a:0"), 308.0, 0.1);
+}
+
 TEST(MuxInputKinds, RefusedWithTheReason) {
     WorkDir work;
     ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-t", "0.5", "-i", "sine", work.path("pcm.wav")}));
