@@ -141,7 +141,9 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         else if (ctx_->duration > 0)
             lane.durationMs = ctx_->duration / 1000;
         lane.durationMs += settings.delayMs;
-        if (in->nb_frames > 0)
+        // MP4 counts its samples exactly; elsewhere (AVI audio chunks, say) a count may
+        // be of something else, and the estimate from the duration is safer.
+        if (in->nb_frames > 0 && std::strstr(ctx_->iformat->name, "mp4"))
             lane.sampleCount = in->nb_frames;
         laneOfStream_[index] = int(lanes_.size());
         lanes_.push_back(lane);
