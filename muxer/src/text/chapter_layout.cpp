@@ -32,13 +32,17 @@ void appendChapter(AVFormatContext* oc, int64_t id, int64_t startMs, int64_t end
 } // namespace
 
 void addChapters(AVFormatContext* oc, const std::vector<ChapterEntry>& entries, int64_t endMs) {
-    if (!entries.empty() && entries.front().startMs > 0)
+    if (chapterTrackSamples(entries) > entries.size())
         appendChapter(oc, kLeadInId, 0, entries.front().startMs, std::string());
     for (size_t i = 0; i < entries.size(); ++i) {
         const int64_t end =
             i + 1 < entries.size() ? entries[i + 1].startMs : std::max(endMs, entries[i].startMs + 1);
         appendChapter(oc, int64_t(i) + 1, entries[i].startMs, end, entries[i].name);
     }
+}
+
+size_t chapterTrackSamples(const std::vector<ChapterEntry>& entries) {
+    return entries.size() + (!entries.empty() && entries.front().startMs > 0 ? 1 : 0);
 }
 
 void removeChapterLeadIn(AVFormatContext* oc) {

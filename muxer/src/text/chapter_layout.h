@@ -19,6 +19,9 @@ namespace mp4mux {
 // starts with an empty sample instead of showing the first chapter from 0.
 void addChapters(AVFormatContext* oc, const std::vector<ChapterEntry>& entries, int64_t endMs);
 
+// Samples of the chapter track for these chapters: one each, and the lead-in.
+size_t chapterTrackSamples(const std::vector<ChapterEntry>& entries);
+
 // After the header: takes the lead-in out again, so the Nero chapter list holds only the
 // chapters given.
 void removeChapterLeadIn(AVFormatContext* oc);
