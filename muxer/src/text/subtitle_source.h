@@ -12,7 +12,7 @@ struct TimedSample {
     int64_t startMs = 0;
     int64_t durationMs = 0;
     std::string text;
-    std::vector<TextStyle> styles;
+    std::vector<TextStyle> styles = {};
 };
 
 // Cues to back-to-back samples from 0: gaps become empty samples, and where cues

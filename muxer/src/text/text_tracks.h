@@ -50,8 +50,8 @@ struct TextStyle {
 struct TextCue {
     int64_t startMs = 0;
     int64_t endMs = 0;
-    std::string text;              // UTF-8, lines separated by "\n"
-    std::vector<TextStyle> styles; // in text order, not overlapping
+    std::string text;                   // UTF-8, lines separated by "\n"
+    std::vector<TextStyle> styles = {}; // in text order, not overlapping
 };
 
 // SRT markup (<b>, <i>, <u>, <font color="...">, nested or left open; other tags such
