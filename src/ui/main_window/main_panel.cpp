@@ -108,16 +108,6 @@ void MainPanel::unlockInputs() {
     showCommand_->setEnabled(true);
 }
 
-MuxChoices MainPanel::muxChoices() const {
-    MuxChoices choices;
-    choices.videoLanguageName = video_->languageName();
-    choices.dolbyVisionName = video_->dolbyVisionName();
-    choices.audioLanguageName = audio_->languageName();
-    choices.audioDelayText = audio_->delayText();
-    choices.subtitleLanguageName = subtitle_->languageName();
-    return choices;
-}
-
 void MainPanel::clearInputs() {
     video_->clearFieldsForReset();
     status_->setText(StatusHints::kStartText);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mux/mux_command.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 
@@ -33,8 +32,6 @@ class MainPanel : public QWidget {
 
     MuxSetup& muxSetup() { return setup_; }
     const MuxSetup& muxSetup() const { return setup_; }
-    // The languages, Dolby Vision choice and delay text shown now.
-    MuxChoices muxChoices() const;
 
     // File > Clear Inputs.
     void clearInputs();

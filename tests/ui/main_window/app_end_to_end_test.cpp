@@ -306,8 +306,8 @@ TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn) {
     ASSERT_EQ(started.size(), 1);
     const MuxSetup& setup = window->panel()->muxSetup();
     EXPECT_FALSE(setup.videoInput);
-    EXPECT_FALSE(setup.audioInput);
-    EXPECT_FALSE(setup.subtitleInput);
+    EXPECT_FALSE(setup.audioTracks[0].input);
+    EXPECT_FALSE(setup.subtitleTracks[0].input);
     EXPECT_FALSE(setup.chapterInput);
     for (const char* field :
          {"input_entry", "audio_input_entry", "subtitle_input_entry", "chapter_input_entry", "output_entry",

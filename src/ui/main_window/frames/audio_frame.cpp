@@ -41,8 +41,8 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
                              QStringLiteral("Remove audio input")},
                             page);
     row_->button()->setEnabled(false);
-    language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("audio_language"),
-                                  QStringLiteral("Audio language"), page);
+    language_ = fw::languageCombo(QStringLiteral("audio_language"), QStringLiteral("Audio language"), page,
+                                  [this](const QString& code) { track().languageCode = code; });
     title_ = fw::titleEntry(QStringLiteral("audio_title_entrybox"), QStringLiteral("Audio title"), page);
     delay_ = new DelaySpinBox(page);
     delay_->setObjectName(QStringLiteral("audio_delay_spinbox"));
@@ -66,14 +66,13 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     connect(row_->button(), &QPushButton::clicked, this, &AudioFrame::chooseAudioFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &AudioFrame::clearAudio);
     connect(title_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { setup_.audioTitleCmdInput = titleOption(text); });
+            [this](const QString& text) { track().titleCmdInput = titleOption(text); });
+    connect(delay_, &DelaySpinBox::delayTextChanged, this,
+            [this](const QString& text) { track().delayText = text; });
 }
 
-QString AudioFrame::languageName() const {
-    return language_->currentText();
-}
-QString AudioFrame::delayText() const {
-    return delay_->delayText();
+AudioTrackSetup& AudioFrame::track() {
+    return setup_.audioTracks.front();
 }
 
 void AudioFrame::chooseAudioFile() {
@@ -92,10 +91,10 @@ void AudioFrame::handleAudioPath(const QString& path) {
         delay_->setDelayText(QStringLiteral("0"));
         language_->setCurrentIndex(0);
         fw::emptyIfEnabled(title_);
-        setup_.audioInput.reset();
+        track().input.reset();
         return; // the field stays enabled and empty
     }
-    setup_.audioInput = path;
+    track().input = path;
     row_->showPath(path);
     title_->setEnabled(true);
 
@@ -131,8 +130,8 @@ void AudioFrame::checkAudioTracks(const QString& path, const MediaReport& report
             if (const std::optional<QString> trackId = tracks.front()->value(mf::kId);
                 trackId && !trackId->isEmpty())
                 id = *trackId;
-        setup_.acodecStreamChoices = {{kOnlyOneTrack, QLatin1Char('#') + id}};
-        setup_.acodecStream = kOnlyOneTrack;
+        track().acodecStreamChoices = {{kOnlyOneTrack, QLatin1Char('#') + id}};
+        track().acodecStream = kOnlyOneTrack;
         return;
     }
     offerTrackChoice(report);
@@ -156,12 +155,12 @@ void AudioFrame::offerTrackChoice(const MediaReport& report) {
         choices.emplace_back(label, QLatin1Char('#') + *id);
         labels << label;
     }
-    setup_.acodecStreamChoices = choices;
-    setup_.acodecStream = labels.isEmpty() ? QString() : labels.first();
+    track().acodecStreamChoices = choices;
+    track().acodecStream = labels.isEmpty() ? QString() : labels.first();
     if (choiceWindow_)
         choiceWindow_->close();
     choiceWindow_ = new TrackChoiceWindow(window(), labels,
-                                          [this](const QString& label) { setup_.acodecStream = label; });
+                                          [this](const QString& label) { track().acodecStream = label; });
 }
 
 void AudioFrame::refuseTracklessFile(const QString& path) {
@@ -173,30 +172,30 @@ void AudioFrame::refuseTracklessFile(const QString& path) {
         window(), QStringLiteral("Info"),
         QStringLiteral("\"%1\"\n\nhas 0 audio streams, please open a file with at least 1 audio stream.")
             .arg(QFileInfo(path).fileName()));
-    setup_.audioInput.reset();
+    track().input.reset();
 }
 
 void AudioFrame::clearAudio() {
-    setup_.audioTitleCmdInput.clear();
+    track().titleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
-    if (!setup_.audioInput)
+    if (!track().input)
         return; // nothing to remove: language and delay stay as they are
-    setup_.audioInput.reset();
+    track().input.reset();
     language_->setCurrentIndex(0);
     delay_->setDelayText(QStringLiteral("0"));
 }
 
 void AudioFrame::clearForReset() {
-    setup_.audioTitleCmdInput.clear();
+    track().titleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
     language_->setCurrentIndex(0);
     delay_->setDelayText(QStringLiteral("0"));
     row_->button()->setEnabled(false);
-    setup_.audioInput.reset();
+    track().input.reset();
 }
 
 } // namespace corvane

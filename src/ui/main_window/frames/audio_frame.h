@@ -30,8 +30,6 @@ class AudioFrame : public QGroupBox {
 
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
-    QString languageName() const;
-    QString delayText() const;
     // The track choice window while it is open.
     TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
 
@@ -41,6 +39,7 @@ class AudioFrame : public QGroupBox {
     void clearForReset();
 
   private:
+    AudioTrackSetup& track();
     void handleAudioPath(const QString& path);
     void checkAudioTracks(const QString& path, const MediaReport& report);
     void offerTrackChoice(const MediaReport& report);

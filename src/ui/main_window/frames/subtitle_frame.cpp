@@ -33,8 +33,8 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
                              QStringLiteral("Remove subtitle input")},
                             page);
     row_->button()->setEnabled(false);
-    language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("subtitle_language"),
-                                  QStringLiteral("Subtitle language"), page);
+    language_ = fw::languageCombo(QStringLiteral("subtitle_language"), QStringLiteral("Subtitle language"),
+                                  page, [this](const QString& code) { track().languageCode = code; });
     title_ =
         fw::titleEntry(QStringLiteral("subtitle_title_entrybox"), QStringLiteral("Subtitle title"), page);
 
@@ -53,11 +53,11 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
     connect(row_->button(), &QPushButton::clicked, this, &SubtitleFrame::chooseSubtitleFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &SubtitleFrame::clearSubtitle);
     connect(title_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { setup_.subtitleTitleCmdInput = titleOption(text); });
+            [this](const QString& text) { track().titleCmdInput = titleOption(text); });
 }
 
-QString SubtitleFrame::languageName() const {
-    return language_->currentText();
+SubtitleTrackSetup& SubtitleFrame::track() {
+    return setup_.subtitleTracks.front();
 }
 
 void SubtitleFrame::chooseSubtitleFile() {
@@ -75,10 +75,10 @@ void SubtitleFrame::handleSubtitlePath(const QString& path) {
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
         language_->setCurrentIndex(0);
         fw::emptyIfEnabled(title_);
-        setup_.subtitleInput.reset();
+        track().input.reset();
         return; // the field stays enabled and empty
     }
-    setup_.subtitleInput = path;
+    track().input = path;
     row_->showPath(path);
     title_->setEnabled(true);
 }
@@ -86,22 +86,22 @@ void SubtitleFrame::handleSubtitlePath(const QString& path) {
 void SubtitleFrame::clearSubtitle() {
     // Emptied option first: emptying a title field that holds text writes ":name="
     // back through the title handler, an empty field leaves the option empty.
-    setup_.subtitleTitleCmdInput.clear();
+    track().titleCmdInput.clear();
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());
-    if (!setup_.subtitleInput)
+    if (!track().input)
         return; // nothing to remove: the language stays as chosen
-    setup_.subtitleInput.reset();
+    track().input.reset();
     language_->setCurrentIndex(0);
 }
 
 void SubtitleFrame::clearForReset() {
-    setup_.subtitleTitleCmdInput.clear();
+    track().titleCmdInput.clear();
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());
     language_->setCurrentIndex(0);
     row_->button()->setEnabled(false);
-    setup_.subtitleInput.reset();
+    track().input.reset();
 }
 
 } // namespace corvane

@@ -23,7 +23,6 @@ class SubtitleFrame : public QGroupBox {
 
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
-    QString languageName() const;
 
     void chooseSubtitleFile(); // "Open File"
     void takeDrop(const QString& dropText);
@@ -31,6 +30,7 @@ class SubtitleFrame : public QGroupBox {
     void clearForReset();
 
   private:
+    SubtitleTrackSetup& track();
     void handleSubtitlePath(const QString& path);
 
     Services& services_;

@@ -37,8 +37,6 @@ class VideoFrame : public QGroupBox {
 
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
-    QString languageName() const;
-    QString dolbyVisionName() const;
 
     void chooseVideoFile(); // "Open File"
     void takeDrop(const QString& dropText);
