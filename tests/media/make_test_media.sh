@@ -105,4 +105,15 @@ ff $(asrc 440) $(asrc 550) -map 0:a -map 1:a -c:a aac \
 ff "${vsrc[@]}" -c:v libx264 -pix_fmt yuv420p -metadata:s:v:0 language=und \
    -metadata:s:v:0 "handler_name=Undetermined Cut" und_titled.mp4
 
+# Several audio and subtitle tracks in one mux: an audio file of two tracks (English AAC
+# titled "English", ID 1; French AC-3 titled "French", ID 2) and a second subtitle.
+ff $(asrc 440) $(asrc 550) -map 0:a -map 1:a -c:a:0 aac -c:a:1 ac3 -b:a:1 192k \
+   -metadata:s:a:0 language=eng -metadata:s:a:0 handler_name=English \
+   -metadata:s:a:1 language=fre -metadata:s:a:1 handler_name=French eng_fre_audio.mp4
+cat > subtitle_second.srt <<'SRT'
+1
+00:00:00,300 --> 00:00:01,200
+Bonjour
+SRT
+
 touch "$stamp"

@@ -4,7 +4,9 @@
 #include "ui/common/services.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 class QLabel;
@@ -14,6 +16,7 @@ namespace corvane {
 class AudioFrame;
 class ChapterFrame;
 class HoverButton;
+class MultiFileDrop;
 class OutputFrame;
 class StatusHints;
 class SubtitleFrame;
@@ -38,6 +41,10 @@ class MainPanel : public QWidget {
     // The Output frame's save dialog (also used when the user declines to overwrite).
     void outputButtonCommands();
 
+    // Files dropped together: each goes to the frame its extension belongs to, the
+    // video first, then audio and subtitles (a tab each) and the chapter text.
+    void takeDroppedFiles(const QStringList& paths);
+
     // The status bar text (for tests and the shell).
     QString statusText() const;
 
@@ -54,6 +61,9 @@ class MainPanel : public QWidget {
   private:
     void unlockInputs();
     void bindHints();
+    void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
+    void takeNextDroppedFile();
+    bool isVideoOfDrop(const QString& path) const;
 
     Services& services_;
     std::function<QString()> mp4boxPath_;
@@ -67,6 +77,10 @@ class MainPanel : public QWidget {
     HoverButton* startButton_ = nullptr;
     QLabel* status_ = nullptr;
     StatusHints* hints_ = nullptr;
+    MultiFileDrop* multiDrop_ = nullptr;
+    // Steps of a drop of several files still to run; an audio file's track choice
+    // window holds the rest until it closes.
+    std::deque<std::function<void()>> pendingDrop_;
 };
 
 } // namespace corvane

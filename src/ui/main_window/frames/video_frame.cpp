@@ -116,6 +116,10 @@ void VideoFrame::chooseVideoFile() {
         handleVideoPath(path, normalisedPath(path));
 }
 
+void VideoFrame::takePath(const QString& path) {
+    handleVideoPath(path, path);
+}
+
 void VideoFrame::takeDrop(const QString& dropText) {
     const QString path = droppedPath(dropText);
     handleVideoPath(path, path);
