@@ -215,6 +215,52 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
     EXPECT_EQ(failureName(K::Chapter), "chapter");
 }
 
+TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
+    Example ex;
+    AudioTrackSetup second;
+    second.input = "C:/v/b.mp4";
+    second.acodecStreamChoices = {{"Track #1:   x", "#1"}, {"Track #2:   y", "#2"}};
+    second.acodecStream = "Track #2:   y";
+    second.titleCmdInput = titleOption("French");
+    second.languageCode = "fre";
+    second.delayText = "250";
+    ex.setup.audioTracks.push_back(second);
+    ex.setup.audioTracks.emplace_back(); // an empty tab adds nothing
+    SubtitleTrackSetup full, forced;
+    full.input = "C:/v/a.srt";
+    forced.input = "C:/v/b.srt";
+    forced.languageCode = "fre";
+    forced.titleCmdInput = titleOption("Forced");
+    ex.setup.subtitleTracks = {full, forced};
+
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
+    ASSERT_TRUE(cmd.ok());
+    EXPECT_EQ(cmd.arguments,
+              QStringList({"-add", "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
+                           "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-add",
+                           "C:/v/b.mp4#2:name=French:delay=250:lang=fre:ID=3", "-add",
+                           "C:/v/a.srt#1:name=:lang=und:ID=4", "-add",
+                           "C:/v/b.srt#1:name=Forced:lang=fre:ID=5", "-new", R"(C:\v\a.muxed_output.mp4)"}));
+    EXPECT_EQ(totalProgressSegments(ex.setup), 6);
+
+    // Without audio the subtitles start at 3, as the one subtitle always did.
+    MuxSetup noAudio = ex.setup;
+    noAudio.audioTracks = {AudioTrackSetup{}};
+    const MuxCommand subtitlesOnly = MuxCommand::form(kTool, noAudio);
+    ASSERT_TRUE(subtitlesOnly.ok());
+    EXPECT_TRUE(subtitlesOnly.arguments.at(3).endsWith(":ID=3"));
+    EXPECT_TRUE(subtitlesOnly.arguments.at(5).endsWith(":ID=4"));
+
+    ex.setup.audioTracks[0].acodecStreamChoices.clear();
+    ex.setup.audioTracks[1].acodecStreamChoices.clear();
+    const MuxCommand failed = MuxCommand::form(kTool, ex.setup);
+    ASSERT_EQ(failed.failures.size(), 2u);
+    EXPECT_EQ(failureName(failed.failures[0]), "audio #1");
+    EXPECT_EQ(failureName(failed.failures[1]), "audio #2");
+    EXPECT_EQ(failureName({CommandPartKind::Subtitle, 1}), "subtitle");
+    EXPECT_EQ(failureName({CommandPartKind::Subtitle, 2}), "subtitle #2");
+}
+
 TEST(MuxCommand, RemovedOutputKeepsTheLastQuotedOutput) {
     Example ex;
     ex.setup.output.reset();

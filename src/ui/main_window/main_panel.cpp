@@ -1,5 +1,7 @@
 #include "ui/main_window/main_panel.h"
 
+#include "media/media_report.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/frames/chapter_frame.h"
@@ -8,10 +10,8 @@
 #include "ui/main_window/frames/status_hints.h"
 #include "ui/main_window/frames/subtitle_frame.h"
 #include "ui/main_window/frames/video_frame.h"
-#include "ui/common/dialogs.h"
 #include "ui/main_window/multi_file_drop.h"
 #include "ui/track_choice/track_choice_window.h"
-#include "media/media_report.h"
 #include "util/paths.h"
 
 #include <QCheckBox>
@@ -89,9 +89,8 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     for (QWidget* child : findChildren<QWidget*>())
         if (child->acceptDrops())
             multiDrop_->watch(child);
-    connect(audio_, &AudioFrame::trackAdded, this, [this](HoverButton* open, HoverButton* remove) {
-        hintTrackButtons(open, remove, kAudioHint);
-    });
+    connect(audio_, &AudioFrame::trackAdded, this,
+            [this](HoverButton* open, HoverButton* remove) { hintTrackButtons(open, remove, kAudioHint); });
     connect(subtitle_, &SubtitleFrame::trackAdded, this, [this](HoverButton* open, HoverButton* remove) {
         hintTrackButtons(open, remove, kSubtitleHint);
     });
@@ -120,7 +119,8 @@ void MainPanel::bindHints() {
                 QStringLiteral("If checked - attempts to import embedded chapter file from video input"));
 }
 
-void MainPanel::hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint) {
+void MainPanel::hintTrackButtons(HoverButton* openButton, HoverButton* removeButton,
+                                 const QString& openHint) {
     hints_->add(openButton, openHint);
     hints_->add(removeButton, kRemoveHint);
     multiDrop_->watch(openButton->parentWidget());

@@ -9,7 +9,8 @@
 
 namespace corvane {
 
-MultiFileDrop::MultiFileDrop(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+MultiFileDrop::MultiFileDrop(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {}
 
 void MultiFileDrop::watch(QWidget* widget) {
     widget->setAcceptDrops(true);

@@ -57,9 +57,12 @@ TEST_F(TrackTabsTest, AddedTabsAreNamedAndRemovingOneRenumbersTheRest) {
         const char* object;
         QString accessible;
     } named[] = {
-        {"audio_input_button_2", "Open audio track 2 file"}, {"audio_input_entry_2", "Audio track 2 input path"},
-        {"delete_audio_input_button_2", "Remove audio track 2"}, {"audio_language_2", "Audio track 2 language"},
-        {"audio_title_entrybox_2", "Audio track 2 title"},     {"audio_delay_spinbox_3", "Audio track 3 delay"},
+        {"audio_input_button_2", "Open audio track 2 file"},
+        {"audio_input_entry_2", "Audio track 2 input path"},
+        {"delete_audio_input_button_2", "Remove audio track 2"},
+        {"audio_language_2", "Audio track 2 language"},
+        {"audio_title_entrybox_2", "Audio track 2 title"},
+        {"audio_delay_spinbox_3", "Audio track 3 delay"},
     };
     for (const auto& n : named)
         EXPECT_EQ(control(n.object)->accessibleName(), n.accessible) << n.object;
@@ -103,7 +106,8 @@ TEST_F(TrackTabsTest, ChosenTrackGivesItsOwnLanguageAndTitle) {
     const struct {
         int pick;
         QString code, name, title;
-    } cases[] = {{0, "eng", "English", "English"}, {1, "fre", "French", "French"}, {0, "eng", "English", "English"}};
+    } cases[] = {
+        {0, "eng", "English", "English"}, {1, "fre", "French", "French"}, {0, "eng", "English", "English"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick);
         openThrough("audio_input_button", path);
@@ -150,7 +154,8 @@ TEST_F(TrackTabsTest, FirstTabXAndClearInputsLeaveOneEmptyTrack) {
 TEST_F(TrackTabsTest, DropOfSeveralFilesFillsTheFramesByExtension) {
     // Video in the middle of the drop: it is still taken first, so the rest unlock.
     const QStringList files = {copyOfMedia("audio.ac3", "first.ac3"), copyOfMedia("subtitle.srt", "subs.srt"),
-                               copyOfMedia("video_only.mp4", "movie.mp4"), copyOfMedia("audio.m4a", "second.m4a"),
+                               copyOfMedia("video_only.mp4", "movie.mp4"),
+                               copyOfMedia("audio.m4a", "second.m4a"),
                                copyOfMedia("chapters.txt", "chapters.txt")};
     ASSERT_TRUE(dropFiles(control("status_label"), files));
     const MuxSetup& setup = panel->muxSetup();
@@ -173,15 +178,17 @@ TEST_F(TrackTabsTest, DropOfSeveralFilesFillsTheFramesByExtension) {
     ASSERT_EQ(setup.subtitleTracks.size(), 2u);
     EXPECT_EQ(setup.subtitleTracks[1].input, more[1]);
     EXPECT_EQ(setup.audioTracks.size(), 2u);
-    EXPECT_EQ(dialogs.messageLog(),
-              QStringList{QString("information|%1|%2").arg(QString::fromLatin1(kUnsupportedFileTitle), unsupportedFileMessage(more[0]))});
+    EXPECT_EQ(dialogs.messageLog(), QStringList{QString("information|%1|%2")
+                                                    .arg(QString::fromLatin1(kUnsupportedFileTitle),
+                                                         unsupportedFileMessage(more[0]))});
 }
 
 TEST_F(TrackTabsTest, DropWaitsForTheTrackChoiceOfAFileOfSeveralTracks) {
     openVideo();
     const QString video = *panel->muxSetup().videoInput;
     // An MP4 without a video track is audio, also in a drop.
-    const QStringList files = {copyOfMedia("eng_fre_audio.mp4", "two.mp4"), copyOfMedia("audio.m4a", "one.m4a")};
+    const QStringList files = {copyOfMedia("eng_fre_audio.mp4", "two.mp4"),
+                               copyOfMedia("audio.m4a", "one.m4a")};
     ASSERT_TRUE(dropFiles(control("chapter_input_entry"), files));
     const MuxSetup& setup = panel->muxSetup();
     EXPECT_EQ(setup.videoInput, video);

@@ -73,8 +73,8 @@ void AudioTrackTab::setNumber(int number) {
             choiceWindow_->close();
         // The page is deleted later; until then nothing may find its controls by name.
         row_->setNames({});
-        for (QWidget* control : {static_cast<QWidget*>(language_), static_cast<QWidget*>(title_),
-                                 static_cast<QWidget*>(delay_)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(language_), static_cast<QWidget*>(title_), static_cast<QWidget*>(delay_)})
             control->setObjectName(QString());
         return;
     }

@@ -10,7 +10,8 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
     setAccessibleName(QStringLiteral("Subtitle"));
     notebook_ = new TrackNotebook(this, QStringLiteral("subtitle"), QStringLiteral("subtitle_track_page"));
     tabs_ = std::make_unique<TrackTabs<SubtitleTrackTab, SubtitleTrackSetup>>(
-        notebook_, setup_.subtitleTracks, [this](QWidget* page, int number) { return makeTab(page, number); });
+        notebook_, setup_.subtitleTracks,
+        [this](QWidget* page, int number) { return makeTab(page, number); });
     connect(notebook_, &TrackNotebook::addRequested, this, &SubtitleFrame::addTrack);
 }
 

@@ -12,8 +12,8 @@ namespace fw = frame_widgets;
 
 TrackNotebook::TrackNotebook(QGroupBox* frame, const QString& kind, const QString& pageObject)
     : QObject(frame), tabs_(fw::frameNotebook(frame)), pageObject_(pageObject) {
-    addButton_ = fw::button(QStringLiteral("Add Track"), QStringLiteral("add_%1_track_button").arg(kind), tabs_,
-                            QStringLiteral("Add %1 track").arg(kind));
+    addButton_ = fw::button(QStringLiteral("Add Track"), QStringLiteral("add_%1_track_button").arg(kind),
+                            tabs_, QStringLiteral("Add %1 track").arg(kind));
     // Locked with the frame's "Open File" until a video is taken.
     addButton_->setEnabled(false);
     tabs_->setCornerWidget(addButton_, Qt::TopRightCorner);

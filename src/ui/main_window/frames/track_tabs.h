@@ -15,8 +15,7 @@ namespace corvane {
 // i writes entry i, and adding or removing a tab adds or removes its entry, so the two
 // stay in step. Tab is the page's controller; it knows its number (from 1) and is
 // detached with number 0 when its page goes.
-template <typename Tab, typename TrackSetup>
-class TrackTabs {
+template <typename Tab, typename TrackSetup> class TrackTabs {
   public:
     using MakeTab = std::function<Tab*(QWidget* page, int number)>;
 

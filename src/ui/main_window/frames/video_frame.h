@@ -41,7 +41,7 @@ class VideoFrame : public QGroupBox {
     void chooseVideoFile(); // "Open File"
     void takeDrop(const QString& dropText);
     void takePath(const QString& path); // a file of a drop of several
-    void clearVideo(); // "X"
+    void clearVideo();                  // "X"
     // Clear Inputs, fields only; the inputs are removed by removeInputs() afterwards.
     void clearFieldsForReset();
     void removeInputs();
