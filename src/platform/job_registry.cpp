@@ -25,13 +25,11 @@ int JobRegistry::runningCount() const {
 }
 
 void JobRegistry::endAll() {
-    // A copy: ending a process may make its owner remove it from the registry.
-    const QList<QPointer<QProcess>> processes = processes_;
-    for (const QPointer<QProcess>& process : processes) {
-        if (!process || process->state() == QProcess::NotRunning)
-            continue;
-        endProcessTree(process->processId());
-    }
+    QList<qint64> running;
+    for (const QPointer<QProcess>& process : processes_)
+        if (process && process->state() != QProcess::NotRunning)
+            running.append(process->processId());
+    endProcessTreesAndWait(running);
 }
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include "ui/job/mux_job.h"
 #include "ui/job/progress_window.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QPointer>
@@ -62,13 +63,33 @@ class StartJob : public JobFixture {
     QStringList steps;
 };
 
+// What assistive technology is told about the step labels: the name read through the
+// accessibility interface at each change notification.
+QStringList g_spokenSteps;
+void recordStepNames(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::NameChanged || !event->object() ||
+        event->object()->objectName() != QStringLiteral("step_label"))
+        return;
+    if (QAccessibleInterface* label = QAccessible::queryAccessibleInterface(event->object()))
+        g_spokenSteps.append(label->text(QAccessible::Name));
+}
+
 TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked) {
     useVideo(QStringLiteral("video.h264"));
     host.choices.videoLanguageName = QStringLiteral("English");
     setOption(config_keys::kResetOnStartSection, QStringLiteral("on"));
     const QString output = *host.setup.output;
 
+    g_spokenSteps.clear();
+    QAccessible::installUpdateHandler(recordStepNames);
     MuxJob* job = runToEnd();
+    QAccessible::installUpdateHandler(nullptr);
+    // Each text the label showed was told as it came (a batch shows only its last step).
+    ASSERT_FALSE(g_spokenSteps.isEmpty());
+    EXPECT_EQ(g_spokenSteps.last(), QStringLiteral("Job Completed"));
+    for (const QString& spoken : g_spokenSteps)
+        EXPECT_TRUE(steps.contains(spoken) || spoken == QStringLiteral("Job Completed"))
+            << spoken.toStdString();
     ASSERT_TRUE(job);
     EXPECT_EQ(host.clearInputsCalls, 1); // right after the start, while the job runs from its own copy
     EXPECT_EQ(steps,
