@@ -119,7 +119,7 @@ QProcess* runInVisibleTerminal(const QString& program, const QStringList& argume
     if (terminal.isEmpty()) {
         if (error)
             *error = QStringLiteral("No terminal program was found (x-terminal-emulator or xterm).");
-        return false;
+        return nullptr;
     }
 
     // "-e" followed by the command as separate words: the form both xterm and Debian's

@@ -12,7 +12,9 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "mux_test_support.h"
 
@@ -109,6 +111,38 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
             ASSERT_FALSE(processGone(muxerPid)) << "finished before it could be stopped";
             ::kill(pid_t(p.processId()), SIGKILL);
             ASSERT_TRUE(p.waitForFinished(5000));
+        } else if (c.ending == Ending::ClosedPipe) {
+            // A pipe of the test's own: QProcess keeps its end open whatever it is told.
+            int fds[2];
+            ASSERT_EQ(::pipe(fds), 0);
+            const QByteArray program = QFile::encodeName(muxer());
+            std::vector<QByteArray> words{program};
+            for (const QString& arg : args)
+                words.push_back(arg.toUtf8());
+            std::vector<char*> argv;
+            for (QByteArray& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            muxerPid = ::fork();
+            ASSERT_GE(muxerPid, 0);
+            if (muxerPid == 0) {
+                ::dup2(fds[1], 1);
+                ::dup2(fds[1], 2);
+                ::close(fds[0]);
+                ::close(fds[1]);
+                ::execv(program.constData(), argv.data());
+                ::_exit(127);
+            }
+            ::close(fds[1]);
+            char buffer[4096];
+            ssize_t got = 0;
+            while (!writing() && (got = ::read(fds[0], buffer, sizeof buffer)) > 0)
+                seen.append(buffer, got);
+            ASSERT_GT(got, 0) << "finished before it could be stopped";
+            ::close(fds[0]);
+            int status = 0;
+            ASSERT_EQ(::waitpid(muxerPid, &status, 0), muxerPid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
         } else {
             p.setProcessChannelMode(QProcess::MergedChannels);
             p.start(muxer(), args);
@@ -119,10 +153,7 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
                 seen += p.readAll();
             }
             ASSERT_EQ(p.state(), QProcess::Running) << "finished before it could be stopped";
-            if (c.ending == Ending::Signal)
-                ::kill(muxerPid, c.signal);
-            else
-                p.closeReadChannel(QProcess::StandardOutput);
+            ::kill(muxerPid, c.signal);
             ASSERT_TRUE(p.waitForFinished(60000));
             EXPECT_EQ(p.exitStatus(), QProcess::CrashExit); // ended by the signal
         }

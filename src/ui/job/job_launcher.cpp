@@ -20,7 +20,11 @@ const QString kDebugShell = QStringLiteral("Debug");
 JobLauncher::JobLauncher(Services& services, JobHost& host, SharedSetting& autoCloseWindow, QObject* parent)
     : QObject(parent), services_(services), host_(host), autoCloseWindow_(autoCloseWindow) {}
 
-JobLauncher::~JobLauncher() = default;
+JobLauncher::~JobLauncher() {
+    // The terminals are children of this object, and a QProcess destroyed while running
+    // forces its process at once: they end by the usual policy first.
+    services_.jobs.endAll();
+}
 
 QList<MuxJob*> JobLauncher::jobs() const {
     QList<MuxJob*> alive;

@@ -3,6 +3,7 @@
 #include "extraction/chapter_extraction.h"
 #include "extraction/demux_setup.h"
 #include "media/media_report.h"
+#include "platform/tool_runner.h"
 #include "ui/common/busy_cursor.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/drop_router.h"

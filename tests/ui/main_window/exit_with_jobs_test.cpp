@@ -63,7 +63,7 @@ class ExitWithJobs : public ShellTest {
     QPointer<MuxJob> startJob(const std::function<bool(MuxJob&)>& until) {
         const qsizetype before = started.size();
         click("start_button");
-        EXPECT_EQ(started.size(), before + 1);
+        EXPECT_EQ(started.size(), before + 1) << dialogs.messageLog().join('\n').toStdString();
         if (started.size() != before + 1)
             return {};
         QPointer<MuxJob> job = started.last();
@@ -144,8 +144,12 @@ TEST_F(ExitWithJobs, YesEndsEveryJobAndWindowAndTheEventLoop) {
     ASSERT_TRUE(failed && failed->outcome());
     EXPECT_EQ(failed->outcome()->end, JobEnd::Failed);
 
-    // A running job, writing its file.
+    // A running job, writing its file. The video is given as the short clip, then
+    // replaced by a stream of a few hundred MB (the clip many times over) before the
+    // start, so the muxer is still at work when the program ends.
     const QString big = folder + QStringLiteral("/big.h264");
+    ASSERT_TRUE(QFile::copy(testMedia(QStringLiteral("video.h264")), big));
+    dropVideo(big);
     {
         QFile clip(testMedia(QStringLiteral("video.h264")));
         ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
@@ -153,11 +157,12 @@ TEST_F(ExitWithJobs, YesEndsEveryJobAndWindowAndTheEventLoop) {
         while (block.size() < 8 * 1024 * 1024)
             block += block;
         QFile out(big);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         while (out.size() < 256LL * 1024 * 1024)
             ASSERT_EQ(out.write(block), block.size());
     }
-    dropVideo(big);
+    // What the folder holds before the running job: its unfinished file must go too.
+    const QStringList before = listing(folder);
     QPointer<MuxJob> running = startJob([](MuxJob& job) {
         return !job.running() || (job.window() && job.window()->logText().contains("ISO File Writing"));
     });
@@ -168,7 +173,6 @@ TEST_F(ExitWithJobs, YesEndsEveryJobAndWindowAndTheEventLoop) {
         ASSERT_TRUE(progress && progress->isVisible());
     QList<qint64> processes = processTree(terminalPid);
     processes += processTree(running->processId());
-    const QStringList before = listing(folder);
     dialogs.calls.clear();
     dialogs.yesNoAnswers = {true};
 
