@@ -3,6 +3,7 @@
 #include "media/media_report.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/frames/chapter_frame.h"
 #include "ui/main_window/frames/frame_widgets.h"
@@ -58,7 +59,7 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     startButton_->setEnabled(false);
     status_ = new QLabel(StatusHints::kStartText, this);
     status_->setObjectName(QStringLiteral("status_label"));
-    status_->setAccessibleName(QStringLiteral("Status"));
+    widget_helpers::makeLiveLabel(status_, QStringLiteral("Status"));
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status_->setFrameShape(QFrame::Panel);
     status_->setFrameShadow(QFrame::Sunken);
@@ -137,7 +138,7 @@ void MainPanel::unlockInputs() {
 
 void MainPanel::clearInputs() {
     video_->clearFieldsForReset();
-    status_->setText(StatusHints::kStartText);
+    widget_helpers::setLiveText(status_, StatusHints::kStartText);
     showCommand_->setEnabled(false);
     startButton_->setEnabled(false);
     video_->removeInputs();

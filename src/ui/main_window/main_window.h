@@ -85,6 +85,7 @@ class MainWindow : public QMainWindow, public JobHost {
     QString chooseToolFile(Tool tool);
     // Ends this program's own jobs and closes the window without asking again.
     void endProgram();
+    void endAllJobs();
 
     Services& services_;
     QString mp4box_;

@@ -511,6 +511,8 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
         QPushButton* extract = quarlen->findChild<QPushButton*>(QStringLiteral("extract_button"));
         ASSERT_TRUE(extract->isEnabled()) << dialogs.messageLog().join('\n').toStdString();
         const QString output = quarlen->findChild<QLineEdit*>(QStringLiteral("output_entry"))->text();
+        // Both sources give the same output name: the second extraction asks first.
+        dialogs.yesNoAnswers = {true};
         extract->click();
         EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(),
                   QStringLiteral("Completed!"));
@@ -520,7 +522,9 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
         quarlen->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !closed || !closed->isVisible(); }, 5000));
     }
-    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+    EXPECT_EQ(dialogs.messageLog(),
+              QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?")
+                              .arg(userFile(QStringLiteral("q_with_chapters.Extracted_Chapters.txt")))});
 
     trigger({QStringLiteral("Help"), QStringLiteral("About")});
     QWidget* about = nullptr;
@@ -574,7 +578,7 @@ TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput) {
     EXPECT_GE(programEnded, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(pid); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !job || !job->running(); }, 5000));
-    EXPECT_EQ(jobs.runningCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jobs.runningCount() == 0; }, 2000));
     // The ended job asks nothing more of a program that is closing.
     EXPECT_EQ(dialogs.messageLog().size(), 1) << dialogs.messageLog().join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));

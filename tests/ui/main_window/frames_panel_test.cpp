@@ -4,8 +4,10 @@
 #include "ui/common/hover_button.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTabWidget>
 
 namespace corvane::testing {
@@ -95,13 +97,18 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls) {
         {"auto_chap_import_checkbox",
          "If checked - attempts to import embedded chapter file from video input"},
     };
+    // What a screen reader hears: the status bar's current text, its role while empty.
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(control<QLabel>("status_label"));
+    ASSERT_NE(status, nullptr);
     ASSERT_FALSE(enabled("start_button"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         pointAt(c.control);
         EXPECT_EQ(panel->statusText(), c.hint);
+        EXPECT_EQ(status->text(QAccessible::Name), c.hint);
         pointAway();
         EXPECT_EQ(panel->statusText(), "");
+        EXPECT_EQ(status->text(QAccessible::Name), "Status");
     }
     // A hinted button keeps its colour under the pointer.
     pointAt("input_button");
@@ -110,6 +117,7 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls) {
 
     panel->clearInputs();
     EXPECT_EQ(panel->statusText(), kStartText);
+    EXPECT_EQ(status->text(QAccessible::Name), kStartText);
 }
 
 TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo) {
