@@ -584,7 +584,9 @@ AnnexBScanResult scanAnnexB(const std::string& path, bool hevc, std::vector<RawF
     struct stat st;
     const double total = ::fstat(fileno(in.get()), &st) == 0 ? double(st.st_size) : 0.0;
 
-    std::vector<uint8_t> buf(kWindow);
+    // A small file needs no full window (zeroing 8 MB costs more than scanning it).
+    const size_t window = std::clamp<size_t>(size_t(std::max(total, 0.0)) + 1, 2 * kLookAhead + 16, kWindow);
+    std::vector<uint8_t> buf(window);
     int64_t base = 0; // file offset of buf[0]
     size_t len = 0;   // bytes held
     size_t pos = 0;   // where the search for the next start code goes on
