@@ -5,6 +5,8 @@ BUILD="${CORVANE_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libmediainfo-dev libavformat-dev libavcodec-dev
           libavutil-dev googletest libgtest-dev ffmpeg mkvtoolnix xvfb xauth xterm)
+# The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh).
+PACKAGES+=(clang libclang-rt-14-dev llvm)
 
 install_missing() {
     local missing=()
@@ -24,8 +26,19 @@ build() {
     # A compiler cache, where one is installed, makes rebuilds in other folders cheap.
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${CONFIGURE_ARGS[@]}" >/dev/null
     cmake --build "$BUILD" -j"$(nproc)" "$@"
+}
+
+# The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
+# libFuzzer's coverage hooks, in its own folder. Line tables only and -O1 keep it quick
+# to build while reports still name file and line.
+CONFIGURE_ARGS=()
+use_sanitize_build() {
+    BUILD="${CORVANE_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
+    CONFIGURE_ARGS=(-DCORVANE_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only"
+                    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only")
 }
 
 # The working folder the program runs in: Runtime/ with its icon, Apps/ with the tools.

@@ -7,3 +7,8 @@ prepare_working_folder
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 ctest --output-on-failure -j2
+
+# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# every fuzz target for a short while (CORVANE_FUZZ_SECONDS, default 30 s, two at a time).
+bash "$ROOT/scripts/sanitize.sh"
+bash "$ROOT/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-30}" 2

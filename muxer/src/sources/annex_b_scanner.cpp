@@ -85,6 +85,12 @@ class BitReader {
     bool overrun_ = false;
 };
 
+// A log2_max_..._minus4 field plus 4. A damaged stream may code any 32-bit value, so it
+// is held to 17 before it becomes an int; the parsers refuse anything above 16.
+int log2MaxPlusFour(BitReader& br) {
+    return int(std::min<uint32_t>(br.ue(), 13)) + 4;
+}
+
 // ---- H.264 -------------------------------------------------------------------------
 
 struct AvcSps {
@@ -135,10 +141,10 @@ bool parseAvcSps(BitReader& br, std::array<AvcSps, 32>& table) {
             }
         }
     }
-    sps.log2MaxFrameNum = int(br.ue()) + 4;
+    sps.log2MaxFrameNum = log2MaxPlusFour(br);
     sps.pocType = int(br.ue());
     if (sps.pocType == 0) {
-        sps.log2MaxPocLsb = int(br.ue()) + 4;
+        sps.log2MaxPocLsb = log2MaxPlusFour(br);
     } else if (sps.pocType == 1) {
         sps.deltaPicOrderAlwaysZero = br.u(1);
         sps.offsetForNonRefPic = br.se();
@@ -351,7 +357,7 @@ bool parseHevcSps(BitReader& br, std::array<HevcSps, 16>& table) {
     }
     br.ue(); // luma bit depth
     br.ue(); // chroma bit depth
-    sps.log2MaxPocLsb = int(br.ue()) + 4;
+    sps.log2MaxPocLsb = log2MaxPlusFour(br);
     if (!br.ok() || sps.log2MaxPocLsb > 16)
         return false;
     sps.valid = true;
@@ -584,7 +590,9 @@ AnnexBScanResult scanAnnexB(const std::string& path, bool hevc, std::vector<RawF
     struct stat st;
     const double total = ::fstat(fileno(in.get()), &st) == 0 ? double(st.st_size) : 0.0;
 
-    std::vector<uint8_t> buf(kWindow);
+    // A small file needs no full window (zeroing 8 MB costs more than scanning it).
+    const size_t window = std::clamp<size_t>(size_t(std::max(total, 0.0)) + 1, 2 * kLookAhead + 16, kWindow);
+    std::vector<uint8_t> buf(window);
     int64_t base = 0; // file offset of buf[0]
     size_t len = 0;   // bytes held
     size_t pos = 0;   // where the search for the next start code goes on

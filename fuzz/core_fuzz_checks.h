@@ -1,0 +1,19 @@
+#pragma once
+
+// The fuzz checks of the program's own readers of outside input (see fuzz_check.h).
+
+#include "fuzz_check.h"
+
+namespace corvane::fuzz {
+
+// The settings file reader: what it reads, written out and read again, writes out the
+// same; every value's "%" escapes resolve or fail cleanly.
+std::string checkIniDocument(const uint8_t* data, size_t size);
+// The line splitter on a tool's output, with each line's progress token: the same
+// bytes give the same lines however they are cut into reads (the first byte picks the
+// cuts), and a token holds no blank, parenthesis or "/".
+std::string checkLineSplitter(const uint8_t* data, size_t size);
+
+const std::vector<fuzzing::NamedCheck>& checks();
+
+} // namespace corvane::fuzz
