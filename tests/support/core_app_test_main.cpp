@@ -1,4 +1,5 @@
-// The platform tests need an event loop for child processes, but no windows.
+// Entry point of the widget-free test executables: a QCoreApplication, so child
+// processes and timers have an event loop, around GoogleTest.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 

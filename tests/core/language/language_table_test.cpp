@@ -1,6 +1,7 @@
 #include "language/language_table.h"
 
 #include "media/media_report.h"
+#include "support/test_env.h"
 
 #include <QDir>
 #include <QSet>
@@ -118,8 +119,7 @@ TEST(LanguageTable, DetectsLanguagesMediaInfoReports) {
         {"twelve_audio.mp4", 0, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto report =
-            MediaInfoInspector().inspect(QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(c.file));
+        const auto report = MediaInfoInspector().inspect(corvane::testing::testMedia(c.file));
         ASSERT_TRUE(report) << c.file;
         const auto audio = report->tracksOfType("Audio");
         ASSERT_GT(static_cast<int>(audio.size()), c.track) << c.file;

@@ -1,5 +1,7 @@
 #include "media/audio_track_description.h"
 
+#include "support/test_env.h"
+
 #include <QDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -101,8 +103,7 @@ TEST(AudioTrackDescription, DescribesTracksMediaInfoReports) {
          "||  Japanese  ||  Title: Japanese Commentary  ||  ID: 4  |", true},
     };
     for (const auto& c : cases) {
-        const auto report =
-            MediaInfoInspector().inspect(QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(c.file));
+        const auto report = MediaInfoInspector().inspect(corvane::testing::testMedia(c.file));
         ASSERT_TRUE(report) << c.file;
         const auto audio = report->tracksOfType("Audio");
         ASSERT_GE(static_cast<int>(audio.size()), c.track) << c.file;
@@ -112,8 +113,7 @@ TEST(AudioTrackDescription, DescribesTracksMediaInfoReports) {
         EXPECT_EQ(description.contains("||  Delay: "), c.hasDelay)
             << c.file << ": " << description.toStdString();
     }
-    const auto delayed = MediaInfoInspector().inspect(
-        QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath("delayed_audio.mp4"));
+    const auto delayed = MediaInfoInspector().inspect(corvane::testing::testMedia("delayed_audio.mp4"));
     ASSERT_TRUE(delayed);
     EXPECT_TRUE(describeAudioTrack(*delayed->tracksOfType("Audio").at(0)).contains("||  Delay: 120  ||"));
 }

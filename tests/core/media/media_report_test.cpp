@@ -1,5 +1,7 @@
 #include "media/media_report.h"
 
+#include "support/test_env.h"
+
 #include <MediaInfo/MediaInfo.h>
 
 #include <QDir>
@@ -16,7 +18,7 @@ namespace f = corvane::media_field;
 namespace {
 
 QString media(const QString& name) {
-    return QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(name);
+    return corvane::testing::testMedia(name);
 }
 
 MediaReport inspectOrFail(const QString& name) {

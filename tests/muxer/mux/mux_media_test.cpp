@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "mux_test_support.h"
+#include "muxer/support/mux_test_support.h"
 
 using namespace muxtest;
 

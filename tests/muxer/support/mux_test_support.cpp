@@ -1,4 +1,6 @@
-#include "mux_test_support.h"
+#include "muxer/support/mux_test_support.h"
+
+#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +10,11 @@
 namespace muxtest {
 
 QString muxer() {
-    return qEnvironmentVariable("CORVANE_MP4BOX");
+    return corvane::testing::builtMp4box();
 }
 
 QString media(const QString& name) {
-    return QDir(qEnvironmentVariable("CORVANE_TEST_MEDIA")).filePath(name);
+    return corvane::testing::testMedia(name);
 }
 
 QStringList RunResult::lines() const {
@@ -70,15 +72,6 @@ bool ffmpeg(const QStringList& args) {
                     QStringLiteral("error"), QStringLiteral("-y")};
     all << args;
     return run(QStringLiteral("ffmpeg"), all).exitCode == 0;
-}
-
-WorkDir::WorkDir() : previous_(QDir::currentPath()) {
-    if (dir_.isValid())
-        QDir::setCurrent(dir_.path());
-}
-
-WorkDir::~WorkDir() {
-    QDir::setCurrent(previous_);
 }
 
 std::optional<corvane::MediaReport> inspect(const QString& path) {

@@ -5,16 +5,16 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <optional>
 
 #include "media/media_report.h"
+#include "support/working_folder.h"
 
 namespace muxtest {
 
-QString muxer();                    // CORVANE_MP4BOX
-QString media(const QString& name); // a file of CORVANE_TEST_MEDIA
+QString muxer();                    // the built muxer
+QString media(const QString& name); // a file of the generated test media
 
 struct RunResult {
     int exitCode = -1;
@@ -36,14 +36,12 @@ bool ffmpeg(const QStringList& args);
 // A temporary working folder that is also the current directory for its lifetime.
 class WorkDir {
   public:
-    WorkDir();
-    ~WorkDir();
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    bool valid() const { return dir_.isValid(); }
+    WorkDir() { folder_.enter(); }
+    QString path(const QString& name) const { return folder_.filePath(name); }
+    bool valid() const { return folder_.isValid(); }
 
   private:
-    QTemporaryDir dir_;
-    QString previous_;
+    corvane::testing::TemporaryWorkingFolder folder_;
 };
 
 std::optional<corvane::MediaReport> inspect(const QString& path);

@@ -11,7 +11,7 @@
 
 #include <QTemporaryDir>
 
-#include "mux_test_support.h"
+#include "muxer/support/mux_test_support.h"
 
 namespace texttest {
 

@@ -1,5 +1,5 @@
+#include "muxer/support/text_test_util.h"
 #include "text/text_tracks.h"
-#include "text_test_util.h"
 
 #include <gtest/gtest.h>
 

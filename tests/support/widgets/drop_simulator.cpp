@@ -1,4 +1,4 @@
-#include "support/drop_simulator.h"
+#include "support/widgets/drop_simulator.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

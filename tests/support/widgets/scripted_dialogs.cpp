@@ -1,4 +1,4 @@
-#include "support/scripted_dialogs.h"
+#include "support/widgets/scripted_dialogs.h"
 
 namespace corvane::testing {
 

@@ -1,6 +1,6 @@
 // View Command: one window, shown again with the current command; nothing when a part
 // cannot be formed.
-#include "job_fixture.h"
+#include "ui/job/job_fixture.h"
 
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/hover_button.h"

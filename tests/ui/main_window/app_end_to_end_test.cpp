@@ -5,7 +5,7 @@
 #include "support/process_probe.h"
 #include "ui/main_window/shell_fixture.h"
 
-#include "support/drop_simulator.h"
+#include "support/widgets/drop_simulator.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/hover_button.h"
 #include "ui/job/job_launcher.h"

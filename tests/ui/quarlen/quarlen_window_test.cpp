@@ -1,6 +1,6 @@
 #include "quarlen_test_fixture.h"
 
-#include "support/drop_simulator.h"
+#include "support/widgets/drop_simulator.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "frames_fixture.h"
 
-#include "support/drop_simulator.h"
+#include "support/widgets/drop_simulator.h"
 #include "ui/common/hover_button.h"
 
 #include <QAbstractSpinBox>
