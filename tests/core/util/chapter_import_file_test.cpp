@@ -66,9 +66,11 @@ TEST(ChapterImportFile, NeverReplacesAFileAlreadyThere) {
         EXPECT_EQ(placed, dir.filePath(c.expected));
         EXPECT_EQ(readFile(placed), dump);
         EXPECT_FALSE(QFile::exists(scratch));
-        if (!c.atTarget.isEmpty())
+        if (!c.atTarget.isEmpty()) {
             EXPECT_EQ(readFile(target), c.atTarget);
-        if (!c.atAlternative.isEmpty())
+        }
+        if (!c.atAlternative.isEmpty()) {
             EXPECT_EQ(readFile(dir.filePath("movie.chapters.txt")), c.atAlternative);
+        }
     }
 }

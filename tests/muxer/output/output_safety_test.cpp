@@ -12,7 +12,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "mux_test_support.h"
+#include "muxer/support/mux_test_support.h"
 
 using namespace muxtest;
 
@@ -96,8 +96,9 @@ TEST(MuxSafety, StoppedRunLeavesNothingAndKeepsTheOldOutput) {
     for (const bool outputExists : {true, false}) {
         SCOPED_TRACE(outputExists ? "existing output" : "no output yet");
         QFile::remove(work.path("out.mp4"));
-        if (outputExists)
+        if (outputExists) {
             ASSERT_TRUE(writeAll(work.path("out.mp4"), "old contents"));
+        }
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(muxer(), {"-add", "big.h264#1:fps=25:ID=1", "-new", "out.mp4"});

@@ -11,7 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "mux_test_support.h"
+#include "muxer/support/mux_test_support.h"
 #include "sources/annex_b_scanner.h"
 #include "sources/raw_video_source.h"
 
@@ -61,7 +61,7 @@ struct ScanCase {
     QStringList encode; // ffmpeg arguments up to the output name
     const char* extension;
     // Changes to the encoder's output: bytes put in front, bytes cut from the end.
-    QByteArray prefix;
+    QByteArray prefix = {};
     int cut = 0;
 };
 
