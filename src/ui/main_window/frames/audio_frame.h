@@ -32,8 +32,6 @@ class AudioFrame : public QGroupBox {
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     QString languageName() const;
     QString delayText() const;
-    // The track choice window while it is open.
-    TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
 
     void chooseAudioFile(); // "Open File"
     void takeDrop(const QString& dropText);
