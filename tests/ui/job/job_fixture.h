@@ -70,8 +70,9 @@ class JobFixture : public ::testing::Test {
     // Copies a generated media file into the working folder.
     QString media(const QString& name) {
         const QString copy = dir.filePath(name);
-        if (!QFile::exists(copy))
+        if (!QFile::exists(copy)) {
             EXPECT_TRUE(QFile::copy(testMedia(name), copy)) << name.toStdString();
+        }
         return copy;
     }
 

@@ -376,8 +376,9 @@ TEST_F(EndToEnd, RefusedJobsStartNothing) {
         EXPECT_EQ(int(dialogs.callsOf(QStringLiteral("save")).size()), c.saveDialogs);
         EXPECT_TRUE(started.isEmpty());
         EXPECT_EQ(jobs.runningCount(), 0);
-        if (c.outputExists)
+        if (c.outputExists) {
             EXPECT_EQ(textOf(output), QByteArray("keep me"));
+        }
     }
 }
 
@@ -404,7 +405,7 @@ TEST_F(EndToEnd, DebugShellWithoutATerminalSaysSoAndKeepsTheInputs) {
 TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
     start();
     const QByteArray expected = textOf(testMedia(QStringLiteral("chapters.txt")));
-    for (const QString medium : {QStringLiteral("with_chapters.mkv"), QStringLiteral("with_chapters.mp4")}) {
+    for (const QString& medium : {QStringLiteral("with_chapters.mkv"), QStringLiteral("with_chapters.mp4")}) {
         SCOPED_TRACE(medium.toStdString());
         const QString source = copyOfMedia(medium, QStringLiteral("q_") + medium);
         trigger({QStringLiteral("Tools"), QStringLiteral("Quarlen")});
