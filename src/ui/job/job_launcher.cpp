@@ -55,10 +55,10 @@ void JobLauncher::startJob() {
                             QStringLiteral("You must select an output for the program to continue"));
         refused = true;
     }
-    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup, host_.muxChoices());
-    for (const CommandPartKind kind : command.failures) {
+    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup);
+    for (const CommandFailure& failure : command.failures) {
         dialogs.error(parent, QStringLiteral("Error!"),
-                      QStringLiteral("Please input or clear the %1 input box").arg(failureName(kind)));
+                      QStringLiteral("Please input or clear the %1 input box").arg(failureName(failure)));
         refused = true;
     }
     if (refused)

@@ -278,10 +278,6 @@ const MuxSetup& MainWindow::muxSetup() const {
     return panel_ ? panel_->muxSetup() : kEmpty;
 }
 
-MuxChoices MainWindow::muxChoices() const {
-    return panel_ ? panel_->muxChoices() : MuxChoices{};
-}
-
 void MainWindow::chooseOutput() {
     if (panel_)
         panel_->outputButtonCommands();

@@ -64,7 +64,7 @@ class StartJob : public JobFixture {
 
 TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked) {
     useVideo(QStringLiteral("video.h264"));
-    host.choices.videoLanguageName = QStringLiteral("English");
+    host.setup.videoLanguageCode = QStringLiteral("eng");
     setOption(config_keys::kResetOnStartSection, QStringLiteral("on"));
     const QString output = *host.setup.output;
 
@@ -102,13 +102,13 @@ TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChap
     useVideo(QStringLiteral("video.h264"));
     useAudio(QStringLiteral("audio.m4a"));
     host.setup.videoTitleCmdInput = QStringLiteral(":name=Main Video");
-    host.setup.audioTitleCmdInput = QStringLiteral(":name=Commentary");
-    host.setup.subtitleInput = media(QStringLiteral("subtitle.srt"));
-    host.setup.subtitleTitleCmdInput = QStringLiteral(":name=Signs");
+    host.setup.audioTracks[0].titleCmdInput = QStringLiteral(":name=Commentary");
+    host.setup.subtitleTracks[0].input = media(QStringLiteral("subtitle.srt"));
+    host.setup.subtitleTracks[0].titleCmdInput = QStringLiteral(":name=Signs");
     host.setup.chapterInput = media(QStringLiteral("chapters.txt"));
-    host.choices.videoLanguageName = QStringLiteral("English");
-    host.choices.audioLanguageName = QStringLiteral("French");
-    host.choices.subtitleLanguageName = QStringLiteral("Japanese");
+    host.setup.videoLanguageCode = QStringLiteral("eng");
+    host.setup.audioTracks[0].languageCode = QStringLiteral("fre");
+    host.setup.subtitleTracks[0].languageCode = QStringLiteral("jpn");
     const QString output = *host.setup.output;
 
     MuxJob* job = runToEnd();
@@ -165,7 +165,7 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
              h.setup.output.reset();
              h.setup.videoInput.reset();
              h.setup.detectVideoFps.reset();
-             h.setup.acodecStream.clear();
+             h.setup.audioTracks[0].acodecStream.clear();
          },
          {QStringLiteral("information|Information|You must select an output for the program to continue"),
           QStringLiteral("error|Error!|Please input or clear the video input box"),

@@ -57,6 +57,10 @@ void ChapterFrame::chooseChapterFile() {
         handleChapterPath(path);
 }
 
+void ChapterFrame::takePath(const QString& path) {
+    handleChapterPath(path);
+}
+
 void ChapterFrame::takeDrop(const QString& dropText) {
     handleChapterPath(droppedPath(dropText));
 }
