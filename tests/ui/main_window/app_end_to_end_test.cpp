@@ -381,12 +381,15 @@ TEST_F(EndToEnd, SeveralAudioAndSubtitleTracksInOneMux) {
         const auto& e = expected[i];
         SCOPED_TRACE(e.id.toStdString());
         EXPECT_EQ(t.value(QStringLiteral("ID")).value_or(QString()), e.id);
-        if (!e.language.isEmpty())
+        if (!e.language.isEmpty()) {
             EXPECT_EQ(t.value(QStringLiteral("Language")).value_or(QString()), e.language);
-        if (!e.title.isEmpty())
+        }
+        if (!e.title.isEmpty()) {
             EXPECT_EQ(t.value(QStringLiteral("Title")).value_or(QString()), e.title);
-        if (!e.delay.isEmpty())
+        }
+        if (!e.delay.isEmpty()) {
             EXPECT_EQ(t.value(QStringLiteral("Delay")).value_or(QStringLiteral("0")), e.delay);
+        }
     }
 }
 

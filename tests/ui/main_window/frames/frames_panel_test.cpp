@@ -65,8 +65,9 @@ TEST_F(PanelTest, StartsWithEveryControlNamedAndLocked) {
                                qobject_cast<QAbstractSpinBox*>(w) ||
                                (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()) &&
                                 !qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
-        if (isControl)
+        if (isControl) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        }
     }
 }
 
@@ -142,8 +143,9 @@ TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo) {
         EXPECT_TRUE(dropFiles(control(c.control), {c.path}));
         EXPECT_EQ(c.field(panel->muxSetup()), c.path);
         EXPECT_EQ(text(c.entry), c.path);
-        if (c.entry == QLatin1String("subtitle_input_entry"))
+        if (c.entry == QLatin1String("subtitle_input_entry")) {
             EXPECT_TRUE(enabled("subtitle_title_entrybox"));
+        }
     }
     // The Output frame takes no drops; the video's frame stays as it was.
     EXPECT_FALSE(dropFiles(control("output_entry"), {dir.filePath("x.mp4")}));
@@ -204,8 +206,9 @@ TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedLetterForLetter) {
         openThrough(c.button, path);
         EXPECT_EQ(c.field(panel->muxSetup()), c.accepted ? std::optional<QString>(path) : std::nullopt);
         EXPECT_EQ(dialogs.messageLog().size(), c.accepted ? 0 : 1);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(dialogs.messageLog().first().endsWith(unsupportedFileMessage(path)));
+        }
     }
     const auto opens = dialogs.callsOf("open");
     EXPECT_EQ(opens.back().filter, "OGG (*.txt)");
