@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${CORVANE_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libmediainfo-dev libavformat-dev libavcodec-dev
-          libavutil-dev googletest libgtest-dev ffmpeg mkvtoolnix xvfb xauth xterm)
+          libavutil-dev googletest libgtest-dev ffmpeg mkvtoolnix xvfb xauth xterm clang-format)
 # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh).
 PACKAGES+=(clang libclang-rt-14-dev llvm)
 
@@ -26,7 +26,10 @@ build() {
     # A compiler cache, where one is installed, makes rebuilds in other folders cheap.
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${CONFIGURE_ARGS[@]}" >/dev/null
+    # CORVANE_WERROR=ON (the test script) makes compiler warnings errors.
+    local werror=()
+    [ -n "${CORVANE_WERROR:-}" ] && werror=(-DCORVANE_WERROR="$CORVANE_WERROR")
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${werror[@]}" "${CONFIGURE_ARGS[@]}" >/dev/null
     cmake --build "$BUILD" -j"$(nproc)" "$@"
 }
 

@@ -42,8 +42,9 @@ TEST(ProcessToolRunner, Outcomes) {
         const ToolResult result = ProcessToolRunner().run(c.program, c.arguments);
         EXPECT_EQ(result.started, c.started);
         EXPECT_EQ(result.crashed, c.crashed);
-        if (!c.crashed)
+        if (!c.crashed) {
             EXPECT_EQ(result.exitCode, c.exitCode);
+        }
         EXPECT_EQ(result.output.toStdString(), c.output.toStdString());
         EXPECT_EQ(result.ok(), c.started && !c.crashed && c.exitCode == 0);
         EXPECT_EQ(result.errorText.isEmpty(), c.started);

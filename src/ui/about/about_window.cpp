@@ -1,5 +1,6 @@
 #include "ui/about/about_window.h"
 
+#include "ui/common/theme.h"
 #include "util/paths.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,8 @@ QWidget* openAboutWindow(QWidget* parent) {
     window->setObjectName(QStringLiteral("about_window"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("About"));
-    window->setStyleSheet(QStringLiteral("background-color: #434547;"));
+    window->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(QLatin1String(theme::kWindowBackground)));
     window->setFixedSize(kAboutSize);
 
     // The text area fills the window exactly; what does not fit is cut off.
@@ -32,7 +34,8 @@ QWidget* openAboutWindow(QWidget* parent) {
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: #434547; color: white; }"));
+    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: white; }")
+                            .arg(QLatin1String(theme::kWindowBackground)));
     text->setGeometry(QRect(QPoint(0, 0), kAboutSize));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -2,6 +2,7 @@
 
 #include "ui/common/hover_button.h"
 #include "ui/common/log_text_area.h"
+#include "ui/common/theme.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -17,7 +18,8 @@ CommandWindow::CommandWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Command Line"));
     setAccessibleName(QStringLiteral("Command Line"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QWidget#cmd_line_window { background-color: #434547; }"));
+    setStyleSheet(QStringLiteral("QWidget#cmd_line_window { background-color: %1; }")
+                      .arg(QLatin1String(theme::kWindowBackground)));
 
     text_ = new LogTextArea(this);
     text_->setObjectName(QStringLiteral("encode_window_progress"));

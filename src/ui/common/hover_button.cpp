@@ -1,14 +1,11 @@
 #include "ui/common/hover_button.h"
 
+#include "ui/common/theme.h"
+
 namespace corvane {
 
-namespace {
-const char* const kBackground = "#23272A";
-const char* const kActiveBackground = "grey";
-} // namespace
-
 HoverButton::HoverButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent), defaultBackground_(kBackground) {
+    : QPushButton(text, parent), defaultBackground_(QLatin1String(theme::kButtonBackground)) {
     setAccessibleName(text);
     applyBackground(defaultBackground_);
 }
@@ -21,7 +18,7 @@ void HoverButton::setHoverColourChange(bool on) {
 
 void HoverButton::enterEvent(QEnterEvent* event) {
     if (hoverColourChange_)
-        applyBackground(kActiveBackground);
+        applyBackground(QLatin1String(theme::kButtonActiveBackground));
     QPushButton::enterEvent(event);
 }
 
@@ -33,11 +30,12 @@ void HoverButton::leaveEvent(QEvent* event) {
 
 void HoverButton::applyBackground(const QString& colour) {
     current_ = colour;
-    setStyleSheet(QStringLiteral("QPushButton { color: white; background-color: %1; border: 3px outset %1; "
-                                 "padding: 2px 6px; }"
-                                 "QPushButton:pressed { background-color: %2; border-style: inset; }"
-                                 "QPushButton:disabled { color: #a3a3a3; }")
-                      .arg(colour, QString::fromLatin1(kActiveBackground)));
+    setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background-color: %1; border: 3px outset %1; "
+                       "padding: 2px 6px; }"
+                       "QPushButton:pressed { background-color: %2; border-style: inset; }"
+                       "QPushButton:disabled { color: %3; }")
+            .arg(colour, QLatin1String(theme::kButtonActiveBackground), QLatin1String(theme::kDisabledText)));
 }
 
 } // namespace corvane

@@ -14,10 +14,8 @@ class HoverButton : public QPushButton {
   public:
     explicit HoverButton(const QString& text, QWidget* parent = nullptr);
     void setHoverColourChange(bool on);
-    bool hoverColourChange() const { return hoverColourChange_; }
     // The background the button shows now ("#23272A" or "grey").
     QString currentBackground() const { return current_; }
-    QString defaultBackground() const { return defaultBackground_; }
 
   protected:
     void enterEvent(QEnterEvent* event) override;

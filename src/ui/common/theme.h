@@ -18,6 +18,11 @@ inline const char* const kStatusBackground = "#717171";
 inline const char* const kMenuActiveBackground = "#696969"; // "dim grey"
 inline const char* const kFieldBackground = "#23272A";      // comboboxes, spin boxes
 inline const char* const kListBackground = "#404040";       // combobox drop-down lists
+inline const char* const kButtonBackground = "#23272A";
+inline const char* const kButtonActiveBackground = "grey"; // under the pointer or pressed
+inline const char* const kDisabledText = "#a3a3a3";
+inline const char* const kTrackChoiceBackground = "#191a1a"; // the track choice window
+inline const char* const kTrackChoiceFrame = "#636669";      // and its frame
 
 // Object names the application style sheet knows, for widgets that have no class of
 // their own in Qt.

@@ -39,11 +39,12 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     setAccessibleName(QStringLiteral("Progress of ") + title);
     resize(600, 450);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QWidget#progress_window { background-color: #434547; }"
-                                 "QLabel { color: white; background-color: #434547; }"
-                                 "QCheckBox { color: white; background-color: #434547; }"
+    setStyleSheet(QStringLiteral("QWidget#progress_window { background-color: %1; }"
+                                 "QLabel { color: white; background-color: %1; }"
+                                 "QCheckBox { color: white; background-color: %1; }"
                                  "QProgressBar#app_progress_bar { text-align: center; }"
-                                 "QProgressBar#app_progress_bar::chunk { background-color: purple; }"));
+                                 "QProgressBar#app_progress_bar::chunk { background-color: purple; }")
+                      .arg(QLatin1String(theme::kWindowBackground)));
 
     auto* heading = new QLabel(progressHeading(), this);
     heading->setObjectName(QStringLiteral("progress_heading"));

@@ -3,6 +3,7 @@
 #include "media/media_report.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/frames/chapter_frame.h"
@@ -33,14 +34,14 @@ const QString kRemoveHint = QStringLiteral("Remove input and settings");
 // fields, check button, spin box, status bar) is styled by the application theme.
 const char* const kPanelStyle =
     "QWidget#main_panel, QWidget#video_input_page, QWidget#video_options_page, QWidget#audio_track_page,"
-    " QWidget#subtitle_track_page { background-color: #434547; }";
+    " QWidget#subtitle_track_page { background-color: %1; }";
 } // namespace
 
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)
     : QWidget(parent), services_(services), mp4boxPath_(std::move(mp4boxPath)) {
     setObjectName(QStringLiteral("main_panel"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(kPanelStyle));
+    setStyleSheet(QString::fromLatin1(kPanelStyle).arg(QLatin1String(theme::kWindowBackground)));
 
     output_ = new OutputFrame(services_, setup_, this);
     chapter_ = new ChapterFrame(services_, setup_, this);

@@ -48,11 +48,9 @@ class MainPanel : public QWidget {
     // The status bar text (for tests and the shell).
     QString statusText() const;
 
-    VideoFrame* videoFrame() const { return video_; }
+    // The frames that hold several tracks (for tests of their tabs).
     AudioFrame* audioFrame() const { return audio_; }
     SubtitleFrame* subtitleFrame() const { return subtitle_; }
-    ChapterFrame* chapterFrame() const { return chapter_; }
-    OutputFrame* outputFrame() const { return output_; }
 
   signals:
     void viewCommandRequested(); // "View Command"

@@ -58,10 +58,6 @@ QString toolDisplayName(Tool tool) {
 #endif
 }
 
-QString toolSection(Tool tool) {
-    return tool == Tool::Mp4box ? config_keys::kMp4boxSection : config_keys::kMkvextractSection;
-}
-
 QUrl toolDownloadPage(Tool tool) {
     return QUrl(tool == Tool::Mp4box ? QStringLiteral(CORVANE_MP4BOX_DOWNLOAD_URL)
                                      : QStringLiteral(CORVANE_MKVEXTRACT_DOWNLOAD_URL));

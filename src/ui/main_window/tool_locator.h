@@ -17,8 +17,6 @@ enum class Tool { Mp4box, Mkvextract };
 // How the program names a tool in its messages and dialogs: the file the user has to
 // find ("mp4box.exe" on Windows, "MP4Box" elsewhere).
 QString toolDisplayName(Tool tool);
-// The section of the configuration that holds the tool's path.
-QString toolSection(Tool tool);
 // The download page opened when the tool is nowhere to be found.
 QUrl toolDownloadPage(Tool tool);
 

@@ -1,6 +1,7 @@
 #include "ui/track_choice/track_choice_window.h"
 
 #include "ui/common/hover_button.h"
+#include "ui/common/theme.h"
 #include "util/paths.h"
 
 #include <QCloseEvent>
@@ -21,16 +22,20 @@ TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& lab
     setAccessibleName(QStringLiteral("Track Selection"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
-    setStyleSheet(QStringLiteral(
-        "QWidget#audio_track_choices { background-color: #191a1a; }"
-        // The frame's title sits on its top border, on the frame's own colour.
-        "QGroupBox { background-color: #636669; color: white; border: 3px groove #636669; margin-top: 0.5em;"
-        " padding-top: 2px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; top: 0px;"
-        " padding: 0 1px; color: white; background-color: #636669; }"
-        "QComboBox { background-color: #23272A; color: white; border: 1px solid white; padding: 2px 4px; }"
-        "QComboBox QAbstractItemView { background-color: #23272A; color: white;"
-        " selection-background-color: dimgrey; }"));
+    setStyleSheet(
+        QStringLiteral(
+            "QWidget#audio_track_choices { background-color: %1; }"
+            // The frame's title sits on its top border, on the frame's own colour.
+            "QGroupBox { background-color: %2; color: white; border: 3px groove %2; margin-top: 0.5em;"
+            " padding-top: 2px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; top: "
+            "0px;"
+            " padding: 0 1px; color: white; background-color: %2; }"
+            "QComboBox { background-color: %3; color: white; border: 1px solid white; padding: 2px 4px; }"
+            "QComboBox QAbstractItemView { background-color: %3; color: white;"
+            " selection-background-color: dimgrey; }")
+            .arg(QLatin1String(theme::kTrackChoiceBackground), QLatin1String(theme::kTrackChoiceFrame),
+                 QLatin1String(theme::kFieldBackground)));
 
     auto* frame = new QGroupBox(QStringLiteral(" Track Selection "), this);
     frame->setAccessibleName(QStringLiteral("Track Selection"));

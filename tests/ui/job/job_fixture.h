@@ -5,9 +5,9 @@
 #include "mux/mux_setup.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
-#include "support/no_browser.h"
-#include "support/scripted_dialogs.h"
 #include "support/test_env.h"
+#include "support/widgets/no_browser.h"
+#include "support/widgets/scripted_dialogs.h"
 #include "support/working_folder.h"
 #include "ui/common/job_host.h"
 #include "ui/common/services.h"
@@ -17,12 +17,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace corvane::testing {
 
@@ -73,8 +67,9 @@ class JobFixture : public ::testing::Test {
     // Copies a generated media file into the working folder.
     QString media(const QString& name) {
         const QString copy = dir.filePath(name);
-        if (!QFile::exists(copy))
+        if (!QFile::exists(copy)) {
             EXPECT_TRUE(QFile::copy(testMedia(name), copy)) << name.toStdString();
+        }
         return copy;
     }
 

@@ -5,7 +5,7 @@
 #include "support/process_probe.h"
 #include "ui/main_window/shell_fixture.h"
 
-#include "support/drop_simulator.h"
+#include "support/widgets/drop_simulator.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/hover_button.h"
 #include "ui/job/job_launcher.h"
@@ -381,12 +381,15 @@ TEST_F(EndToEnd, SeveralAudioAndSubtitleTracksInOneMux) {
         const auto& e = expected[i];
         SCOPED_TRACE(e.id.toStdString());
         EXPECT_EQ(t.value(QStringLiteral("ID")).value_or(QString()), e.id);
-        if (!e.language.isEmpty())
+        if (!e.language.isEmpty()) {
             EXPECT_EQ(t.value(QStringLiteral("Language")).value_or(QString()), e.language);
-        if (!e.title.isEmpty())
+        }
+        if (!e.title.isEmpty()) {
             EXPECT_EQ(t.value(QStringLiteral("Title")).value_or(QString()), e.title);
-        if (!e.delay.isEmpty())
+        }
+        if (!e.delay.isEmpty()) {
             EXPECT_EQ(t.value(QStringLiteral("Delay")).value_or(QStringLiteral("0")), e.delay);
+        }
     }
 }
 
@@ -471,8 +474,9 @@ TEST_F(EndToEnd, RefusedJobsStartNothing) {
         EXPECT_EQ(int(dialogs.callsOf(QStringLiteral("save")).size()), c.saveDialogs);
         EXPECT_TRUE(started.isEmpty());
         EXPECT_EQ(jobs.runningCount(), 0);
-        if (c.outputExists)
+        if (c.outputExists) {
             EXPECT_EQ(textOf(output), QByteArray("keep me"));
+        }
     }
 }
 
@@ -499,7 +503,7 @@ TEST_F(EndToEnd, DebugShellWithoutATerminalSaysSoAndKeepsTheInputs) {
 TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
     start();
     const QByteArray expected = textOf(testMedia(QStringLiteral("chapters.txt")));
-    for (const QString medium : {QStringLiteral("with_chapters.mkv"), QStringLiteral("with_chapters.mp4")}) {
+    for (const QString& medium : {QStringLiteral("with_chapters.mkv"), QStringLiteral("with_chapters.mp4")}) {
         SCOPED_TRACE(medium.toStdString());
         const QString source = copyOfMedia(medium, QStringLiteral("q_") + medium);
         trigger({QStringLiteral("Tools"), QStringLiteral("Quarlen")});

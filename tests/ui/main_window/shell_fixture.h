@@ -9,8 +9,8 @@
 #include "platform/included_tools.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
-#include "support/scripted_dialogs.h"
 #include "support/test_env.h"
+#include "support/widgets/scripted_dialogs.h"
 #include "support/working_folder.h"
 #include "ui/common/services.h"
 #include "ui/main_window/main_window.h"
@@ -75,9 +75,8 @@ class ShellTest : public ::testing::Test {
         oldPath_ = qgetenv("PATH");
         ASSERT_TRUE(work_.enter());
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("Runtime/Images")));
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/assets/corvane.png"),
-                        QStringLiteral("Runtime/Images/corvane.png")));
+        ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/assets/corvane.png"),
+                                QStringLiteral("Runtime/Images/corvane.png")));
         // No tool of the system's PATH unless a test puts one there.
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("empty_bin")));
         setPath(QDir(work_.path()).filePath(QStringLiteral("empty_bin")));

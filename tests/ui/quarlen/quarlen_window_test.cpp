@@ -1,6 +1,6 @@
 #include "quarlen_test_fixture.h"
 
-#include "support/drop_simulator.h"
+#include "support/widgets/drop_simulator.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -28,8 +28,9 @@ TEST_F(Fixture, OpensOneWindowWithItsControlsInTheirFirstState) {
     }
     EXPECT_EQ(status(), "Select \"Input\" or drag and drop a MKV or MP4 file to begin...");
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus || qobject_cast<QLabel*>(w))
+        if (w->focusPolicy() != Qt::NoFocus || qobject_cast<QLabel*>(w)) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
     EXPECT_EQ(inputEntry()->accessibleName(), "Chapter source path");
     EXPECT_EQ(outputEntry()->accessibleName(), "Chapter output path");
 

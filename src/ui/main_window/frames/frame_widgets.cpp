@@ -16,12 +16,6 @@
 
 namespace corvane::frame_widgets {
 
-QGroupBox* labelledFrame(const QString& title, QWidget* parent) {
-    auto* frame = new QGroupBox(title, parent);
-    frame->setAccessibleName(title.trimmed());
-    return frame;
-}
-
 QTabWidget* notebook(QWidget* parent, int pageHeight) {
     auto* tabs = new QTabWidget(parent);
     // The page area keeps its height whatever the pages hold.

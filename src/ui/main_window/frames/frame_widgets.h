@@ -26,9 +26,6 @@ namespace frame_widgets {
 using widget_helpers::characterWidth;
 using widget_helpers::setReadOnlyText;
 
-// A labelled frame with its title as given (blanks included).
-QGroupBox* labelledFrame(const QString& title, QWidget* parent);
-
 // A notebook of fixed page height whose pages get the frame colour.
 QTabWidget* notebook(QWidget* parent, int pageHeight);
 

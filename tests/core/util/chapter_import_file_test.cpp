@@ -1,0 +1,76 @@
+#include "util/chapter_import_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+TEST(ChapterImportFile, TargetReplacesTheLastExtension) {
+    EXPECT_EQ(chapterImportTarget("/v/movie.mp4"), "/v/movie.txt");
+    EXPECT_EQ(chapterImportTarget("/v/a.b.mp4"), "/v/a.b.txt");
+}
+
+TEST(ChapterImportFile, ScratchNameIsFreeAndBesideTheTarget) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("movie.txt");
+    const QString scratch = chapterImportScratchPath(target);
+    EXPECT_TRUE(scratch.startsWith(target));
+    EXPECT_FALSE(QFile::exists(scratch));
+}
+
+// What is at the target (and its first alternative) before the dump is placed, and
+// where the dump must end up; a file that was there must keep its bytes.
+TEST(ChapterImportFile, NeverReplacesAFileAlreadyThere) {
+    const QByteArray dump = "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\n";
+    struct Case {
+        const char* name;
+        QByteArray atTarget;      // empty: no file
+        QByteArray atAlternative; // empty: no file
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing there", {}, {}, "movie.txt"},
+        {"an earlier identical import", dump, {}, "movie.txt"},
+        {"the user's own notes", "my notes", {}, "movie.chapters.txt"},
+        {"notes and an identical alternative", "my notes", dump, "movie.chapters.txt"},
+        {"notes and a different alternative", "my notes", "other", "movie.chapters-2.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("movie.txt");
+        if (!c.atTarget.isEmpty())
+            writeFile(target, c.atTarget);
+        if (!c.atAlternative.isEmpty())
+            writeFile(dir.filePath("movie.chapters.txt"), c.atAlternative);
+        const QString scratch = chapterImportScratchPath(target);
+        writeFile(scratch, dump);
+
+        const QString placed = placeImportedChapters(scratch, target);
+
+        EXPECT_EQ(placed, dir.filePath(c.expected));
+        EXPECT_EQ(readFile(placed), dump);
+        EXPECT_FALSE(QFile::exists(scratch));
+        if (!c.atTarget.isEmpty()) {
+            EXPECT_EQ(readFile(target), c.atTarget);
+        }
+        if (!c.atAlternative.isEmpty()) {
+            EXPECT_EQ(readFile(dir.filePath("movie.chapters.txt")), c.atAlternative);
+        }
+    }
+}

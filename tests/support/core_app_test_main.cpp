@@ -1,0 +1,10 @@
+// Entry point of the widget-free test executables: a QCoreApplication, so child
+// processes and timers have an event loop, around GoogleTest.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "config/config_store.h"
+#include "media/media_report.h"
+#include "platform/job_registry.h"
+#include "platform/tool_runner.h"
+#include "support/test_env.h"
+#include "support/widgets/no_browser.h"
+#include "support/widgets/scripted_dialogs.h"
+#include "ui/common/services.h"
+#include "ui/main_window/main_panel.h"
+#include "util/paths.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace corvane::testing {
+
+// A tool runner that records the calls and hands them on to the real one (or fails them).
+class RecordingToolRunner : public ToolRunner {
+  public:
+    struct Call {
+        QString program;
+        QStringList arguments;
+    };
+    std::vector<Call> calls;
+    bool failAll = false;
+    ToolResult run(const QString& program, const QStringList& arguments) override {
+        calls.push_back({program, arguments});
+        if (failAll) {
+            ToolResult failed;
+            failed.started = true;
+            failed.exitCode = 1;
+            return failed;
+        }
+        return real.run(program, arguments);
+    }
+
+  private:
+    ProcessToolRunner real;
+};
+
+// Real MediaInfo, except for the files given a report of the test's own (values that
+// the generated media cannot carry, such as a language MediaInfo reports as "und").
+class MediaInfoWithCannedReports : public MediaInspector {
+  public:
+    QHash<QString, MediaReport> canned;
+    MediaInfoInspector real;
+    std::optional<MediaReport> inspect(const QString& path) const override {
+        if (canned.contains(path))
+            return canned.value(path);
+        return real.inspect(path);
+    }
+    // The real report of a file, changed by the test and then served for it.
+    template <class Change> void cannedFrom(const QString& path, Change change) {
+        MediaReport report = *real.inspect(path);
+        change(report);
+        canned.insert(path, report);
+    }
+};
+
+// A main panel in a shown top-level window, with real MediaInfo, the real included
+// muxer behind the tool runner, a settings file in a temporary folder and scripted dialogs.
+class FramesTest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    ConfigStore config{dir.filePath(QStringLiteral("config.ini"))};
+    MediaInfoWithCannedReports media;
+    ScriptedDialogs dialogs;
+    RecordingToolRunner tools;
+    NoBrowser browser;
+    JobRegistry jobs;
+    Services services{config, media, dialogs, tools, browser, jobs};
+    std::unique_ptr<QWidget> window;
+    MainPanel* panel = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        config.loadAndComplete();
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel = new MainPanel(
+            services, [] { return quotedPath(builtMp4box()); }, window.get());
+        layout->addWidget(panel);
+        window->resize(605, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+  public:
+    template <class T = QWidget> T* control(const char* name) const {
+        T* found = panel->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* entryName) const { return control<QLineEdit>(entryName)->text(); }
+    QString comboText(const char* name) const { return control<QComboBox>(name)->currentText(); }
+    bool enabled(const char* name) const { return control(name)->isEnabled(); }
+
+  protected:
+    // A copy of a generated media file in the temporary folder, under a name of the test's choosing.
+    QString copyOfMedia(const QString& mediaName, const QString& newName) const {
+        const QString target = dir.filePath(newName);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(testMedia(mediaName), target)) << mediaName.toStdString();
+        return target;
+    }
+
+    // Opens a file through a frame's "Open File" button and the scripted dialog.
+    void openThrough(const char* buttonName, const QString& path) {
+        dialogs.openAnswers.push_back(path);
+        QPushButton* button = control<QPushButton>(buttonName);
+        ASSERT_TRUE(button->isEnabled()) << buttonName;
+        button->click();
+    }
+};
+
+} // namespace corvane::testing

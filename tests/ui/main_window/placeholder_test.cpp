@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-TEST(Placeholder_main_window, Builds) {
-    SUCCEED();
-}
