@@ -1,8 +1,8 @@
 // Settings saved on a full disk: the save fails and says so, and the file keeps every
 // byte it held, however often the user tries.
-#include "support/full_disk.h"
 #include "config/config_store.h"
 #include "config_test_support.h"
+#include "support/full_disk.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

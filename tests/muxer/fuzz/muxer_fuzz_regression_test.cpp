@@ -7,8 +7,8 @@
 
 #include "fuzz_checks.h"
 #include "fuzz_replay.h"
-#include "support/test_env.h"
 #include "sources/annex_b_scanner.h"
+#include "support/test_env.h"
 
 TEST(MuxerFuzzRegressions, EveryKeptInputPassesItsChecks) {
     const std::string source = corvane::testing::sourceDir().toStdString();
@@ -22,8 +22,8 @@ TEST(MuxerFuzzRegressions, EveryKeptInputPassesItsChecks) {
 // Parameter sets whose log2 fields code values near 2^32 once overflowed an int or made
 // a negative shift; the scanner now refuses them and the stream goes to FFmpeg's parser.
 TEST(MuxerFuzzRegressions, HugeLog2FieldsInParameterSetsAreRefused) {
-    const std::filesystem::path folder =
-        std::filesystem::path(corvane::testing::sourceDir().toStdString()) / "tests" / "fuzz_regressions" / "annex_b";
+    const std::filesystem::path folder = std::filesystem::path(corvane::testing::sourceDir().toStdString()) /
+                                         "tests" / "fuzz_regressions" / "annex_b";
     for (const auto& [file, hevc] : {std::pair{"h264_sps_log2_frame_num_overflow", false},
                                      {"h264_sps_log2_frame_num_negative_shift", false},
                                      {"hevc_sps_log2_poc_lsb_overflow", true},

@@ -3,8 +3,8 @@
 // ends with its whole tree, every window closes without a question, the event loop
 // ends, and the users' folder holds what it held.
 
-#include "support/widgets/drop_simulator.h"
 #include "support/process_probe.h"
+#include "support/widgets/drop_simulator.h"
 #include "ui/job/job_launcher.h"
 #include "ui/job/mux_job.h"
 #include "ui/job/progress_window.h"
