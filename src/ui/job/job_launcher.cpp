@@ -1,5 +1,6 @@
 #include "ui/job/job_launcher.h"
 
+#include "check/setup_expectation.h"
 #include "config/config_store.h"
 #include "mux/mux_command.h"
 #include "platform/terminal.h"
@@ -55,7 +56,8 @@ void JobLauncher::startJob() {
                             QStringLiteral("You must select an output for the program to continue"));
         refused = true;
     }
-    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup, host_.muxChoices());
+    const MuxChoices choices = host_.muxChoices();
+    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup, choices);
     for (const CommandPartKind kind : command.failures) {
         dialogs.error(parent, QStringLiteral("Error!"),
                       QStringLiteral("Please input or clear the %1 input box").arg(failureName(kind)));
@@ -71,6 +73,7 @@ void JobLauncher::startJob() {
         job.arguments = command.arguments;
         job.windowTitle = QFileInfo(*setup.videoInput).completeBaseName();
         job.totalSegments = totalProgressSegments(setup);
+        job.expectation = expectationOf(setup, choices);
         auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), parent, this);
         jobs_.append(muxJob);
         jobs_.removeAll(QPointer<MuxJob>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/output_check.h"
 #include "progress/line_splitter.h"
 #include "progress/progress_tracker.h"
 #include "ui/common/services.h"
@@ -7,6 +8,7 @@
 #include "ui/job/job_outcome.h"
 #include "ui/job/progress_window.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
@@ -28,6 +30,8 @@ class MuxJob : public QObject {
         QStringList arguments;
         QString windowTitle;
         int totalSegments = 2;
+        // What the output should hold; read back once the tool has completed.
+        std::optional<OutputExpectation> expectation;
     };
 
     MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
@@ -37,7 +41,8 @@ class MuxJob : public QObject {
     // Opens the progress window and starts the tool.
     void start();
 
-    bool running() const { return !outcome_; }
+    // True until the tool has ended and its output has been checked.
+    bool running() const { return !outcome_ || checkingOutput_; }
     // Set once the job has ended.
     std::optional<JobOutcome> outcome() const { return outcome_; }
     ProgressWindow* window() const { return window_; }
@@ -48,6 +53,8 @@ class MuxJob : public QObject {
     // the last of a batch).
     void stepChanged(const QString& text);
     void ended(const JobOutcome& outcome);
+    // The output of a completed job has been read back.
+    void outputChecked(const OutputCheckResult& result);
 
   private:
     void readOutput();
@@ -57,6 +64,9 @@ class MuxJob : public QObject {
     void onError(QProcess::ProcessError error);
     void endWhenShown();
     void end(const JobOutcome& outcome);
+    bool startOutputCheck();
+    void onOutputChecked();
+    void closeWhenAsked();
     void onCloseRequested();
     void stop();
     void closeWindow();
@@ -82,6 +92,8 @@ class MuxJob : public QObject {
     bool outputDrained_ = false;
     bool asking_ = false;
     bool closeAfterQuestion_ = false;
+    bool checkingOutput_ = false;
+    QFutureWatcher<OutputCheckResult> checkWatcher_;
 };
 
 } // namespace corvane
