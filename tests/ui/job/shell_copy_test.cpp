@@ -69,6 +69,7 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
         EXPECT_TRUE(line.startsWith(
             quoteShellArgument(dir.filePath(QStringLiteral("Apps/mp4box/MP4Box")), ShellKind::Posix) +
             QLatin1Char(' ')))
+            << line.toStdString();
 
         launcher.checkForExistingOutput();
         ASSERT_TRUE(job);
