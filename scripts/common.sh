@@ -5,6 +5,8 @@ BUILD="${CORVANE_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libmediainfo-dev libavformat-dev libavcodec-dev
           libavutil-dev googletest libgtest-dev ffmpeg mkvtoolnix xvfb xauth xterm)
+# Checking the menu entry and AppStream data, and building the .deb.
+PACKAGES+=(desktop-file-utils appstream dpkg-dev)
 
 install_missing() {
     local missing=()
