@@ -87,8 +87,9 @@ TEST(ShellQuote, CmdFormGivesBackEveryArgumentAndLeavesNoSpecialCharacterBare) {
     // Outside the program's quotes cmd.exe sees no bare quote, "%", "&", "|", "<", ">".
     const QString rest = line.mid(program.size() + 2);
     for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (QStringLiteral("\"%&|<>()!").contains(rest.at(i)))
+        if (QStringLiteral("\"%&|<>()!").contains(rest.at(i))) {
             EXPECT_EQ(rest.at(i - 1), QLatin1Char('^')) << rest.toStdString() << " at " << i;
+        }
     }
     EXPECT_EQ(quoteShellArgument(QStringLiteral("a \"b\" c:\\x\\"), ShellKind::WindowsCmd),
               QStringLiteral("^\"a \\^\"b\\^\" c:\\x\\\\^\""));
