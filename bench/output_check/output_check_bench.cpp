@@ -46,17 +46,16 @@ int main(int argc, char** argv) {
         expectation(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     const OutputExpectation small =
         expectation(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
-    const MediaInfoInspector inspector;
 
     std::vector<double> bigMs, smallMs, ratios;
     OutputCheckResult last;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        last = checkOutput(big, inspector);
+        last = checkOutput(big);
         bigMs.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        checkOutput(small, inspector);
+        checkOutput(small);
         smallMs.push_back(timer.nsecsElapsed() / 1e6);
         ratios.push_back(bigMs.back() / smallMs.back());
     }

@@ -61,7 +61,7 @@ class OutputCheck : public ::testing::Test {
         return output;
     }
 
-    OutputCheckResult check() { return checkOutput(expectationOf(setup, choices), MediaInfoInspector()); }
+    OutputCheckResult check() { return checkOutput(expectationOf(setup, choices)); }
 
     QTemporaryDir dir;
     MuxSetup setup;
@@ -175,11 +175,10 @@ TEST_F(OutputCheck, CutOutputsAndEmptyChapterFilesAreDifferences) {
     const OutputExpectation expected = expectationOf(setup, choices);
     OutputExpectation wrong = expected;
     wrong.output = dir.filePath(QStringLiteral("missing.mp4"));
-    EXPECT_EQ(checkOutput(wrong, MediaInfoInspector()).logLines(),
+    EXPECT_EQ(checkOutput(wrong).logLines(),
               QStringList{QStringLiteral("Output check: the output cannot be read")});
     wrong.output = text.fileName();
-    EXPECT_TRUE(checkOutput(wrong, MediaInfoInspector())
-                    .differences.contains(QStringLiteral("0 video tracks, expected 1")));
+    EXPECT_TRUE(checkOutput(wrong).differences.contains(QStringLiteral("0 video tracks, expected 1")));
 }
 
 TEST(OutputCheckText, DurationsAndChapterCounts) {

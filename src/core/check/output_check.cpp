@@ -87,16 +87,30 @@ int outputChapterCount(const MediaReport& report) {
     return most;
 }
 
-// Reads each input once, however many tracks come from it.
+// Reads each input once, however many tracks come from it: its headers first, the
+// streams themselves only when the headers give no duration.
 class InputReports {
   public:
-    explicit InputReports(const MediaInspector& inspector) : inspector_(inspector) {}
+    InputReports(const MediaInspector& headers, const MediaInspector& thorough)
+        : headers_(headers), thorough_(thorough) {}
 
     // The input's track of that kind with that ID, or its only one of the kind.
     const MediaTrack* track(const ExpectedTrack& expected, const QString& type) {
-        auto it = reports_.find(expected.input);
-        if (it == reports_.end())
-            it = reports_.emplace(expected.input, inspector_.inspect(expected.input)).first;
+        const MediaTrack* found = find(headers_, headerReports_, expected, type);
+        if (found && durationMs(found))
+            return found;
+        const MediaTrack* deeper = find(thorough_, thoroughReports_, expected, type);
+        return deeper ? deeper : found;
+    }
+
+  private:
+    using Reports = std::map<QString, std::optional<MediaReport>>;
+
+    static const MediaTrack* find(const MediaInspector& inspector, Reports& reports,
+                                  const ExpectedTrack& expected, const QString& type) {
+        auto it = reports.find(expected.input);
+        if (it == reports.end())
+            it = reports.emplace(expected.input, inspector.inspect(expected.input)).first;
         if (!it->second)
             return nullptr;
         const std::vector<const MediaTrack*> tracks = it->second->tracksOfType(type);
@@ -108,9 +122,10 @@ class InputReports {
         return tracks.size() == 1 ? tracks.front() : nullptr;
     }
 
-  private:
-    const MediaInspector& inspector_;
-    std::map<QString, std::optional<MediaReport>> reports_;
+    const MediaInspector& headers_;
+    const MediaInspector& thorough_;
+    Reports headerReports_;
+    Reports thoroughReports_;
 };
 
 class Comparison {
@@ -241,17 +256,23 @@ QStringList OutputCheckResult::logLines() const {
     return lines;
 }
 
-OutputCheckResult checkOutput(const OutputExpectation& expected, const MediaInspector& inspector) {
+OutputCheckResult checkOutput(const OutputExpectation& expected, const MediaInspector& headers,
+                              const MediaInspector& thorough) {
     OutputCheckResult result;
-    const std::optional<MediaReport> output = inspector.inspect(expected.output);
+    const std::optional<MediaReport> output = headers.inspect(expected.output);
     if (!output) {
         result.differences.append(QStringLiteral("the output cannot be read"));
         return result;
     }
-    InputReports inputs(inspector);
+    InputReports inputs(headers, thorough);
     result.differences = Comparison(expected, *output, inputs).run();
     result.summary = summaryOf(*output);
     return result;
+}
+
+OutputCheckResult checkOutput(const OutputExpectation& expected) {
+    return checkOutput(expected, MediaInfoInspector(MediaInfoInspector::Depth::HeadersOnly),
+                       MediaInfoInspector());
 }
 
 QFuture<OutputCheckResult> checkOutputInBackground(OutputExpectation expected) {
@@ -259,7 +280,7 @@ QFuture<OutputCheckResult> checkOutputInBackground(OutputExpectation expected) {
     QFuture<OutputCheckResult> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, expected = std::move(expected)] {
-        promise->addResult(checkOutput(expected, MediaInfoInspector()));
+        promise->addResult(checkOutput(expected));
         promise->finish();
     });
     return future;

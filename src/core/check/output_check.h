@@ -19,10 +19,14 @@ struct OutputCheckResult {
     QStringList logLines() const;
 };
 
-// Reads the output and the inputs it was made from (headers only, through MediaInfo)
-// and compares them with what was asked: track counts and kinds, languages, titles,
-// chapters and durations.
-OutputCheckResult checkOutput(const OutputExpectation& expected, const MediaInspector& inspector);
+// Reads the output and the inputs it was made from and compares them with what was
+// asked: track counts and kinds, languages, titles, chapters and durations. Everything
+// is read with `headers`; an input whose track has no duration there (a raw stream) is
+// read again with `thorough`.
+OutputCheckResult checkOutput(const OutputExpectation& expected, const MediaInspector& headers,
+                              const MediaInspector& thorough);
+// The same with MediaInfo: headers only, then its usual depth for raw inputs.
+OutputCheckResult checkOutput(const OutputExpectation& expected);
 
 // The same with MediaInfo on a pooled thread, so a window waiting for it stays
 // responsive. The task owns everything it reads.
