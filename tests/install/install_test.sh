@@ -67,7 +67,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for d in mkvtoolnix qt6-qpa-plugins libmediainfo0v5 libqt6widgets6 libavformat; do
     grep -q "$d" <<<"$depends" || fail "package does not depend on $d: $depends"
 done
-dpkg-deb -I "$deb" | grep -q "Package: corvane" || fail "package info"
+info=$(dpkg-deb -I "$deb")
+grep -q "Package: corvane" <<<"$info" || fail "package info: $info"
 
 if [ "$(id -u)" -eq 0 ] && [ "${CORVANE_TEST_DEB_INSTALL:-0}" = 1 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
