@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Muxer benchmark: wall time and peak memory of the included muxer against
-# "ffmpeg -c copy" and plain cp, on a generated ~1 GB H.264+AAC MP4 and on the same
-# streams as raw .h264 + .aac. Prints medians of RUNS runs and the ratios.
-# Usage: run.sh [MP4BOX] [WORKDIR] [SIZE_MB]
+# "ffmpeg -c copy" (index at the end) and "ffmpeg -c copy -movflags +faststart" (index
+# moved to the front by a second pass), on a generated ~1 GB H.264+AAC MP4 and on the
+# same streams as raw .h264 + .aac. The commands run in turn (muxer, ffmpeg,
+# ffmpeg faststart, muxer, ...), each after removing the last output and syncing;
+# prints the median of the per-round ratios and the muxer's peak memory.
+# Usage: run.sh [MP4BOX] [WORKDIR] [SIZE_MB]     (RUNS rounds, 5 by default)
 set -euo pipefail
-mp4box=${1:-$(dirname "$0")/../../build-muxer/Apps/mp4box/MP4Box}
+mp4box=${1:-$(dirname "$0")/../../build/Apps/mp4box/MP4Box}
 work=${2:-/tmp/corvane-mux-bench}
 size_mb=${3:-1024}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 mp4box=$(realpath "$mp4box")
 mkdir -p "$work"
 cd "$work"
-trap 'rm -f "$work"/out_* "$work"/copy_*' EXIT
+trap 'rm -f "$work"/out_*' EXIT
 
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 
@@ -28,38 +31,45 @@ if [ ! -f big.mp4 ]; then
   rm -f clip.mp4
 fi
 
-# Runs a command RUNS times; prints "median_seconds peak_kb".
-measure() {
-  local times=() mems=()
+# One timed run after removing the last output and syncing: prints "seconds peak_kb".
+timed() {
+  rm -f out_*
+  sync
+  /usr/bin/time -f "%e %M" -o time.txt "$@" > /dev/null 2>&1
+  cat time.txt
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# compare LABEL -- MUXER ARGS -- FFMPEG INPUT ARGS
+compare() {
+  local label=$1; shift 2
+  local mux=() ffin=()
+  while [ "$1" != -- ]; do mux+=("$1"); shift; done
+  shift
+  ffin=("$@")
+  local r1=() r2=() mt=() ft=() st=() peak=0
   for _ in $(seq "$runs"); do
-    rm -f out_* copy_*
-    sync
-    /usr/bin/time -f "%e %M" -o time.txt "$@" > /dev/null 2>&1
-    read -r t m < time.txt
-    times+=("$t"); mems+=("$m")
+    read -r a m < <(timed "$mp4box" "${mux[@]}" -new out_mux.mp4)
+    read -r b _ < <(timed ffmpeg -nostdin -y "${ffin[@]}" -c copy out_ff.mp4)
+    read -r c _ < <(timed ffmpeg -nostdin -y "${ffin[@]}" -c copy -movflags +faststart out_fs.mp4)
+    mt+=("$a"); ft+=("$b"); st+=("$c")
+    r1+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')")
+    r2+=("$(awk -v a="$a" -v c="$c" 'BEGIN { printf "%.3f", a / c }')")
+    [ "$m" -gt "$peak" ] && peak=$m
   done
-  local mt mm
-  mt=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  mm=$(printf '%s\n' "${mems[@]}" | sort -g | tail -1)
-  echo "$mt $mm"
-}
-
-report() { # label muxer ffmpeg cp (each "seconds kb")
-  local label=$1; read -r mt mm <<<"$2"; read -r ft fm <<<"$3"; read -r ct cm <<<"$4"
   printf '%s\n' "$label"
-  printf '  %-8s %8.2f s %8d MB peak\n' muxer "$mt" $((mm / 1024)) ffmpeg "$ft" $((fm / 1024)) cp "$ct" $((cm / 1024))
-  awk -v m="$mt" -v f="$ft" -v c="$ct" 'BEGIN { printf "  muxer/ffmpeg %.2f   muxer/cp %.2f\n", m / f, (c > 0 ? m / c : 0) }'
+  printf '  times (s)  muxer: %s | ffmpeg: %s | ffmpeg faststart: %s\n' "${mt[*]}" "${ft[*]}" "${st[*]}"
+  printf '  median muxer/ffmpeg %s   median muxer/ffmpeg-faststart %s   muxer peak %d MB\n' \
+    "$(printf '%s\n' "${r1[@]}" | median)" "$(printf '%s\n' "${r2[@]}" | median)" $((peak / 1024))
 }
 
-echo "inputs: $(du -h big.mp4 | cut -f1) MP4, $(du -h big.h264 | cut -f1) raw H.264, $(du -h big.aac | cut -f1) raw AAC; $runs runs each"
-m=$(measure "$mp4box" -add "big.mp4#1:name=Video:lang=eng:fps=25:ID=1" -add "big.mp4#2:name=:delay=0:lang=und:ID=2" -new out_mux.mp4)
-f=$(measure ffmpeg -nostdin -y -i big.mp4 -c copy -map 0 out_ff.mp4)
-c=$(measure cp big.mp4 copy_big.mp4)
-report "MP4 in (H.264 + AAC):" "$m" "$f" "$c"
-
-m=$(measure "$mp4box" -add "big.h264#1:fps=25:ID=1" -add "big.aac#1:ID=2" -new out_mux.mp4)
-f=$(measure ffmpeg -nostdin -y -framerate 25 -i big.h264 -i big.aac -c copy -map 0 -map 1 out_ff.mp4)
-c=$(measure bash -c "cp big.h264 copy_v.h264 && cp big.aac copy_a.aac")
-report "raw .h264 + .aac in:" "$m" "$f" "$c"
+echo "inputs: $(du -h big.mp4 | cut -f1) MP4, $(du -h big.h264 | cut -f1) raw H.264, $(du -h big.aac | cut -f1) raw AAC; $runs rounds"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+compare "MP4 in (H.264 + AAC):" -- -add "big.mp4#1:name=Video:lang=eng:fps=25:ID=1" \
+  -add "big.mp4#2:name=:delay=0:lang=und:ID=2" -- -i big.mp4 -map 0
+compare "raw .h264 + .aac in:" -- -add "big.h264#1:fps=25:ID=1" -add "big.aac#1:ID=2" -- \
+  -framerate 25 -i big.h264 -i big.aac -map 0 -map 1
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 if [ "${KEEP_INPUTS:-0}" != 1 ]; then rm -f big.mp4 big.h264 big.aac time.txt; fi

@@ -105,4 +105,23 @@ ff $(asrc 440) $(asrc 550) -map 0:a -map 1:a -c:a aac \
 ff "${vsrc[@]}" -c:v libx264 -pix_fmt yuv420p -metadata:s:v:0 language=und \
    -metadata:s:v:0 "handler_name=Undetermined Cut" und_titled.mp4
 
+# --- Inputs people have beyond what encoders make by default: Ogg audio, AVI with
+# B-frames (H.264, and MPEG-4 Part 2 both plain and in Xvid's packed form), an MP4
+# named .m4v, raw H.264 under another usual name, an MP3 with a LAME gapless header.
+ff $(asrc 440) -c:a libopus ogg_opus.opus
+ff $(asrc 440) -c:a libvorbis ogg_vorbis.ogg
+ff "${vsrc[@]}" $(asrc 440) -c:v libx264 -bf 2 -pix_fmt yuv420p -c:a mp3 h264_bframes.avi
+ff "${vsrc[@]}" -c:v mpeg4 -vtag XVID -bf 2 -q:v 4 mpeg4_bframes.avi
+# FFmpeg's own encoder never packs B-frames; libxvid does, with N-VOP placeholders.
+if [[ $(ffmpeg -hide_banner -encoders 2>/dev/null) == *libxvid* ]]; then
+  ff "${vsrc[@]}" -c:v libxvid -bf 2 -vtag XVID mpeg4_packed.avi
+fi
+ff "${vsrc[@]}" -c:v libx264 -bf 2 -pix_fmt yuv420p -f mp4 container.m4v
+cp video.h264 raw_video.avc
+ff -f lavfi -t 2 -i "sine=frequency=440:sample_rate=44100" -c:a libmp3lame lame.mp3
+# Raw AAC whose length FFmpeg misjudges from its loud start (14 s for 308 s): the
+# muxer's room for the index at the front is too short for it.
+ff -f lavfi -t 8 -i "anoisesrc=sample_rate=48000" -f lavfi -t 300 -i "anullsrc=r=48000:cl=mono" \
+   -filter_complex "[0][1]concat=n=2:v=0:a=1" -c:a aac -q:a 2 misjudged_length.aac
+
 touch "$stamp"

@@ -13,11 +13,14 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dovi_meta.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 }
 
 #include "cli/add_argument_parser.h"
 #include "cli/track_settings.h"
+#include "output/moov_reserve.h"
 #include "output/output_file.h"
 #include "output/progress_meter.h"
 #include "sources/track_source.h"
@@ -37,6 +40,11 @@ bool existingFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool existingFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 struct Input {
     AddArgument argument;
     TrackSettings settings;
@@ -53,6 +61,7 @@ struct OutLane {
     AVStream* stream = nullptr;
     AVRational timeBase{1, 1000};
     std::deque<AVPacket*> queue;
+    int64_t written = 0; // samples written so far
 };
 
 bool readChapterFile(const std::string& path, std::vector<ChapterEntry>& out, std::string& error) {
@@ -106,6 +115,12 @@ bool addDolbyVision(AVStream* st, const Lane& lane, DolbyVisionProfile profile, 
 bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
     const Lane& lane = out.source->lanes()[out.lane];
     const TrackSettings& settings = out.input->settings;
+    const AVCodecID codec = lane.codecpar->codec_id;
+    if (avformat_query_codec(oc->oformat, codec, FF_COMPLIANCE_EXPERIMENTAL) != 1) {
+        error = "\"" + out.input->argument.path + "\" holds " + avcodec_get_name(codec) +
+                ", which cannot be written to an MP4 file";
+        return false;
+    }
     AVStream* st = avformat_new_stream(oc, nullptr);
     if (!st || avcodec_parameters_copy(st->codecpar, lane.codecpar) < 0) {
         error = "out of memory";
@@ -201,9 +216,25 @@ struct OutputContext {
     }
 };
 
-} // namespace
+using Inputs = std::vector<std::unique_ptr<Input>>;
 
-bool runMux(const MuxRequest& request, std::string& error) {
+// What the import stages give: the chapters of every chapter file, and for each add
+// served by an earlier input's demuxer, that input and the add's selection number.
+struct OpenedSources {
+    std::vector<ChapterEntry> chapters;
+    std::map<Input*, std::pair<Input*, int>> attachedTo;
+};
+
+std::string writeErrorText(const OutputFile& file, int ret) {
+    return avErrorText(file.writeError() ? AVERROR(file.writeError()) : ret < 0 ? ret : file.io()->error);
+}
+
+bool writeFailed(const OutputFile& file, int ret) {
+    return ret < 0 || file.writeError() || file.io()->error;
+}
+
+// Every argument is checked before anything is read or written.
+bool checkRequest(const MuxRequest& request, Inputs& inputs, std::string& error) {
     if (request.adds.empty()) {
         error = "nothing to mux: no -add";
         return false;
@@ -212,12 +243,16 @@ bool runMux(const MuxRequest& request, std::string& error) {
         error = "no output: -new is missing";
         return false;
     }
-    // Every argument is checked before anything is read or written.
-    std::vector<std::unique_ptr<Input>> inputs;
     for (const std::string& text : request.adds) {
         auto input = std::make_unique<Input>();
-        if (!parseAddArgument(text, existingFile, input->argument, error))
+        if (!parseAddArgument(text, existingFile, input->argument, error)) {
+            // A folder is not "not found": say what it is.
+            AddArgument asFolder;
+            std::string ignored;
+            if (parseAddArgument(text, existingFolder, asFolder, ignored))
+                error = "the input \"" + asFolder.path + "\" is a folder, not a media file";
             return false;
+        }
         if (!resolveTrackSettings(input->argument, input->settings, error))
             return false;
         if (sameExistingFile(input->argument.path, request.output)) {
@@ -234,21 +269,21 @@ bool runMux(const MuxRequest& request, std::string& error) {
             return false;
         }
     }
-    struct stat outStat;
-    if (::stat(request.output.c_str(), &outStat) == 0 && S_ISDIR(outStat.st_mode)) {
+    if (existingFolder(request.output)) {
         error = "the output \"" + request.output + "\" is a folder";
         return false;
     }
+    return true;
+}
 
-    ProgressMeter meter;
-    std::vector<ChapterEntry> chapters;
-    std::map<Input*, std::pair<Input*, int>> attachedTo; // add -> (input with the source, selection)
+// The import stages, one per add, in order.
+bool openSources(Inputs& inputs, ProgressMeter& meter, OpenedSources& opened, std::string& error) {
     for (auto& input : inputs) {
         if (isChapterFile(input->argument.path)) {
             std::vector<ChapterEntry> entries;
             if (!readChapterFile(input->argument.path, entries, error))
                 return false;
-            chapters.insert(chapters.end(), entries.begin(), entries.end());
+            opened.chapters.insert(opened.chapters.end(), entries.begin(), entries.end());
             continue;
         }
         // A second add of a file already open shares its demuxer.
@@ -262,26 +297,29 @@ bool runMux(const MuxRequest& request, std::string& error) {
             if (selection < 0)
                 return false;
             if (selection > 0) {
-                attachedTo[input.get()] = {earlier.get(), selection};
+                opened.attachedTo[input.get()] = {earlier.get(), selection};
                 attached = true;
                 break;
             }
         }
         if (attached)
             continue;
-        input->source = makeTrackSource(input->argument, input->settings);
-        if (!input->source->open(meter, error))
+        input->source = makeTrackSource(input->argument, input->settings, error);
+        if (!input->source || !input->source->open(meter, error))
             return false;
     }
-    std::stable_sort(chapters.begin(), chapters.end(),
+    std::stable_sort(opened.chapters.begin(), opened.chapters.end(),
                      [](const ChapterEntry& a, const ChapterEntry& b) { return a.startMs < b.startMs; });
+    return true;
+}
 
-    // Tracks in the order of the adds.
+// Output tracks in the order of the adds.
+std::vector<OutLane> planLanes(Inputs& inputs, const OpenedSources& opened) {
     std::vector<OutLane> lanes;
     for (auto& input : inputs) {
         Input* reader = input.get();
         int selection = 0;
-        if (auto it = attachedTo.find(input.get()); it != attachedTo.end()) {
+        if (auto it = opened.attachedTo.find(input.get()); it != opened.attachedTo.end()) {
             reader = it->second.first;
             selection = it->second.second;
         }
@@ -301,22 +339,74 @@ bool runMux(const MuxRequest& request, std::string& error) {
             lanes.push_back(l);
         }
     }
-    if (lanes.empty()) {
-        error = "no track to write";
-        return false;
-    }
+    return lanes;
+}
 
+// Samples per track for the index estimate: the input's count where it gives one,
+// otherwise one worked out from the duration and the usual frame length.
+IndexedTrack indexedTrack(const OutLane& out, bool written) {
+    const Lane& lane = out.source->lanes()[out.lane];
+    const AVCodecParameters* par = lane.codecpar;
+    IndexedTrack t;
+    t.video = par->codec_type == AVMEDIA_TYPE_VIDEO;
+    t.headerBytes = par->extradata_size;
+    for (const auto& side : lane.sideData)
+        t.headerBytes += int64_t(side.second.size());
+    if (written) {
+        t.samples = out.written;
+        t.samplesKnown = true;
+        return t;
+    }
+    if (lane.sampleCount > 0) {
+        t.samples = lane.sampleCount;
+        t.samplesKnown = true;
+        return t;
+    }
+    const double seconds = double(std::max<int64_t>(lane.durationMs, 0)) / 1000.0;
+    double perSecond = 4.0; // subtitles: a cue and a gap a second is already a lot
+    if (t.video) {
+        perSecond = lane.frameRate.num > 0 ? av_q2d(lane.frameRate) : 60.0;
+    } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+        // Vorbis and Opus packets vary in length; take a short one.
+        const int frame = par->frame_size > 0                 ? par->frame_size
+                          : par->codec_id == AV_CODEC_ID_OPUS ? 480
+                                                              : 512;
+        perSecond = double(par->sample_rate > 0 ? par->sample_rate : 48000) / frame;
+    }
+    t.samples = int64_t(seconds * perSecond) + 1;
+    return t;
+}
+
+int64_t moovBound(const std::vector<OutLane>& lanes, const std::vector<ChapterEntry>& chapters,
+                  bool written) {
+    std::vector<IndexedTrack> tracks;
+    for (const OutLane& l : lanes)
+        tracks.push_back(indexedTrack(l, written));
+    int64_t textBytes = 0;
+    for (const ChapterEntry& c : chapters)
+        textBytes += int64_t(c.name.size());
+    return written ? moovUpperBound(tracks, int64_t(chapters.size()), textBytes)
+                   : moovReserve(tracks, int64_t(chapters.size()), textBytes);
+}
+
+struct WriteState {
     OutputContext out;
-    int ret =
-        avformat_alloc_output_context2(&out.oc, av_guess_format("mp4", nullptr, nullptr), nullptr, nullptr);
-    if (ret < 0 || !out.oc) {
+    int64_t moovReserve = 0;
+};
+
+// The MP4 writer, its tracks and chapters, and the header with room for the index.
+bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vector<ChapterEntry>& chapters,
+                  OutputFile& file, std::string& error) {
+    AVFormatContext*& oc = state.out.oc;
+    int ret = avformat_alloc_output_context2(&oc, av_guess_format("mp4", nullptr, nullptr), nullptr, nullptr);
+    if (ret < 0 || !oc) {
         error = "cannot set up the MP4 writer";
         return false;
     }
     // Opus, Vorbis and FLAC in MP4 and Dolby Vision boxes are behind this switch.
-    out.oc->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
+    oc->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     for (OutLane& l : lanes) {
-        if (!setUpStream(out.oc, l, error))
+        if (!setUpStream(oc, l, error))
             return false;
     }
     if (!assignTrackIds(lanes, error))
@@ -324,26 +414,62 @@ bool runMux(const MuxRequest& request, std::string& error) {
     int64_t longestMs = 0;
     for (const OutLane& l : lanes)
         longestMs = std::max(longestMs, l.source->lanes()[l.lane].durationMs);
-    addChapters(out.oc, chapters, longestMs);
+    addChapters(oc, chapters, longestMs);
 
-    installCleanupSignalHandlers();
-    OutputFile file;
-    if (!file.create(request.output, error))
-        return false;
-    out.oc->pb = file.io();
-    out.oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    oc->pb = file.io();
+    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Left to itself the writer flushes after every packet: one system call per frame.
-    out.oc->flush_packets = 0;
+    oc->flush_packets = 0;
 
+    state.moovReserve = moovBound(lanes, chapters, false);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);
-    ret = avformat_write_header(out.oc, &options);
+    av_dict_set_int(&options, "moov_size", state.moovReserve, 0);
+    ret = avformat_write_header(oc, &options);
     av_dict_free(&options);
+    if (file.writeError() || file.io()->error) {
+        error = "cannot write the output: " + writeErrorText(file, ret);
+        return false;
+    }
     if (ret < 0) {
         error = "cannot start the MP4 file: " + avErrorText(ret);
         return false;
     }
+    return true;
+}
 
+// The writer keeps the reserved room right after the file type box; that box's size
+// depends on the tracks, so a header written to memory for the same tracks gives it.
+int64_t fileTypeBoxSize(const AVFormatContext* real) {
+    OutputContext dry;
+    if (avformat_alloc_output_context2(&dry.oc, real->oformat, nullptr, nullptr) < 0 || !dry.oc)
+        return -1;
+    dry.oc->strict_std_compliance = real->strict_std_compliance;
+    for (unsigned i = 0; i < real->nb_streams; ++i) {
+        AVStream* st = avformat_new_stream(dry.oc, nullptr);
+        if (!st || avcodec_parameters_copy(st->codecpar, real->streams[i]->codecpar) < 0)
+            return -1;
+        st->time_base = real->streams[i]->time_base;
+        st->id = real->streams[i]->id;
+    }
+    if (avio_open_dyn_buf(&dry.oc->pb) < 0)
+        return -1;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);
+    const int ret = avformat_write_header(dry.oc, &options);
+    av_dict_free(&options);
+    uint8_t* bytes = nullptr;
+    const int size = avio_close_dyn_buf(dry.oc->pb, &bytes);
+    dry.oc->pb = nullptr;
+    const int64_t boxSize =
+        ret >= 0 && size >= 8 && std::memcmp(bytes + 4, "ftyp", 4) == 0 ? AV_RB32(bytes) : -1;
+    av_free(bytes);
+    return boxSize;
+}
+
+// The write stage: packets of every track in decode-time order.
+bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file, ProgressMeter& meter,
+                std::string& error) {
     int64_t estimate = 0;
     for (const OutLane& l : lanes)
         estimate += l.source->lanes()[l.lane].estimatedBytes;
@@ -361,7 +487,7 @@ bool runMux(const MuxRequest& request, std::string& error) {
             Input* in = l.reader;
             while (l.queue.empty() && !in->done && buffered < kMaxBufferedBytes) {
                 size_t which = 0;
-                ret = in->source->readPacket(pkt, which);
+                const int ret = in->source->readPacket(pkt, which);
                 if (ret == AVERROR_EOF) {
                     in->done = true;
                     break;
@@ -397,12 +523,11 @@ bool runMux(const MuxRequest& request, std::string& error) {
         buffered -= next->size;
         next->stream_index = best->stream->index;
         av_packet_rescale_ts(next, best->timeBase, best->stream->time_base);
-        ret = av_write_frame(out.oc, next);
+        const int ret = av_write_frame(state.out.oc, next);
         av_packet_free(&next);
-        if (ret < 0 || file.writeError() || file.io()->error) {
-            error = "cannot write the output: " + avErrorText(file.writeError() ? AVERROR(file.writeError())
-                                                              : ret < 0         ? ret
-                                                                                : file.io()->error);
+        ++best->written;
+        if (writeFailed(file, ret)) {
+            error = "cannot write the output: " + writeErrorText(file, ret);
             failed = true;
             break;
         }
@@ -410,17 +535,68 @@ bool runMux(const MuxRequest& request, std::string& error) {
     }
     av_packet_free(&pkt);
     freePackets(lanes);
-    if (failed)
-        return false;
+    return !failed;
+}
 
-    ret = av_write_trailer(out.oc);
-    if (ret < 0 || file.writeError() || file.io()->error) {
-        error = "cannot finish the output: " + avErrorText(file.writeError() ? AVERROR(file.writeError())
-                                                           : ret < 0         ? ret
-                                                                             : file.io()->error);
+// The index, then the rename. When the samples written could need more room than
+// was kept at the front, the index goes to the end instead and the kept room
+// becomes a free box: a second pass over the file would cost more than the seek
+// a player makes.
+bool commit(WriteState& state, const std::vector<OutLane>& lanes, const std::vector<ChapterEntry>& chapters,
+            OutputFile& file, std::string& error) {
+    AVFormatContext* oc = state.out.oc;
+    const bool fits = moovBound(lanes, chapters, true) <= state.moovReserve;
+    const int64_t reservePos = fits ? 0 : fileTypeBoxSize(oc);
+    if (!fits && (reservePos < 8 || av_opt_set_int(oc->priv_data, "moov_size", 0, 0) < 0)) {
+        error = "cannot finish the output: the index does not fit in the room kept for it";
         return false;
     }
-    if (!file.commit(error))
+    int ret = av_write_trailer(oc);
+    if (!fits && !writeFailed(file, ret)) {
+        uint8_t box[8];
+        AV_WB32(box, uint32_t(state.moovReserve));
+        std::memcpy(box + 4, "free", 4);
+        avio_seek(oc->pb, reservePos, SEEK_SET);
+        avio_write(oc->pb, box, sizeof box);
+        avio_flush(oc->pb);
+    }
+    if (writeFailed(file, ret)) {
+        error = "cannot finish the output: " + writeErrorText(file, ret);
+        return false;
+    }
+    return file.commit(error);
+}
+
+} // namespace
+
+bool runMux(const MuxRequest& request, std::string& error) {
+    Inputs inputs;
+    if (!checkRequest(request, inputs, error))
+        return false;
+
+    // The output folder must take a file before any input is read.
+    installCleanupSignalHandlers();
+    OutputFile file;
+    if (!file.create(request.output, error))
+        return false;
+
+    ProgressMeter meter;
+    OpenedSources opened;
+    if (!openSources(inputs, meter, opened, error))
+        return false;
+
+    std::vector<OutLane> lanes = planLanes(inputs, opened);
+    if (lanes.empty()) {
+        error = "no track to write";
+        return false;
+    }
+
+    WriteState state;
+    if (!setUpStreams(state, lanes, opened.chapters, file, error))
+        return false;
+    if (!interleave(state, lanes, file, meter, error))
+        return false;
+    if (!commit(state, lanes, opened.chapters, file, error))
         return false;
     meter.end();
     return true;

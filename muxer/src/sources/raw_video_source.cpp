@@ -21,18 +21,6 @@ bool isMpegVideo(AVCodecID id) {
 
 } // namespace
 
-const char* rawVideoFormatFor(const std::string& ext) {
-    if (ext == ".264" || ext == ".h264")
-        return "h264";
-    if (ext == ".hevc" || ext == ".h265")
-        return "hevc";
-    if (ext == ".m1v" || ext == ".m2v")
-        return "mpegvideo";
-    if (ext == ".m4v")
-        return "m4v";
-    return nullptr;
-}
-
 int64_t assignDisplayOrder(std::vector<RawFrame>& frames) {
     size_t runStart = 0;
     int32_t runMin = 0;
@@ -61,8 +49,9 @@ int64_t assignDisplayOrder(std::vector<RawFrame>& frames) {
     return shift;
 }
 
-RawVideoSource::RawVideoSource(const AddArgument& argument, const TrackSettings& settings, const char* format)
-    : argument_(argument), settings_(settings), format_(format) {}
+RawVideoSource::RawVideoSource(const AddArgument& argument, const TrackSettings& settings, const char* format,
+                               std::string kindName)
+    : argument_(argument), settings_(settings), format_(format), kindName_(std::move(kindName)) {}
 
 RawVideoSource::~RawVideoSource() {
     if (file_)
@@ -74,13 +63,15 @@ bool RawVideoSource::open(ProgressMeter& meter, std::string& error) {
     AVFormatContext* ctx = nullptr;
     int ret = openLocalInput(&ctx, argument_.path, av_find_input_format(format_));
     if (ret < 0) {
-        error = "cannot open \"" + argument_.path + "\": " + avErrorText(ret);
+        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
         return false;
     }
     ret = avformat_find_stream_info(ctx, nullptr);
-    if (ret < 0 || ctx->nb_streams != 1 || ctx->streams[0]->codecpar->codec_id == AV_CODEC_ID_NONE) {
+    if (ret < 0 || ctx->nb_streams != 1 || ctx->streams[0]->codecpar->codec_id == AV_CODEC_ID_NONE ||
+        ctx->streams[0]->codecpar->width <= 0) {
         avformat_close_input(&ctx);
-        error = "\"" + argument_.path + "\" is not a readable " + format_ + " stream";
+        error = "cannot read \"" + argument_.path + "\" as " + kindName_ +
+                ": no picture size or parameter sets found";
         return false;
     }
     if (argument_.trackId && *argument_.trackId != 1) {
@@ -236,6 +227,7 @@ bool RawVideoSource::finishScan(std::string& error) {
     for (const RawFrame& f : frames_)
         totalBytes += f.size;
     lanes_[0].estimatedBytes = totalBytes;
+    lanes_[0].sampleCount = int64_t(frames_.size());
     lanes_[0].durationMs =
         av_rescale_q(int64_t(frames_.size()), lanes_[0].timeBase, AVRational{1, 1000}) + settings_.delayMs;
     return true;

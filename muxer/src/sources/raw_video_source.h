@@ -14,9 +14,6 @@
 
 namespace mp4mux {
 
-// The FFmpeg demuxer name for a raw video extension, or nullptr.
-const char* rawVideoFormatFor(const std::string& lowerExt);
-
 struct RawFrame {
     int64_t offset = 0;
     int32_t size = 0;
@@ -33,7 +30,9 @@ int64_t assignDisplayOrder(std::vector<RawFrame>& frames);
 
 class RawVideoSource : public TrackSource {
   public:
-    RawVideoSource(const AddArgument& argument, const TrackSettings& settings, const char* format);
+    // format: FFmpeg's raw demuxer name; kindName names the input in messages.
+    RawVideoSource(const AddArgument& argument, const TrackSettings& settings, const char* format,
+                   std::string kindName);
     ~RawVideoSource() override;
 
     bool open(ProgressMeter& meter, std::string& error) override;
@@ -47,6 +46,7 @@ class RawVideoSource : public TrackSource {
     AddArgument argument_;
     TrackSettings settings_;
     const char* format_;
+    std::string kindName_;
     std::vector<RawFrame> frames_;
     int64_t shift_ = 0;
     size_t next_ = 0;

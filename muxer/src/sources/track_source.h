@@ -30,7 +30,10 @@ struct Lane {
     std::vector<std::pair<AVPacketSideDataType, std::vector<uint8_t>>> sideData;
     int64_t estimatedBytes = 0;
     int64_t durationMs = 0; // as far as the import stage knows it, 0 when unknown
-    int selection = 0;      // which "-add" of this source the lane belongs to (0: the first)
+    // Samples the lane will give, when the input says so (0: unknown). Sizes the
+    // room kept for the index at the front of the output.
+    int64_t sampleCount = 0;
+    int selection = 0; // which "-add" of this source the lane belongs to (0: the first)
 };
 
 class TrackSource {
@@ -53,8 +56,10 @@ class TrackSource {
     std::vector<Lane> lanes_;
 };
 
-// The kind of source an input needs, from its extension.
-std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings);
+// The kind of source an input needs: text tracks by extension, the rest by content
+// (see input_kind.h). nullptr with error set for an input the muxer cannot take.
+std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
+                                             std::string& error);
 bool isChapterFile(const std::string& path);
 
 // MP4Box's stage title for a codec, e.g. "Importing AVC-H264".
