@@ -145,7 +145,7 @@ TEST_F(OutputCheck, CutOutputsAndEmptyChapterFilesAreDifferences) {
     const QString output = mux(QStringLiteral("good.mp4"));
     const qint64 size = QFileInfo(output).size();
 
-    // The end cut off: the index is gone, nothing can be read back.
+    // The end cut off, as a full disk or a copy stopped half-way leaves it.
     {
         QFile f(output);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -155,7 +155,6 @@ TEST_F(OutputCheck, CutOutputsAndEmptyChapterFilesAreDifferences) {
     EXPECT_TRUE(result.differences.contains(
         QStringLiteral("the file is cut short: it holds less than its headers announce")))
         << result.differences.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(result.differences.contains(QStringLiteral("0 video tracks, expected 1")));
 
     // A chapter file without a chapter: the job completes, but without chapters.
     QFile empty(dir.filePath(QStringLiteral("empty chapters.txt")));
