@@ -35,7 +35,6 @@ struct BenchHost : JobHost {
     QString tool;
     QWidget* hostWindow() override { return nullptr; }
     const MuxSetup& muxSetup() const override { return setup; }
-    MuxChoices muxChoices() const override { return {}; }
     QString mp4boxPath() const override { return tool; }
     QString shellOption() const override { return QStringLiteral("Default"); }
     void chooseOutput() override {}

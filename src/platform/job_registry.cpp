@@ -25,13 +25,17 @@ int JobRegistry::runningCount() const {
 }
 
 void JobRegistry::endAll() {
-    // A copy: ending a process may make its owner remove it from the registry.
+    QList<qint64> running;
+    for (const QPointer<QProcess>& process : processes_)
+        if (process && process->state() != QProcess::NotRunning)
+            running.append(process->processId());
+    endProcessTreesAndWait(running);
+    // Their owners learn of the end now, not at some later turn of an event loop that
+    // may never come (the program is ending). A copy: an owner may forget its process.
     const QList<QPointer<QProcess>> processes = processes_;
-    for (const QPointer<QProcess>& process : processes) {
-        if (!process || process->state() == QProcess::NotRunning)
-            continue;
-        endProcessTree(process->processId());
-    }
+    for (const QPointer<QProcess>& process : processes)
+        if (process && process->state() != QProcess::NotRunning)
+            process->waitForFinished(kProcessEndGraceMs);
 }
 
 } // namespace corvane

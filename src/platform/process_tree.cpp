@@ -1,17 +1,207 @@
 #include "platform/process_tree.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
-#include <QSet>
+#include <QThread>
 #include <QTimer>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <QHash>
+#else
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace corvane {
+
+namespace {
+
+#ifdef Q_OS_WIN
+
+// Windows has no polite request a console tool listens to; taskkill /T finds the
+// children by their parent, and only while the parent still exists.
+struct Tree {
+    qint64 leader = 0;
+    QDeadlineTimer deadline;
+};
+
+void taskkill(qint64 pid, bool force) {
+    QProcess taskkill;
+    taskkill.setProgram(QStringLiteral("taskkill"));
+    QStringList arguments{QStringLiteral("/T"), QStringLiteral("/PID"), QString::number(pid)};
+    if (force)
+        arguments.prepend(QStringLiteral("/F"));
+    taskkill.setArguments(arguments);
+    taskkill.setStandardInputFile(QProcess::nullDevice());
+    taskkill.setProcessChannelMode(QProcess::MergedChannels);
+    taskkill.start(QIODevice::ReadOnly);
+    taskkill.waitForFinished(5000);
+}
+
+void ask(Tree& tree) {
+    taskkill(tree.leader, false);
+}
+void force(const Tree& tree) {
+    taskkill(tree.leader, true);
+}
+bool gone(const Tree& tree) {
+    QProcess tasklist;
+    tasklist.start(QStringLiteral("tasklist"), {QStringLiteral("/NH"), QStringLiteral("/FI"),
+                                                QStringLiteral("PID eq %1").arg(tree.leader)});
+    tasklist.waitForFinished(5000);
+    return !tasklist.readAll().contains(QByteArray::number(tree.leader));
+}
+
+#else
+
+// A member of a tree, told apart from a later process given the same id by its start
+// time.
+struct Member {
+    pid_t pid = 0;
+    QByteArray startTime;
+};
+
+struct Tree {
+    pid_t leader = 0;
+    bool group = false; // the leader leads its own process group
+    QList<Member> members;
+    QDeadlineTimer deadline;
+};
+
+// Fields of /proc/<pid>/stat after the command name: state, parent, ... start time.
+QList<QByteArray> statFields(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    return text.mid(close + 2).split(' ');
+}
+
+constexpr int kStateField = 0;
+constexpr int kParentField = 1;
+constexpr int kStartTimeField = 19;
+
+// The process and all its descendants, found by their parents. A terminal puts its
+// shell in a session of its own, out of the process group: only the parent links
+// tell that the tool in it belongs to the tree.
+QList<Member> snapshot(pid_t leader) {
+    QHash<pid_t, QList<pid_t>> children;
+    QHash<pid_t, QByteArray> startTimes;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() <= kStartTimeField)
+            continue;
+        children[fields[kParentField].toInt()].append(pid);
+        startTimes.insert(pid, fields[kStartTimeField]);
+    }
+    QList<Member> members;
+    QList<pid_t> queue{leader};
+    while (!queue.isEmpty()) {
+        const pid_t pid = queue.takeFirst();
+        members.append({pid, startTimes.value(pid)});
+        queue += children.value(pid);
+    }
+    return members;
+}
+
+// Alive: still there, the same process, and not ended-but-unreaped.
+bool alive(const Member& member) {
+    const QList<QByteArray> fields = statFields(member.pid);
+    if (fields.size() <= kStartTimeField)
+        return false;
+    if (!member.startTime.isEmpty() && fields[kStartTimeField] != member.startTime)
+        return false;
+    return fields[kStateField] != "Z" && fields[kStateField] != "X";
+}
+
+void signalTree(const Tree& tree, int sig) {
+    if (tree.group)
+        ::kill(-tree.leader, sig);
+    for (const Member& member : tree.members)
+        if (alive(member))
+            ::kill(member.pid, sig);
+}
+
+void ask(Tree& tree) {
+    tree.group = ::getpgid(tree.leader) == tree.leader;
+    tree.members = snapshot(tree.leader);
+    signalTree(tree, SIGTERM);
+}
+void force(const Tree& tree) {
+    signalTree(tree, SIGKILL);
+}
+bool gone(const Tree& tree) {
+    return std::none_of(tree.members.begin(), tree.members.end(), alive);
+}
+
+#endif
+
+// The trees asked to end and not yet seen gone or forced. endProcessTree may be
+// called from any thread; the forced ends run on the main thread.
+class EndingTrees {
+  public:
+    static EndingTrees& instance() {
+        static EndingTrees trees;
+        return trees;
+    }
+
+    void begin(qint64 pid) {
+        Tree tree;
+        tree.leader = decltype(tree.leader)(pid);
+        ask(tree);
+        tree.deadline = QDeadlineTimer(kProcessEndGraceMs);
+        QMutexLocker lock(&mutex_);
+        trees_.append(tree);
+    }
+
+    // Forces the trees whose grace is over; forgets those that have ended.
+    void forceDue() {
+        QMutexLocker lock(&mutex_);
+        for (qsizetype i = trees_.size() - 1; i >= 0; --i) {
+            if (gone(trees_[i])) {
+                trees_.removeAt(i);
+            } else if (trees_[i].deadline.hasExpired()) {
+                force(trees_[i]);
+                trees_.removeAt(i);
+            }
+        }
+    }
+
+    // Waits until every tree has ended or its grace is over, then forces the rest.
+    void waitAll() {
+        while (true) {
+            forceDue();
+            {
+                QMutexLocker lock(&mutex_);
+                if (trees_.isEmpty())
+                    return;
+            }
+            QThread::msleep(10);
+        }
+    }
+
+  private:
+    QMutex mutex_;
+    QList<Tree> trees_;
+};
+
+} // namespace
 
 #ifdef Q_OS_WIN
 
@@ -19,107 +209,51 @@ void runInOwnProcessGroup(QProcess&) {
     // taskkill /T finds the children by their parent; nothing to prepare.
 }
 
-void endProcessTree(qint64 pid) {
-    if (pid <= 0)
-        return;
-    // Waits for taskkill (it ends quickly): the caller may end the parent right after,
-    // and taskkill finds the children only while the parent still exists.
-    QProcess taskkill;
-    taskkill.setProgram(QStringLiteral("taskkill"));
-    taskkill.setArguments(
-        {QStringLiteral("/F"), QStringLiteral("/T"), QStringLiteral("/PID"), QString::number(pid)});
-    taskkill.setStandardInputFile(QProcess::nullDevice());
-    taskkill.setProcessChannelMode(QProcess::MergedChannels);
-    taskkill.start(QIODevice::ReadOnly);
-    taskkill.waitForFinished(5000);
-}
-
 #else
 
 void runInOwnProcessGroup(QProcess& process) {
+    const pid_t parent = ::getpid();
     // Runs in the child between fork and exec: only async-signal-safe calls here.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        // The request outlives exec. This program may have died before it was in
+        // place: then the child's parent is no longer this program.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+#else
+        Q_UNUSED(parent);
+#endif
+    });
 }
 
-namespace {
-
-// Groups asked to end that get a forced end if they are still there after a grace
-// period. Those still pending when the program quits are forced at once: the timer
-// would never fire.
-class PendingKills : public QObject {
-  public:
-    static PendingKills* instance() {
-        // Lives in the main thread whichever thread asks first, since the follow-up
-        // timers run from the main event loop.
-        static PendingKills* pending = [] {
-            auto* created = new PendingKills;
-            created->moveToThread(QCoreApplication::instance()->thread());
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
-                             &PendingKills::forceAll);
-            return created;
-        }();
-        return pending;
-    }
-
-    void schedule(pid_t leader, bool isGroup) {
-        const pid_t target = isGroup ? -leader : leader;
-        {
-            QMutexLocker lock(&mutex_);
-            targets_.insert(target);
-        }
-        QTimer::singleShot(kGraceMs, this, [this, target] { force(target); });
-    }
-
-  private:
-    static constexpr int kGraceMs = 500;
-
-    PendingKills() = default;
-
-    // target: a negative group id or a single process id, as kill() takes them.
-    void force(pid_t target) {
-        {
-            QMutexLocker lock(&mutex_);
-            if (!targets_.remove(target))
-                return;
-        }
-        if (::kill(target, 0) == 0)
-            ::kill(target, SIGKILL);
-    }
-
-    void forceAll() {
-        QSet<pid_t> targets;
-        {
-            QMutexLocker lock(&mutex_);
-            targets = targets_;
-        }
-        for (pid_t target : targets)
-            force(target);
-    }
-
-    QMutex mutex_; // endProcessTree may be called from any thread
-    QSet<pid_t> targets_;
-};
-
-} // namespace
+#endif
 
 void endProcessTree(qint64 pid) {
     if (pid <= 0)
         return;
-    const auto leader = static_cast<pid_t>(pid);
-    // The process leads its own group when it was started with runInOwnProcessGroup;
-    // then the whole tree gets the signal. Otherwise only the process itself.
-    const bool isGroup = ::getpgid(leader) == leader && ::kill(-leader, SIGTERM) == 0;
-    if (!isGroup)
-        ::kill(leader, SIGTERM);
-
-    // Tools get a moment to clean up; whatever ignores the request is then forced. The
-    // follow-up runs from the event loop so the caller (often the window) never waits.
-    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
-        PendingKills::instance()->schedule(leader, isGroup);
-    else
-        ::kill(isGroup ? -leader : leader, SIGKILL);
+    EndingTrees::instance().begin(pid);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown()) {
+        EndingTrees::instance().waitAll();
+        return;
+    }
+    // The caller (often a window) never waits: the check after the grace runs from the
+    // event loop. One still pending when the event loop ends is waited for then.
+    static const bool waitsAtQuit = [app] {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [] { EndingTrees::instance().waitAll(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtQuit);
+    QTimer::singleShot(kProcessEndGraceMs + 20, app, [] { EndingTrees::instance().forceDue(); });
 }
 
-#endif
+void endProcessTreesAndWait(const QList<qint64>& pids) {
+    for (qint64 pid : pids)
+        if (pid > 0)
+            EndingTrees::instance().begin(pid);
+    EndingTrees::instance().waitAll();
+}
 
 } // namespace corvane

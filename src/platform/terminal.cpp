@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include "platform/process_tree.h"
+
 #include <QDir>
 #include <QProcess>
 
@@ -11,6 +13,29 @@
 #endif
 
 namespace corvane {
+
+namespace {
+
+// Starts the terminal as a child the program follows (not detached): the program's
+// exit and reset end it, with the tool in it.
+QProcess* startTerminal(QProcess* process, const QString& name, QString* error) {
+    process->setWorkingDirectory(QDir::currentPath());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    runInOwnProcessGroup(*process);
+    process->start();
+    if (!process->waitForStarted()) {
+        if (error)
+            *error = QStringLiteral("%1 could not be started: %2").arg(name, process->errorString());
+        delete process;
+        return nullptr;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return process;
+}
+
+} // namespace
 
 #ifdef Q_OS_WIN
 
@@ -55,26 +80,21 @@ QString escapeForCmd(const QString& line) {
 
 } // namespace
 
-bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error) {
+QProcess* runInVisibleTerminal(const QString& program, const QStringList& arguments, QObject* owner,
+                               QString* error) {
     QStringList parts{quoteArgument(QDir::toNativeSeparators(program))};
     for (const QString& argument : arguments)
         parts << quoteArgument(argument);
 
-    QProcess console;
-    console.setProgram(QStringLiteral("cmd.exe"));
+    auto* console = new QProcess(owner);
+    console->setProgram(QStringLiteral("cmd.exe"));
     // "/k" keeps the console open after the tool ends, so its last words stay readable.
-    console.setNativeArguments(QStringLiteral("/k ") + escapeForCmd(parts.join(QLatin1Char(' '))));
-    console.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+    console->setNativeArguments(QStringLiteral("/k ") + escapeForCmd(parts.join(QLatin1Char(' '))));
+    console->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
         args->flags &= ~DWORD(CREATE_NO_WINDOW);
         args->flags |= CREATE_NEW_CONSOLE;
     });
-    console.setWorkingDirectory(QDir::currentPath());
-    if (!console.startDetached()) {
-        if (error)
-            *error = QStringLiteral("cmd.exe could not be started: %1").arg(console.errorString());
-        return false;
-    }
-    return true;
+    return startTerminal(console, QStringLiteral("cmd.exe"), error);
 }
 
 #else
@@ -91,14 +111,15 @@ const char* const kHoldScript =
 
 } // namespace
 
-bool runInVisibleTerminal(const QString& program, const QStringList& arguments, QString* error) {
+QProcess* runInVisibleTerminal(const QString& program, const QStringList& arguments, QObject* owner,
+                               QString* error) {
     QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
     if (terminal.isEmpty())
         terminal = QStandardPaths::findExecutable(QStringLiteral("xterm"));
     if (terminal.isEmpty()) {
         if (error)
             *error = QStringLiteral("No terminal program was found (x-terminal-emulator or xterm).");
-        return false;
+        return nullptr;
     }
 
     // "-e" followed by the command as separate words: the form both xterm and Debian's
@@ -108,16 +129,10 @@ bool runInVisibleTerminal(const QString& program, const QStringList& arguments, 
                                   QStringLiteral("sh"), program};
     terminalArguments += arguments;
 
-    QProcess starter;
-    starter.setProgram(terminal);
-    starter.setArguments(terminalArguments);
-    starter.setWorkingDirectory(QDir::currentPath());
-    if (!starter.startDetached()) {
-        if (error)
-            *error = QStringLiteral("%1 could not be started: %2").arg(terminal, starter.errorString());
-        return false;
-    }
-    return true;
+    auto* process = new QProcess(owner);
+    process->setProgram(terminal);
+    process->setArguments(terminalArguments);
+    return startTerminal(process, terminal, error);
 }
 
 #endif

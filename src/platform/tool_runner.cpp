@@ -1,5 +1,7 @@
 #include "platform/tool_runner.h"
 
+#include "platform/process_tree.h"
+
 #include <QEventLoop>
 #include <QProcess>
 
@@ -14,6 +16,8 @@ ToolResult ProcessToolRunner::run(const QString& program, const QStringList& arg
     process.setProcessChannelMode(QProcess::MergedChannels);
     // A tool that asks a question must not wait for an answer nobody can type.
     process.setStandardInputFile(QProcess::nullDevice());
+    // Ended with this program should it die meanwhile.
+    runInOwnProcessGroup(process);
 
     // A nested loop rather than waitForFinished: the windows keep painting while the
     // tool runs, and clicks and keys are held back until it ends.

@@ -1,19 +1,11 @@
 #pragma once
 
+#include "util/tool_result.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace corvane {
-
-// How a blocking tool run ended.
-struct ToolResult {
-    bool started = false;
-    bool crashed = false;
-    int exitCode = -1;
-    QString output;    // standard output and error, merged
-    QString errorText; // why it could not start, when it did not
-    bool ok() const { return started && !crashed && exitCode == 0; }
-};
 
 // Runs a tool to its end with an argument vector (no shell), standard input from the
 // null device. Used by the chapter import and the chapter extraction window.

@@ -1,3 +1,4 @@
+#include "language/language_table.h"
 #include "mux/mux_command.h"
 
 #include <functional>
@@ -12,21 +13,20 @@ const QString kTool = R"("C:\Tools\MP4Box.exe")";
 // C:/v/a.m4a, and the default output beside the video.
 struct Example {
     MuxSetup setup;
-    MuxChoices choices;
     Example() {
         setup.videoInput = "C:/v/a.mp4";
         setup.detectVideoFps = "23.976";
         setup.videoTitleCmdInput = titleOption("Main");
-        setup.audioInput = "C:/v/a.m4a";
-        setup.acodecStreamChoices = {{"Only One Track", "#1"}};
-        setup.acodecStream = "Only One Track";
-        setup.audioTitleCmdInput = titleOption("");
+        setup.audioTracks[0].input = "C:/v/a.m4a";
+        setup.audioTracks[0].acodecStreamChoices = {{"Only One Track", "#1"}};
+        setup.audioTracks[0].acodecStream = "Only One Track";
+        setup.audioTracks[0].titleCmdInput = titleOption("");
         setup.output = R"(C:\v\a.muxed_output.mp4)";
-        setup.outputQuoted = R"("C:\v\a.muxed_output.mp4")";
-        choices.videoLanguageName = "English";
-        choices.dolbyVisionName = "None";
-        choices.audioLanguageName = "";
-        choices.audioDelayText = "0";
+        setup.lastOutput = R"(C:\v\a.muxed_output.mp4)";
+        setup.videoLanguageCode = LanguageTable::codeOf("English");
+        setup.dolbyVisionProfile = "None";
+        setup.audioTracks[0].languageCode = LanguageTable::codeOf("");
+        setup.audioTracks[0].delayText = "0";
     }
 };
 
@@ -59,7 +59,7 @@ QStringList unquoteViewForm(const QString& view) {
 
 TEST(MuxCommand, ExampleInBothForms) {
     const Example ex;
-    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
     ASSERT_TRUE(cmd.ok());
     EXPECT_EQ(cmd.viewForm,
               R"("C:\Tools\MP4Box.exe" -add "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1")"
@@ -73,11 +73,11 @@ TEST(MuxCommand, ExampleInBothForms) {
 
 TEST(MuxCommand, PartsInOrderWithSubtitleAndChapter) {
     Example ex;
-    ex.setup.subtitleInput = "C:/v/a.srt";
-    ex.setup.subtitleTitleCmdInput = titleOption("Signs");
+    ex.setup.subtitleTracks[0].input = "C:/v/a.srt";
+    ex.setup.subtitleTracks[0].titleCmdInput = titleOption("Signs");
     ex.setup.chapterInput = R"(C:\v\a.txt)";
-    ex.choices.subtitleLanguageName = "French";
-    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    ex.setup.subtitleTracks[0].languageCode = LanguageTable::codeOf("French");
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
     ASSERT_TRUE(cmd.ok());
     EXPECT_EQ(cmd.viewForm, R"("C:\Tools\MP4Box.exe")"
                             R"( -add "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1")"
@@ -102,11 +102,11 @@ TEST(MuxCommand, VideoPartOptions) {
     };
     for (const auto& c : cases) {
         Example ex;
-        ex.choices.dolbyVisionName = c.dolby;
-        ex.choices.videoLanguageName = c.language;
+        ex.setup.dolbyVisionProfile = c.dolby;
+        ex.setup.videoLanguageCode = LanguageTable::codeOf(c.language);
         ex.setup.videoTitleCmdInput = c.title;
         ex.setup.detectVideoFps = c.fps;
-        const auto part = videoPart(ex.setup, ex.choices);
+        const auto part = videoPart(ex.setup);
         ASSERT_TRUE(part);
         EXPECT_EQ(part->arguments, QStringList({"-add", c.part}));
         EXPECT_EQ(part->view, " -add \"" + c.part + '"');
@@ -141,12 +141,12 @@ TEST(MuxCommand, AudioPartOptions) {
     };
     for (const auto& c : cases) {
         Example ex;
-        ex.choices.audioDelayText = c.delay;
-        ex.choices.audioLanguageName = c.language;
-        ex.setup.audioTitleCmdInput = c.title;
-        ex.setup.acodecStreamChoices = c.choices;
-        ex.setup.acodecStream = c.chosen;
-        const auto part = audioPart(ex.setup, ex.choices);
+        ex.setup.audioTracks[0].delayText = c.delay;
+        ex.setup.audioTracks[0].languageCode = LanguageTable::codeOf(c.language);
+        ex.setup.audioTracks[0].titleCmdInput = c.title;
+        ex.setup.audioTracks[0].acodecStreamChoices = c.choices;
+        ex.setup.audioTracks[0].acodecStream = c.chosen;
+        const auto part = audioPart(ex.setup.audioTracks[0], 2);
         ASSERT_TRUE(part);
         EXPECT_EQ(part->arguments, QStringList({"-add", c.part}));
     }
@@ -154,8 +154,8 @@ TEST(MuxCommand, AudioPartOptions) {
 
 TEST(MuxCommand, AbsentInputsAddNothing) {
     const MuxSetup setup;
-    const MuxChoices choices;
-    for (const auto& part : {audioPart(setup, choices), subtitlePart(setup, choices), chapterPart(setup)}) {
+    for (const auto& part :
+         {audioPart(setup.audioTracks[0], 2), subtitlePart(setup.subtitleTracks[0], 3), chapterPart(setup)}) {
         ASSERT_TRUE(part);
         EXPECT_TRUE(part->view.isEmpty());
         EXPECT_TRUE(part->arguments.isEmpty());
@@ -167,7 +167,7 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
     const struct {
         const char* what;
         std::function<void(MuxSetup&)> change;
-        std::vector<K> failures;
+        std::vector<CommandFailure> failures;
     } cases[] = {
         {"video removed", [](MuxSetup& s) { s.videoInput.reset(); }, {K::Video}},
         {"video removed with a chapter file",
@@ -184,16 +184,18 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
              s.chapterInput = "C:/v/a.txt";
          },
          {K::Video, K::Chapter}},
-        {"audio without track choices", [](MuxSetup& s) { s.acodecStreamChoices.clear(); }, {K::Audio}},
+        {"audio without track choices",
+         [](MuxSetup& s) { s.audioTracks[0].acodecStreamChoices.clear(); },
+         {K::Audio}},
         {"audio label not among the choices",
-         [](MuxSetup& s) { s.acodecStream = "Track #3:   z"; },
+         [](MuxSetup& s) { s.audioTracks[0].acodecStream = "Track #3:   z"; },
          {K::Audio}},
         {"everything missing",
          [](MuxSetup& s) {
              s.videoInput.reset();
              s.detectVideoFps.reset();
-             s.acodecStreamChoices.clear();
-             s.subtitleInput = "C:/v/a.srt";
+             s.audioTracks[0].acodecStreamChoices.clear();
+             s.subtitleTracks[0].input = "C:/v/a.srt";
              s.chapterInput = "C:/v/a.txt";
          },
          {K::Video, K::Audio, K::Chapter}},
@@ -201,7 +203,7 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
     for (const auto& c : cases) {
         Example ex;
         c.change(ex.setup);
-        const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+        const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
         EXPECT_EQ(cmd.failures, c.failures) << c.what;
         // Nothing half-formed is left to show or run.
         EXPECT_TRUE(cmd.viewForm.isEmpty()) << c.what;
@@ -213,10 +215,56 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
     EXPECT_EQ(failureName(K::Chapter), "chapter");
 }
 
+TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
+    Example ex;
+    AudioTrackSetup second;
+    second.input = "C:/v/b.mp4";
+    second.acodecStreamChoices = {{"Track #1:   x", "#1"}, {"Track #2:   y", "#2"}};
+    second.acodecStream = "Track #2:   y";
+    second.titleCmdInput = titleOption("French");
+    second.languageCode = "fre";
+    second.delayText = "250";
+    ex.setup.audioTracks.push_back(second);
+    ex.setup.audioTracks.emplace_back(); // an empty tab adds nothing
+    SubtitleTrackSetup full, forced;
+    full.input = "C:/v/a.srt";
+    forced.input = "C:/v/b.srt";
+    forced.languageCode = "fre";
+    forced.titleCmdInput = titleOption("Forced");
+    ex.setup.subtitleTracks = {full, forced};
+
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
+    ASSERT_TRUE(cmd.ok());
+    EXPECT_EQ(cmd.arguments,
+              QStringList({"-add", "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
+                           "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-add",
+                           "C:/v/b.mp4#2:name=French:delay=250:lang=fre:ID=3", "-add",
+                           "C:/v/a.srt#1:name=:lang=und:ID=4", "-add",
+                           "C:/v/b.srt#1:name=Forced:lang=fre:ID=5", "-new", R"(C:\v\a.muxed_output.mp4)"}));
+    EXPECT_EQ(totalProgressSegments(ex.setup), 6);
+
+    // Without audio the subtitles start at 3, as the one subtitle always did.
+    MuxSetup noAudio = ex.setup;
+    noAudio.audioTracks = {AudioTrackSetup{}};
+    const MuxCommand subtitlesOnly = MuxCommand::form(kTool, noAudio);
+    ASSERT_TRUE(subtitlesOnly.ok());
+    EXPECT_TRUE(subtitlesOnly.arguments.at(3).endsWith(":ID=3"));
+    EXPECT_TRUE(subtitlesOnly.arguments.at(5).endsWith(":ID=4"));
+
+    ex.setup.audioTracks[0].acodecStreamChoices.clear();
+    ex.setup.audioTracks[1].acodecStreamChoices.clear();
+    const MuxCommand failed = MuxCommand::form(kTool, ex.setup);
+    ASSERT_EQ(failed.failures.size(), 2u);
+    EXPECT_EQ(failureName(failed.failures[0]), "audio #1");
+    EXPECT_EQ(failureName(failed.failures[1]), "audio #2");
+    EXPECT_EQ(failureName({CommandPartKind::Subtitle, 1}), "subtitle");
+    EXPECT_EQ(failureName({CommandPartKind::Subtitle, 2}), "subtitle #2");
+}
+
 TEST(MuxCommand, RemovedOutputKeepsTheLastQuotedOutput) {
     Example ex;
     ex.setup.output.reset();
-    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
     ASSERT_TRUE(cmd.ok());
     EXPECT_TRUE(cmd.viewForm.endsWith(R"( -new "C:\v\a.muxed_output.mp4")"));
     EXPECT_EQ(cmd.arguments.mid(cmd.arguments.size() - 2),
@@ -236,13 +284,13 @@ TEST(MuxCommand, ViewFormUnquotedGivesTheArgumentVector) {
     for (const QString& name : hostile) {
         Example ex;
         ex.setup.videoInput = name;
-        ex.setup.audioInput = name;
-        ex.setup.subtitleInput = name;
+        ex.setup.audioTracks[0].input = name;
+        ex.setup.subtitleTracks[0].input = name;
         ex.setup.chapterInput = name;
         ex.setup.videoTitleCmdInput = titleOption("Main  Feature & more");
-        ex.setup.outputQuoted = '"' + name + ".out.mp4\"";
+        ex.setup.lastOutput = name + ".out.mp4";
         for (const QString& tool : {kTool, QString(R"("C:\Program Files\GPAC\MP4Box.exe")")}) {
-            const MuxCommand cmd = MuxCommand::form(tool, ex.setup, ex.choices);
+            const MuxCommand cmd = MuxCommand::form(tool, ex.setup);
             ASSERT_TRUE(cmd.ok());
             EXPECT_EQ(unquoteViewForm(cmd.viewForm), QStringList{cmd.program} + cmd.arguments)
                 << name.toStdString();
@@ -256,7 +304,7 @@ TEST(MuxCommand, ArgumentVectorCarriesADoubleQuoteExactly) {
     // holds it letter for letter.
     Example ex;
     ex.setup.videoInput = R"(/v/say "hi".mp4)";
-    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup, ex.choices);
+    const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
     ASSERT_TRUE(cmd.ok());
     EXPECT_EQ(cmd.arguments.at(1), R"(/v/say "hi".mp4#1:name=Main:lang=eng:fps=23.976:ID=1)");
 }
@@ -273,9 +321,9 @@ TEST(MuxCommand, TotalProgressSegments) {
         MuxSetup setup;
         setup.videoInput = "/v/a.mp4";
         if (c.audio)
-            setup.audioInput = "/v/a.m4a";
+            setup.audioTracks[0].input = "/v/a.m4a";
         if (c.subtitle)
-            setup.subtitleInput = "/v/a.srt";
+            setup.subtitleTracks[0].input = "/v/a.srt";
         if (c.chapter)
             setup.chapterInput = "/v/a.txt";
         EXPECT_EQ(totalProgressSegments(setup), c.total);

@@ -18,12 +18,12 @@ TEST(MuxSetup, TitleOptionTrimsWhiteSpaceAtBothEnds) {
 
 TEST(MuxSetup, StartsWithEveryInputAbsentAndEmptyNameOptions) {
     const MuxSetup setup;
-    EXPECT_FALSE(setup.videoInput || setup.audioInput || setup.subtitleInput || setup.chapterInput ||
-                 setup.output);
+    EXPECT_FALSE(setup.videoInput || setup.audioTracks[0].input || setup.subtitleTracks[0].input ||
+                 setup.chapterInput || setup.output);
     EXPECT_EQ(setup.videoTitleCmdInput, ":name=");
-    EXPECT_EQ(setup.audioTitleCmdInput, ":name=");
-    EXPECT_EQ(setup.subtitleTitleCmdInput, ":name=");
-    EXPECT_TRUE(setup.acodecStreamChoices.empty());
+    EXPECT_EQ(setup.audioTracks[0].titleCmdInput, ":name=");
+    EXPECT_EQ(setup.subtitleTracks[0].titleCmdInput, ":name=");
+    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices.empty());
 }
 
 TEST(MuxSetup, DolbyVisionTableInComboboxOrder) {
@@ -44,12 +44,12 @@ TEST(MuxSetup, DolbyVisionTableInComboboxOrder) {
 
 TEST(MuxSetup, ChosenAudioSelector) {
     MuxSetup setup;
-    EXPECT_EQ(setup.chosenAudioSelector(), std::nullopt);
-    setup.acodecStreamChoices = {{"Track #1:   a", "#2"}, {"Track #2:   b", "#5"}};
-    setup.acodecStream = "Track #2:   b";
-    EXPECT_EQ(setup.chosenAudioSelector(), "#5");
-    setup.acodecStream = "Only One Track";
-    EXPECT_EQ(setup.chosenAudioSelector(), std::nullopt);
+    EXPECT_EQ(setup.audioTracks[0].chosenSelector(), std::nullopt);
+    setup.audioTracks[0].acodecStreamChoices = {{"Track #1:   a", "#2"}, {"Track #2:   b", "#5"}};
+    setup.audioTracks[0].acodecStream = "Track #2:   b";
+    EXPECT_EQ(setup.audioTracks[0].chosenSelector(), "#5");
+    setup.audioTracks[0].acodecStream = "Only One Track";
+    EXPECT_EQ(setup.audioTracks[0].chosenSelector(), std::nullopt);
 }
 
 TEST(MuxSetup, DefaultOutputBesideTheVideo) {
@@ -76,6 +76,6 @@ TEST(MuxSetup, DefaultOutputBesideTheVideo) {
         EXPECT_EQ(setup.autofilesaveDirPath, c.folder) << c.video.toStdString();
         EXPECT_EQ(setup.autosavefilename, c.name) << c.video.toStdString();
         EXPECT_EQ(setup.output, c.output) << c.video.toStdString();
-        EXPECT_EQ(setup.outputQuoted, '"' + c.output + '"') << c.video.toStdString();
+        EXPECT_EQ(setup.outputQuoted(), '"' + c.output + '"') << c.video.toStdString();
     }
 }

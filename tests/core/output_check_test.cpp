@@ -34,25 +34,27 @@ class OutputCheck : public ::testing::Test {
         setup.videoInput = media(QStringLiteral("video.h264"));
         setup.detectVideoFps = QStringLiteral("23.976");
         setup.videoTitleCmdInput = QStringLiteral(":name=Main");
-        setup.audioInput = media(QStringLiteral("audio.m4a"));
-        setup.acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
-        setup.acodecStream = QStringLiteral("Track 1");
-        setup.audioTitleCmdInput = QStringLiteral(":name=Commentary");
-        setup.subtitleInput = media(QStringLiteral("subtitle.srt"));
-        setup.subtitleTitleCmdInput = QStringLiteral(":name=Signs");
+        setup.videoLanguageCode = QStringLiteral("eng");
+        AudioTrackSetup& audio = setup.audioTracks[0];
+        audio.input = media(QStringLiteral("audio.m4a"));
+        audio.acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
+        audio.acodecStream = QStringLiteral("Track 1");
+        audio.titleCmdInput = QStringLiteral(":name=Commentary");
+        audio.languageCode = QStringLiteral("fre");
+        audio.delayText = QStringLiteral("500");
+        SubtitleTrackSetup& subtitle = setup.subtitleTracks[0];
+        subtitle.input = media(QStringLiteral("subtitle.srt"));
+        subtitle.titleCmdInput = QStringLiteral(":name=Signs");
+        subtitle.languageCode = QStringLiteral("jpn");
         setup.chapterInput = media(QStringLiteral("chapters.txt"));
-        choices.videoLanguageName = QStringLiteral("English");
-        choices.audioLanguageName = QStringLiteral("French");
-        choices.subtitleLanguageName = QStringLiteral("Japanese");
-        choices.audioDelayText = QStringLiteral("500");
     }
 
     // Runs the included muxer on the setup into the named output; returns its path.
     QString mux(const QString& name) {
         const QString output = dir.filePath(name);
         setup.output = output;
-        setup.outputQuoted = QLatin1Char('"') + output + QLatin1Char('"');
-        const MuxCommand command = MuxCommand::form(qEnvironmentVariable("CORVANE_MP4BOX"), setup, choices);
+        setup.lastOutput = output;
+        const MuxCommand command = MuxCommand::form(qEnvironmentVariable("CORVANE_MP4BOX"), setup);
         EXPECT_TRUE(command.ok());
         QProcess process;
         process.start(command.program, command.arguments);
@@ -61,11 +63,10 @@ class OutputCheck : public ::testing::Test {
         return output;
     }
 
-    OutputCheckResult check() { return checkOutput(expectationOf(setup, choices)); }
+    OutputCheckResult check() { return checkOutput(expectationOf(setup)); }
 
     QTemporaryDir dir;
     MuxSetup setup;
-    MuxChoices choices;
 };
 
 TEST_F(OutputCheck, GoodMuxIsCheckedWithItsCounts) {
@@ -78,7 +79,7 @@ TEST_F(OutputCheck, GoodMuxIsCheckedWithItsCounts) {
                                      "Output checked: 1 video, 1 audio, 1 subtitle, 2 chapters, 0:00:02.5")});
 
     // Run in the background, it gives the same.
-    QFuture<OutputCheckResult> future = checkOutputInBackground(expectationOf(setup, choices));
+    QFuture<OutputCheckResult> future = checkOutputInBackground(expectationOf(setup));
     future.waitForFinished();
     EXPECT_EQ(future.result().logLines(), result.logLines());
 }
@@ -92,23 +93,23 @@ TEST_F(OutputCheck, EveryDifferenceGetsItsLine) {
     };
     const Case cases[] = {
         {"audio track missing",
-         [](OutputCheck& t) { t.setup.audioInput.reset(); },
+         [](OutputCheck& t) { t.setup.audioTracks[0].input.reset(); },
          [](OutputCheck&) {},
          {QStringLiteral("0 audio tracks, expected 1")}},
         {"subtitle missing",
-         [](OutputCheck& t) { t.setup.subtitleInput.reset(); },
+         [](OutputCheck& t) { t.setup.subtitleTracks[0].input.reset(); },
          [](OutputCheck&) {},
          {QStringLiteral("0 subtitle tracks, expected 1")}},
         {"wrong language",
-         [](OutputCheck& t) { t.choices.audioLanguageName = QStringLiteral("German"); },
+         [](OutputCheck& t) { t.setup.audioTracks[0].languageCode = QStringLiteral("ger"); },
          [](OutputCheck&) {},
          {QStringLiteral("audio 1 language is ger, expected fre")}},
         {"undetermined where a language was asked",
-         [](OutputCheck& t) { t.choices.videoLanguageName = QString(); },
+         [](OutputCheck& t) { t.setup.videoLanguageCode = QStringLiteral("und"); },
          [](OutputCheck&) {},
          {QStringLiteral("video language is und, expected eng")}},
         {"wrong title",
-         [](OutputCheck& t) { t.setup.subtitleTitleCmdInput = QStringLiteral(":name="); },
+         [](OutputCheck& t) { t.setup.subtitleTracks[0].titleCmdInput = QStringLiteral(":name="); },
          [](OutputCheck&) {},
          {QStringLiteral("subtitle 1 title is \"\", expected \"Signs\"")}},
         {"chapters missing",
@@ -116,7 +117,7 @@ TEST_F(OutputCheck, EveryDifferenceGetsItsLine) {
          [](OutputCheck&) {},
          {QStringLiteral("0 chapters, expected 2")}},
         {"audio shorter than its input plus its delay",
-         [](OutputCheck& t) { t.choices.audioDelayText = QStringLiteral("-500"); },
+         [](OutputCheck& t) { t.setup.audioTracks[0].delayText = QStringLiteral("-500"); },
          [](OutputCheck&) {},
          {QStringLiteral("audio 1 lasts 1.500 s, expected 2.500 s (its input with a delay of 500 ms)")}},
         {"video longer than its input",
@@ -132,7 +133,7 @@ TEST_F(OutputCheck, EveryDifferenceGetsItsLine) {
         fullSetup();
         c.asked(*this);
         setup.output = dir.filePath(QStringLiteral("out.mp4"));
-        setup.outputQuoted = QLatin1Char('"') + *setup.output + QLatin1Char('"');
+        setup.lastOutput = *setup.output;
         const OutputCheckResult result = check();
         EXPECT_EQ(result.differences, c.differences);
         for (const QString& line : result.logLines())
@@ -171,7 +172,7 @@ TEST_F(OutputCheck, CutOutputsAndEmptyChapterFilesAreDifferences) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a movie\n");
     text.close();
-    const OutputExpectation expected = expectationOf(setup, choices);
+    const OutputExpectation expected = expectationOf(setup);
     OutputExpectation wrong = expected;
     wrong.output = dir.filePath(QStringLiteral("missing.mp4"));
     EXPECT_EQ(checkOutput(wrong).logLines(),

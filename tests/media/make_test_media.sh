@@ -124,4 +124,15 @@ ff -f lavfi -t 2 -i "sine=frequency=440:sample_rate=44100" -c:a libmp3lame lame.
 ff -f lavfi -t 8 -i "anoisesrc=sample_rate=48000" -f lavfi -t 300 -i "anullsrc=r=48000:cl=mono" \
    -filter_complex "[0][1]concat=n=2:v=0:a=1" -c:a aac -q:a 2 misjudged_length.aac
 
+# Several audio and subtitle tracks in one mux: an audio file of two tracks (English AAC
+# titled "English", ID 1; French AC-3 titled "French", ID 2) and a second subtitle.
+ff $(asrc 440) $(asrc 550) -map 0:a -map 1:a -c:a:0 aac -c:a:1 ac3 -b:a:1 192k \
+   -metadata:s:a:0 language=eng -metadata:s:a:0 handler_name=English \
+   -metadata:s:a:1 language=fre -metadata:s:a:1 handler_name=French eng_fre_audio.mp4
+cat > subtitle_second.srt <<'SRT'
+1
+00:00:00,300 --> 00:00:01,200
+Bonjour
+SRT
+
 touch "$stamp"

@@ -120,12 +120,12 @@ TEST(JobRegistry, EndAllEndsEveryRegisteredTree) {
         jobs.add(&gone); // deleted before endAll: forgotten, not touched
     }
     EXPECT_EQ(jobs.runningCount(), 2);
+    const QList<qint64> registered{first.shell->processId(), first.grandchild, second.shell->processId(),
+                                   second.grandchild};
 
+    // Waits for the ends itself, and its owners know of them when it returns.
     jobs.endAll();
-    EXPECT_TRUE(allEndWithin(
-        {first.shell->processId(), first.grandchild, second.shell->processId(), second.grandchild}, 2000));
-    first.shell->waitForFinished(1000);
-    second.shell->waitForFinished(1000);
+    EXPECT_TRUE(allEndWithin(registered, 0));
     EXPECT_EQ(jobs.runningCount(), 0);
     EXPECT_TRUE(alive(unregistered.grandchild));
 

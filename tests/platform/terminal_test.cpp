@@ -14,7 +14,7 @@ TEST(VisibleTerminal, NoTerminalOnPathIsReported) {
     qputenv("PATH", emptyDir.path().toLocal8Bit());
 
     QString error;
-    const bool started = runInVisibleTerminal("/usr/bin/true", {"a b"}, &error);
+    const bool started = runInVisibleTerminal("/usr/bin/true", {"a b"}, nullptr, &error) != nullptr;
     qputenv("PATH", oldPath);
 
     EXPECT_FALSE(started);

@@ -39,6 +39,11 @@ void setTempPath(const std::string& path) {
 
 constexpr int kIoBufferSize = 1 << 20;
 
+// Every signal that ends a run removes its temporary file first. SIGPIPE is among
+// them: the progress goes to the parent through a pipe, and a closed pipe means the
+// parent is gone or has given up on the run, so nobody will take the output.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
 } // namespace
 
 void installCleanupSignalHandlers() {
@@ -46,11 +51,10 @@ void installCleanupSignalHandlers() {
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    for (int sig : kCleanupSignals)
         ::sigaction(sig, &sa, nullptr);
-    // A reader that went away, or a file size limit, must not kill the run before it
-    // cleans up: the failing write reports the error instead.
-    ::signal(SIGPIPE, SIG_IGN);
+    // A file size limit must not kill the run before it cleans up: the failing write
+    // reports the error instead.
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -74,7 +78,7 @@ bool OutputFile::create(const std::string& finalPath, std::string& error) {
     // never leave an unregistered temporary file behind.
     sigset_t block, old;
     sigemptyset(&block);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    for (int sig : kCleanupSignals)
         sigaddset(&block, sig);
     sigprocmask(SIG_BLOCK, &block, &old);
     fd_ = ::mkstemp(buffer.data());

@@ -1,8 +1,10 @@
 #pragma once
 
 // The output is written to a temporary file beside the final name and renamed over it
-// only when the whole file is written. A failure, SIGINT, SIGTERM or SIGHUP removes
-// the temporary file; whatever was at the final name stays untouched until the rename.
+// only when the whole file is written. A failure, SIGINT, SIGTERM, SIGHUP, SIGQUIT or
+// SIGPIPE removes the temporary file; whatever was at the final name stays untouched
+// until the rename. A temporary file is created anew for each run (mkstemp), so one
+// that a crash left behind is never taken up or renamed as output.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,5 @@
 #include "check/setup_expectation.h"
 
-#include "language/language_table.h"
-
 namespace corvane {
 
 namespace {
@@ -12,41 +10,37 @@ QString titleText(const QString& titleOption) {
     return titleOption.startsWith(kPrefix) ? titleOption.mid(kPrefix.size()) : titleOption;
 }
 
-QString withoutEnclosingQuotes(const QString& text) {
-    const QChar dq = QLatin1Char('"');
-    if (text.size() >= 2 && text.startsWith(dq) && text.endsWith(dq))
-        return text.mid(1, text.size() - 2);
-    return text;
-}
-
-ExpectedTrack track(const QString& input, const QString& titleOption, const QString& languageName) {
+ExpectedTrack track(const QString& input, const QString& titleOption, const QString& languageCode) {
     ExpectedTrack expected;
     expected.input = input;
     expected.title = titleText(titleOption);
-    expected.language = LanguageTable::codeOf(languageName);
+    expected.language = languageCode;
     return expected;
 }
 
 } // namespace
 
-OutputExpectation expectationOf(const MuxSetup& setup, const MuxChoices& choices) {
+OutputExpectation expectationOf(const MuxSetup& setup) {
     OutputExpectation expected;
-    expected.output = withoutEnclosingQuotes(setup.outputQuoted);
+    expected.output = setup.lastOutput;
     expected.video =
-        track(setup.videoInput.value_or(QString()), setup.videoTitleCmdInput, choices.videoLanguageName);
+        track(setup.videoInput.value_or(QString()), setup.videoTitleCmdInput, setup.videoLanguageCode);
     expected.videoFps = setup.detectVideoFps.value_or(QString()).toDouble();
-    if (setup.audioInput) {
-        ExpectedTrack audio = track(*setup.audioInput, setup.audioTitleCmdInput, choices.audioLanguageName);
-        audio.trackId = setup.chosenAudioSelector().value_or(QString()).remove(QLatin1Char('#'));
+    for (const AudioTrackSetup& audioSetup : setup.audioTracks) {
+        if (!audioSetup.input)
+            continue;
+        ExpectedTrack audio = track(*audioSetup.input, audioSetup.titleCmdInput, audioSetup.languageCode);
+        audio.trackId = audioSetup.chosenSelector().value_or(QString()).remove(QLatin1Char('#'));
         bool ok = false;
-        const qint64 delay = choices.audioDelayText.trimmed().toLongLong(&ok);
+        const qint64 delay = audioSetup.delayText.trimmed().toLongLong(&ok);
         if (ok)
             audio.delayMs = delay;
         expected.audio.push_back(audio);
     }
-    if (setup.subtitleInput)
-        expected.subtitles.push_back(
-            track(*setup.subtitleInput, setup.subtitleTitleCmdInput, choices.subtitleLanguageName));
+    for (const SubtitleTrackSetup& subtitle : setup.subtitleTracks)
+        if (subtitle.input)
+            expected.subtitles.push_back(
+                track(*subtitle.input, subtitle.titleCmdInput, subtitle.languageCode));
     expected.chapterFile = setup.chapterInput;
     return expected;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "check/output_expectation.h"
-#include "mux/mux_command.h"
 #include "mux/mux_setup.h"
 
 namespace corvane {
 
-// What a job formed from this setup and these choices asks of its output. The one
-// place that knows how the setup stores its choices; the check itself does not.
-OutputExpectation expectationOf(const MuxSetup& setup, const MuxChoices& choices);
+// What a job formed from this setup asks of its output. The one place that knows how
+// the setup stores its choices; the check itself does not.
+OutputExpectation expectationOf(const MuxSetup& setup);
 
 } // namespace corvane

@@ -76,12 +76,16 @@ bool writeSafely(const QString& path, const QString& text, QString* error) {
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a full disk fails the write itself. A buffered write only fails when
+    // the buffer is flushed on commit, and that failure does not stop the commit from
+    // renaming the short temporary file over the settings.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError ||
+        file.size() != data.size()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

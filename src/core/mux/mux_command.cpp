@@ -1,7 +1,8 @@
 #include "mux/mux_command.h"
 
-#include "language/language_table.h"
 #include "util/paths.h"
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -17,21 +18,21 @@ CommandPart addPart(const QString& value) {
     return part;
 }
 
-QString unquoted(const QString& text) {
-    if (text.size() >= 2 && text.startsWith(kDq) && text.endsWith(kDq))
-        return text.mid(1, text.size() - 2);
-    return text;
+QString idOption(int trackId) {
+    return QStringLiteral(":ID=") + QString::number(trackId);
 }
 } // namespace
 
-QString failureName(CommandPartKind kind) {
-    switch (kind) {
+QString failureName(const CommandFailure& failure) {
+    switch (failure.kind) {
     case CommandPartKind::Video:
         return QStringLiteral("video");
     case CommandPartKind::Audio:
-        return QStringLiteral("audio #1");
+        return QStringLiteral("audio #%1").arg(failure.track);
     case CommandPartKind::Subtitle:
-        return QStringLiteral("subtitle");
+        // The first subtitle keeps the name it had when there was only one.
+        return failure.track == 1 ? QStringLiteral("subtitle")
+                                  : QStringLiteral("subtitle #%1").arg(failure.track);
     case CommandPartKind::Chapter:
         return QStringLiteral("chapter");
     }
@@ -44,34 +45,32 @@ std::optional<QString> fpsOption(const MuxSetup& setup) {
     return QStringLiteral(":fps=") + *setup.detectVideoFps;
 }
 
-std::optional<CommandPart> videoPart(const MuxSetup& setup, const MuxChoices& choices) {
+std::optional<CommandPart> videoPart(const MuxSetup& setup) {
     const std::optional<QString> fps = fpsOption(setup);
     if (!setup.videoInput || !fps)
         return std::nullopt;
     return addPart(*setup.videoInput + QStringLiteral("#1") + setup.videoTitleCmdInput +
-                   QStringLiteral(":lang=") + LanguageTable::codeOf(choices.videoLanguageName) + *fps +
-                   dolbyFragment(choices.dolbyVisionName) + QStringLiteral(":ID=1"));
+                   QStringLiteral(":lang=") + setup.videoLanguageCode + *fps +
+                   dolbyFragment(setup.dolbyVisionProfile) + idOption(1));
 }
 
-std::optional<CommandPart> audioPart(const MuxSetup& setup, const MuxChoices& choices) {
-    if (!setup.audioInput)
+std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId) {
+    if (!track.input)
         return CommandPart{};
     // Choices left from an earlier audio file are used as they stand; only a missing
     // selector (no track check has ever run) fails.
-    const std::optional<QString> selector = setup.chosenAudioSelector();
+    const std::optional<QString> selector = track.chosenSelector();
     if (!selector)
         return std::nullopt;
-    return addPart(*setup.audioInput + *selector + setup.audioTitleCmdInput + QStringLiteral(":delay=") +
-                   choices.audioDelayText + QStringLiteral(":lang=") +
-                   LanguageTable::codeOf(choices.audioLanguageName) + QStringLiteral(":ID=2"));
+    return addPart(*track.input + *selector + track.titleCmdInput + QStringLiteral(":delay=") +
+                   track.delayText + QStringLiteral(":lang=") + track.languageCode + idOption(trackId));
 }
 
-std::optional<CommandPart> subtitlePart(const MuxSetup& setup, const MuxChoices& choices) {
-    if (!setup.subtitleInput)
+std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId) {
+    if (!track.input)
         return CommandPart{};
-    return addPart(*setup.subtitleInput + QStringLiteral("#1") + setup.subtitleTitleCmdInput +
-                   QStringLiteral(":lang=") + LanguageTable::codeOf(choices.subtitleLanguageName) +
-                   QStringLiteral(":ID=3"));
+    return addPart(*track.input + QStringLiteral("#1") + track.titleCmdInput + QStringLiteral(":lang=") +
+                   track.languageCode + idOption(trackId));
 }
 
 std::optional<CommandPart> chapterPart(const MuxSetup& setup) {
@@ -87,19 +86,36 @@ QString MuxCommand::runForm() const {
     return kDq + viewForm + kDq;
 }
 
-MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup, const MuxChoices& choices) {
+MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup) {
     MuxCommand command;
     std::vector<CommandPart> parts;
-    const auto take = [&](std::optional<CommandPart> part, CommandPartKind kind) {
+    const auto take = [&](std::optional<CommandPart> part, CommandFailure failure) {
         if (part)
             parts.push_back(std::move(*part));
         else
-            command.failures.push_back(kind);
+            command.failures.push_back(failure);
     };
     // Every part is formed even after a failure, so each missing input is reported.
-    take(videoPart(setup, choices), CommandPartKind::Video);
-    take(audioPart(setup, choices), CommandPartKind::Audio);
-    take(subtitlePart(setup, choices), CommandPartKind::Subtitle);
+    // Track IDs count on from the video's 1 over the tracks that are present, audio
+    // before subtitles.
+    take(videoPart(setup), CommandPartKind::Video);
+    int nextId = 2;
+    int tab = 0;
+    for (const AudioTrackSetup& track : setup.audioTracks) {
+        ++tab;
+        take(audioPart(track, nextId), {CommandPartKind::Audio, tab});
+        if (track.input)
+            ++nextId;
+    }
+    // Without audio the subtitle keeps ID 3, as it always had.
+    nextId = std::max(nextId, 3);
+    tab = 0;
+    for (const SubtitleTrackSetup& track : setup.subtitleTracks) {
+        ++tab;
+        take(subtitlePart(track, nextId), {CommandPartKind::Subtitle, tab});
+        if (track.input)
+            ++nextId;
+    }
     take(chapterPart(setup), CommandPartKind::Chapter);
     if (!command.ok())
         return command; // nothing to show or run
@@ -110,17 +126,17 @@ MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup, cons
         command.viewForm += part.view;
         command.arguments += part.arguments;
     }
-    command.viewForm += QStringLiteral(" -new ") + setup.outputQuoted;
-    command.arguments += {QStringLiteral("-new"), unquoted(setup.outputQuoted)};
+    command.viewForm += QStringLiteral(" -new ") + setup.outputQuoted();
+    command.arguments += {QStringLiteral("-new"), setup.lastOutput};
     return command;
 }
 
 int totalProgressSegments(const MuxSetup& setup) {
     int total = 2;
-    if (setup.audioInput)
-        total += 1;
-    if (setup.subtitleInput)
-        total += 1;
+    for (const AudioTrackSetup& track : setup.audioTracks)
+        total += track.input ? 1 : 0;
+    for (const SubtitleTrackSetup& track : setup.subtitleTracks)
+        total += track.input ? 1 : 0;
     return total;
 }
 

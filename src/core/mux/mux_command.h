@@ -9,18 +9,18 @@
 
 namespace corvane {
 
-// The window's current choices that go into a command.
-struct MuxChoices {
-    QString videoLanguageName;
-    QString dolbyVisionName = QStringLiteral("None");
-    QString audioLanguageName;
-    QString audioDelayText = QStringLiteral("0"); // free text, used unchecked
-    QString subtitleLanguageName;
-};
-
 enum class CommandPartKind { Video, Audio, Subtitle, Chapter };
-// "video", "audio #1", "subtitle", "chapter".
-QString failureName(CommandPartKind kind);
+
+// A part of the command that could not be formed: its kind and, for audio and
+// subtitles, the number of its tab (from 1).
+struct CommandFailure {
+    CommandFailure(CommandPartKind kind, int track = 1) : kind(kind), track(track) {}
+    CommandPartKind kind;
+    int track;
+    bool operator==(const CommandFailure& other) const { return kind == other.kind && track == other.track; }
+};
+// "video", "audio #1", "audio #2", ..., "subtitle", "subtitle #2", ..., "chapter".
+QString failureName(const CommandFailure& failure);
 
 // One part of the command in both forms: the view text (" -add \"PATH#SEL:opts\"")
 // and the arguments that run it ("-add", "PATH#SEL:opts"). Empty when the input is absent.
@@ -29,11 +29,12 @@ struct CommandPart {
     QStringList arguments;
 };
 
-// Each part formed on its own; nullopt when it cannot be formed.
+// Each part formed on its own; nullopt when it cannot be formed. trackId is the ID the
+// track gets in the output.
 std::optional<QString> fpsOption(const MuxSetup& setup);
-std::optional<CommandPart> videoPart(const MuxSetup& setup, const MuxChoices& choices);
-std::optional<CommandPart> audioPart(const MuxSetup& setup, const MuxChoices& choices);
-std::optional<CommandPart> subtitlePart(const MuxSetup& setup, const MuxChoices& choices);
+std::optional<CommandPart> videoPart(const MuxSetup& setup);
+std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId);
+std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId);
 std::optional<CommandPart> chapterPart(const MuxSetup& setup);
 
 // The whole mux command. Both forms come from the same argument values, so what is
@@ -42,9 +43,9 @@ std::optional<CommandPart> chapterPart(const MuxSetup& setup);
 // read back from the view form; the argument vector still carries it exactly, and no
 // shell ever parses either form.
 struct MuxCommand {
-    std::vector<CommandPartKind> failures; // in the order the parts are formed
+    std::vector<CommandFailure> failures; // in the order the parts are formed
     // The fields below are filled only when every part was formed (ok()).
-    QString viewForm;      // tool path as stored, parts, " -new ", outputQuoted
+    QString viewForm;      // tool path as stored, parts, " -new ", the quoted output
     QString program;       // tool path with its double quotes removed
     QStringList arguments; // "-add", ..., "-new", output path
 
@@ -52,10 +53,11 @@ struct MuxCommand {
     // The view form inside one more pair of double quotes.
     QString runForm() const;
 
-    static MuxCommand form(const QString& toolPath, const MuxSetup& setup, const MuxChoices& choices);
+    // toolPath is the MP4Box path as the configuration stores it, quotes included.
+    static MuxCommand form(const QString& toolPath, const MuxSetup& setup);
 };
 
-// Stages the tool reports for this setup: 2, +1 with audio, +1 with a subtitle.
+// Stages the tool reports for this setup: 2, +1 per audio file, +1 per subtitle file.
 int totalProgressSegments(const MuxSetup& setup);
 
 } // namespace corvane

@@ -27,7 +27,7 @@ QString dolbyFragment(const QString& name) {
     return {};
 }
 
-std::optional<QString> MuxSetup::chosenAudioSelector() const {
+std::optional<QString> AudioTrackSetup::chosenSelector() const {
     for (const auto& [label, selector] : acodecStreamChoices)
         if (label == acodecStream)
             return selector;
@@ -46,7 +46,11 @@ void MuxSetup::setDefaultOutput(const QString& videoPath) {
     joined += autosavefilename + QStringLiteral(".mp4");
 
     output = normalisedPath(joined);
-    outputQuoted = QLatin1Char('"') + *output + QLatin1Char('"');
+    lastOutput = *output;
+}
+
+QString MuxSetup::outputQuoted() const {
+    return QLatin1Char('"') + lastOutput + QLatin1Char('"');
 }
 
 } // namespace corvane

@@ -14,7 +14,7 @@ CommandViewer::~CommandViewer() {
 }
 
 void CommandViewer::viewCommand() {
-    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), host_.muxSetup(), host_.muxChoices());
+    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), host_.muxSetup());
     // An input that cannot go into the command shows nothing: "Start Job" names it.
     if (!command.ok())
         return;

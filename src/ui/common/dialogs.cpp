@@ -50,4 +50,9 @@ QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString
     return dialog.selectedFiles().first();
 }
 
+bool askToOverwrite(Dialogs& dialogs, QWidget* parent, const QString& path) {
+    return dialogs.askYesNo(parent, QStringLiteral("Overwrite?"),
+                            QStringLiteral("Would you like to overwrite %1?").arg(path));
+}
+
 } // namespace corvane

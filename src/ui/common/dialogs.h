@@ -23,6 +23,10 @@ class Dialogs {
                              const QString& defaultSuffix) = 0;
 };
 
+// "Overwrite?": whether an existing file at path may be replaced. Every window that
+// writes a file the user named asks this same question.
+bool askToOverwrite(Dialogs& dialogs, QWidget* parent, const QString& path);
+
 // The real boxes and dialogs.
 class QtDialogs : public Dialogs {
   public:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mux/mux_command.h"
 #include "mux/mux_setup.h"
 
 #include <QString>
@@ -15,8 +14,6 @@ class JobHost {
     virtual ~JobHost() = default;
     virtual QWidget* hostWindow() = 0;
     virtual const MuxSetup& muxSetup() const = 0;
-    // The languages, Dolby Vision choice and delay text the window shows now.
-    virtual MuxChoices muxChoices() const = 0;
     // The MP4Box tool path as stored (quotes included).
     virtual QString mp4boxPath() const = 0;
     // The Options menu's shell choice: "Default", "Debug" or anything else.

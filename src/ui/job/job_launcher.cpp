@@ -3,11 +3,13 @@
 #include "check/setup_expectation.h"
 #include "config/config_store.h"
 #include "mux/mux_command.h"
+#include "platform/job_registry.h"
 #include "platform/terminal.h"
 #include "ui/common/dialogs.h"
 #include "ui/job/mux_job.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 namespace corvane {
 
@@ -19,7 +21,11 @@ const QString kDebugShell = QStringLiteral("Debug");
 JobLauncher::JobLauncher(Services& services, JobHost& host, SharedSetting& autoCloseWindow, QObject* parent)
     : QObject(parent), services_(services), host_(host), autoCloseWindow_(autoCloseWindow) {}
 
-JobLauncher::~JobLauncher() = default;
+JobLauncher::~JobLauncher() {
+    // The terminals are children of this object, and a QProcess destroyed while running
+    // forces its process at once: they end by the usual policy first.
+    services_.jobs.endAll();
+}
 
 QList<MuxJob*> JobLauncher::jobs() const {
     QList<MuxJob*> alive;
@@ -29,13 +35,16 @@ QList<MuxJob*> JobLauncher::jobs() const {
     return alive;
 }
 
+void JobLauncher::endAllJobs() {
+    for (MuxJob* job : jobs())
+        job->endWithProgram();
+    services_.jobs.endAll();
+}
+
 void JobLauncher::checkForExistingOutput() {
     const std::optional<QString> output = host_.muxSetup().output;
     if (output && QFileInfo(*output).isFile()) {
-        const bool overwrite =
-            services_.dialogs.askYesNo(host_.hostWindow(), QStringLiteral("Overwrite?"),
-                                       QStringLiteral("Would you like to overwrite %1?").arg(*output));
-        if (!overwrite) {
+        if (!askToOverwrite(services_.dialogs, host_.hostWindow(), *output)) {
             host_.chooseOutput();
             return;
         }
@@ -56,11 +65,10 @@ void JobLauncher::startJob() {
                             QStringLiteral("You must select an output for the program to continue"));
         refused = true;
     }
-    const MuxChoices choices = host_.muxChoices();
-    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup, choices);
-    for (const CommandPartKind kind : command.failures) {
+    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup);
+    for (const CommandFailure& failure : command.failures) {
         dialogs.error(parent, QStringLiteral("Error!"),
-                      QStringLiteral("Please input or clear the %1 input box").arg(failureName(kind)));
+                      QStringLiteral("Please input or clear the %1 input box").arg(failureName(failure)));
         refused = true;
     }
     if (refused)
@@ -73,7 +81,7 @@ void JobLauncher::startJob() {
         job.arguments = command.arguments;
         job.windowTitle = QFileInfo(*setup.videoInput).completeBaseName();
         job.totalSegments = totalProgressSegments(setup);
-        job.expectation = expectationOf(setup, choices);
+        job.expectation = expectationOf(setup);
         auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), parent, this);
         jobs_.append(muxJob);
         jobs_.removeAll(QPointer<MuxJob>());
@@ -82,7 +90,8 @@ void JobLauncher::startJob() {
         clearInputsWhenAsked();
     } else if (shell == kDebugShell) {
         QString why;
-        if (!runInVisibleTerminal(command.program, command.arguments, &why)) {
+        QProcess* terminal = runInVisibleTerminal(command.program, command.arguments, this, &why);
+        if (!terminal) {
             dialogs.error(
                 parent, QStringLiteral("Error!"),
                 QStringLiteral("Debug mode shows the command in a terminal window, and none could be "
@@ -90,6 +99,8 @@ void JobLauncher::startJob() {
                     .arg(why));
             return;
         }
+        // Not followed further, but ended with the program like any job.
+        services_.jobs.add(terminal);
         clearInputsWhenAsked();
     }
     // Any other shell choice runs nothing.

@@ -26,6 +26,11 @@ class JobLauncher : public QObject {
     // The jobs whose process or window is still there (for tests).
     QList<MuxJob*> jobs() const;
 
+    // The program is ending: every job, running or finished, with a progress window or
+    // in a terminal, ends with its process tree, and every progress window closes
+    // without a question. Returns once the processes have ended.
+    void endAllJobs();
+
   signals:
     // A job with a progress window has started.
     void jobStarted(MuxJob* job);

@@ -1,8 +1,8 @@
 #include "ui/job/mux_job.h"
 
 #include "config/config_store.h"
-#include "platform/job_registry.h"
-#include "platform/process_tree.h"
+#include "platform/job_runner.h"
+#include "ui/common/config_save_report.h"
 #include "ui/common/dialogs.h"
 #include "ui/job/progress_window.h"
 
@@ -11,9 +11,6 @@
 namespace corvane {
 
 namespace {
-// Output is taken in slices, so one turn of the event loop never spends long splitting
-// lines however much the tool has written meanwhile.
-constexpr qint64 kReadSlice = 256 * 1024;
 // Lines are shown at most about sixty times a second; a tool writing thousands of
 // lines a second then costs a few appends, not one per line.
 constexpr int kFlushIntervalMs = 16;
@@ -26,30 +23,18 @@ constexpr qsizetype kMaxLinesPerFlush = 1000;
 MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
                QObject* parent)
     : QObject(parent), services_(services), autoCloseWindow_(autoCloseWindow), command_(std::move(command)),
-      windowParent_(windowParent), tracker_(command_.totalSegments) {
+      windowParent_(windowParent) {
     flushTimer_.setSingleShot(true);
     connect(&flushTimer_, &QTimer::timeout, this, &MuxJob::flush);
-    readTimer_.setSingleShot(true);
-    readTimer_.setInterval(0);
-    connect(&readTimer_, &QTimer::timeout, this, &MuxJob::readOutput);
-    connect(&checkWatcher_, &QFutureWatcherBase::finished, this, &MuxJob::onOutputChecked);
 }
 
 MuxJob::~MuxJob() {
-    if (process_ && !processDone_) {
-        services_.jobs.remove(process_);
-        process_->disconnect(this);
-        if (process_->state() != QProcess::NotRunning) {
-            endProcessTree(process_->processId());
-            process_->kill();
-            process_->waitForFinished(2000);
-        }
-    }
+    // The runner, a child, ends a process still running with its tree.
     delete window_;
 }
 
 qint64 MuxJob::processId() const {
-    return process_ ? process_->processId() : 0;
+    return runner_ ? runner_->processId() : 0;
 }
 
 void MuxJob::start() {
@@ -61,9 +46,9 @@ void MuxJob::start() {
         new ProgressWindow(command_.windowTitle, command_.totalSegments, autoCloseWindow_, windowParent_);
     connect(window_, &ProgressWindow::closeRequested, this, &MuxJob::onCloseRequested, Qt::QueuedConnection);
     connect(window_, &ProgressWindow::autoCloseToggled, this, [this](const QString& value) {
-        // Saving is cosmetic: a failed write leaves the choice in effect for this session.
-        services_.config.saveAutoClose(value);
+        // A failed write leaves the choice in effect for this session, and says so.
         autoCloseWindow_.setValue(value);
+        reportConfigSave(services_.config.saveAutoClose(value), services_.dialogs, window_);
     });
     connect(window_, &QObject::destroyed, this, [this] {
         window_ = nullptr;
@@ -71,46 +56,19 @@ void MuxJob::start() {
     });
     window_->show();
 
-    process_ = new QProcess(this);
-    process_->setProgram(command_.program);
-    process_->setArguments(command_.arguments);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardInputFile(QProcess::nullDevice());
-    runInOwnProcessGroup(*process_);
-    connect(process_, &QProcess::readyRead, this, &MuxJob::readOutput);
-    connect(process_, &QProcess::finished, this, &MuxJob::onFinished);
-    connect(process_, &QProcess::errorOccurred, this, &MuxJob::onError);
-    services_.jobs.add(process_);
-    process_->start(QIODevice::ReadOnly);
-}
-
-void MuxJob::readOutput() {
-    if (!process_)
-        return;
-    if (process_->isOpen())
-        takeLines(splitter_.feed(process_->read(kReadSlice)));
-    if (process_->bytesAvailable() > 0) {
-        if (!readTimer_.isActive())
-            readTimer_.start();
-    } else if (processDone_ && !outputDrained_) {
-        takeLines(splitter_.finish());
-        outputDrained_ = true;
-        endWhenShown();
-    }
+    runner_ =
+        new JobRunner(command_.program, command_.arguments, command_.totalSegments, services_.jobs, this);
+    connect(runner_, &JobRunner::linesRead, this, &MuxJob::takeLines);
+    connect(runner_, &JobRunner::stepChanged, this, [this](const QString& text) {
+        pendingStep_ = text;
+        emit stepChanged(text);
+    });
+    connect(runner_, &JobRunner::percentChanged, this, [this](int percent) { pendingPercent_ = percent; });
+    connect(runner_, &JobRunner::finished, this, &MuxJob::onFinished);
+    runner_->start();
 }
 
 void MuxJob::takeLines(const QStringList& lines) {
-    if (lines.isEmpty())
-        return;
-    for (const QString& line : lines) {
-        const ProgressUpdate update = tracker_.onLine(line);
-        if (update.stepLabel) {
-            pendingStep_ = update.stepLabel;
-            emit stepChanged(*update.stepLabel);
-        }
-        if (update.percent)
-            pendingPercent_ = update.percent;
-    }
     pending_ += lines;
     if (!flushTimer_.isActive())
         flushTimer_.start(kFlushIntervalMs);
@@ -137,30 +95,15 @@ void MuxJob::flush() {
 
 void MuxJob::endWhenShown() {
     // The closing line comes after every line the tool wrote.
-    if (outputDrained_ && pending_.isEmpty() && !outcome_)
+    if (exit_ && pending_.isEmpty() && !outcome_)
         end(*exit_);
 }
 
-void MuxJob::onFinished(int exitCode, QProcess::ExitStatus status) {
-    if (processDone_)
-        return;
-    processDone_ = true;
-    services_.jobs.remove(process_);
-    exit_ = judgeExit(toolDisplayName(command_.program), true, status, exitCode);
-    // What the tool wrote last is still read in slices; the job ends once it is shown.
-    readOutput();
-    deleteWhenDone();
-}
-
-void MuxJob::onError(QProcess::ProcessError error) {
-    // A crash or a read error is followed by finished(); only a failed start is not.
-    if (error != QProcess::FailedToStart || processDone_)
-        return;
-    processDone_ = true;
-    services_.jobs.remove(process_);
-    exit_ = judgeExit(toolDisplayName(command_.program), false, QProcess::NormalExit, -1,
-                      process_->errorString());
-    readOutput();
+void MuxJob::onFinished(const JobOutcome& outcome) {
+    exit_ = outcome;
+    // Lines still waiting for the next batch are shown first; the job ends then.
+    if (!flushTimer_.isActive())
+        endWhenShown();
     deleteWhenDone();
 }
 
@@ -241,12 +184,15 @@ void MuxJob::onCloseRequested() {
 void MuxJob::stop() {
     outcome_ = JobOutcome{JobEnd::Stopped, {}};
     emit ended(*outcome_);
-    if (process_ && process_->state() != QProcess::NotRunning) {
-        // The tool and everything it started go together; the muxer's unfinished file
-        // never reaches the output name.
-        endProcessTree(process_->processId());
-        process_->kill();
-    }
+    // The tool and everything it started go together, after a moment to clean up:
+    // the muxer's unfinished file never reaches the output name, nor stays beside it.
+    runner_->stop();
+}
+
+void MuxJob::endWithProgram() {
+    if (!outcome_)
+        stop();
+    closeWindow();
 }
 
 void MuxJob::closeWindow() {
@@ -255,7 +201,7 @@ void MuxJob::closeWindow() {
 }
 
 void MuxJob::deleteWhenDone() {
-    if (processDone_ && !window_)
+    if (exit_ && !window_)
         deleteLater();
 }
 

@@ -1,27 +1,26 @@
 #pragma once
 
 #include "check/output_check.h"
-#include "progress/line_splitter.h"
-#include "progress/progress_tracker.h"
+#include "job/job_outcome.h"
 #include "ui/common/services.h"
 #include "ui/common/shared_setting.h"
-#include "ui/job/job_outcome.h"
 #include "ui/job/progress_window.h"
 
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
-#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <optional>
 
 namespace corvane {
 
-// One started job: the tool's process, its progress window and its counters. It runs
-// on the UI thread; output is read as it arrives and shown in batches, so a tool that
-// writes fast never freezes the window. The job deletes itself once its process has
-// ended and its window is gone.
+class JobRunner;
+
+// One started job as the user sees it: its progress window, fed by the job's runner
+// (which owns the process). Lines are shown in batches, so a tool that writes fast
+// never freezes the window. The job deletes itself once its runner has finished and
+// its window is gone.
 class MuxJob : public QObject {
     Q_OBJECT
   public:
@@ -43,6 +42,9 @@ class MuxJob : public QObject {
 
     // True until the tool has ended and its output has been checked.
     bool running() const { return !outcome_ || checkingOutput_; }
+    // The program is ending: stops the job if it runs and closes its window without
+    // a question.
+    void endWithProgram();
     // Set once the job has ended.
     std::optional<JobOutcome> outcome() const { return outcome_; }
     ProgressWindow* window() const { return window_; }
@@ -57,11 +59,9 @@ class MuxJob : public QObject {
     void outputChecked(const OutputCheckResult& result);
 
   private:
-    void readOutput();
     void takeLines(const QStringList& lines);
     void flush();
-    void onFinished(int exitCode, QProcess::ExitStatus status);
-    void onError(QProcess::ProcessError error);
+    void onFinished(const JobOutcome& outcome);
     void endWhenShown();
     void end(const JobOutcome& outcome);
     bool startOutputCheck();
@@ -78,18 +78,13 @@ class MuxJob : public QObject {
     Command command_;
     QWidget* windowParent_;
     QPointer<ProgressWindow> window_;
-    QProcess* process_ = nullptr;
-    LineSplitter splitter_;
-    ProgressTracker tracker_;
+    JobRunner* runner_ = nullptr;
     QStringList pending_;
     std::optional<QString> pendingStep_;
     std::optional<int> pendingPercent_;
     QTimer flushTimer_;
-    QTimer readTimer_;
     std::optional<JobOutcome> outcome_;
-    std::optional<JobOutcome> exit_; // how the process ended, once it has
-    bool processDone_ = false;
-    bool outputDrained_ = false;
+    std::optional<JobOutcome> exit_; // how the runner finished, once it has
     bool asking_ = false;
     bool closeAfterQuestion_ = false;
     bool checkingOutput_ = false;

@@ -2,6 +2,7 @@
 
 #include "ui/common/log_text_area.h"
 #include "ui/common/theme.h"
+#include "ui/common/widget_helpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,8 +61,8 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     step_ = new QLabel(this);
     step_->setObjectName(QStringLiteral("step_label"));
     step_->setFont(QFont(QStringLiteral("Times New Roman"), 12));
-    step_->setAccessibleName(QStringLiteral("Step"));
     step_->setText(QStringLiteral("Step 0 out of %1").arg(totalSegments));
+    widget_helpers::makeLiveLabel(step_, QStringLiteral("Step"));
 
     autoClose_ = new QCheckBox(QStringLiteral("Automatically Close"), this);
     autoClose_->setObjectName(QStringLiteral("auto_close_window"));
@@ -123,7 +124,7 @@ void ProgressWindow::appendLines(const QStringList& lines) {
 }
 
 void ProgressWindow::setStepText(const QString& text) {
-    step_->setText(text);
+    widget_helpers::setLiveText(step_, text);
 }
 
 void ProgressWindow::setPercent(int percent) {

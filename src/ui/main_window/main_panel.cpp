@@ -1,6 +1,9 @@
 #include "ui/main_window/main_panel.h"
 
+#include "media/media_report.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/frames/chapter_frame.h"
 #include "ui/main_window/frames/frame_widgets.h"
@@ -8,6 +11,9 @@
 #include "ui/main_window/frames/status_hints.h"
 #include "ui/main_window/frames/subtitle_frame.h"
 #include "ui/main_window/frames/video_frame.h"
+#include "ui/main_window/multi_file_drop.h"
+#include "ui/track_choice/track_choice_window.h"
+#include "util/paths.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,6 +24,11 @@ namespace corvane {
 namespace fw = frame_widgets;
 
 namespace {
+const QString kAudioHint =
+    QStringLiteral("Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)");
+const QString kSubtitleHint = QStringLiteral("Subtitle inputs supported (.srt, .idx, .ttxt)");
+const QString kRemoveHint = QStringLiteral("Remove input and settings");
+
 // The panel and the notebook pages take the window colour; everything else (frames,
 // fields, check button, spin box, status bar) is styled by the application theme.
 const char* const kPanelStyle =
@@ -48,7 +59,7 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     startButton_->setEnabled(false);
     status_ = new QLabel(StatusHints::kStartText, this);
     status_->setObjectName(QStringLiteral("status_label"));
-    status_->setAccessibleName(QStringLiteral("Status"));
+    widget_helpers::makeLiveLabel(status_, QStringLiteral("Status"));
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status_->setFrameShape(QFrame::Panel);
     status_->setFrameShadow(QFrame::Sunken);
@@ -72,6 +83,18 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     connect(showCommand_, &QPushButton::clicked, this, &MainPanel::viewCommandRequested);
     connect(startButton_, &QPushButton::clicked, this, &MainPanel::startJobRequested);
     bindHints();
+
+    // Installed after the fields' own drop routers, so it sees each drag first.
+    multiDrop_ = new MultiFileDrop([this](const QStringList& paths) { takeDroppedFiles(paths); }, this);
+    multiDrop_->watch(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->acceptDrops())
+            multiDrop_->watch(child);
+    connect(audio_, &AudioFrame::trackAdded, this,
+            [this](HoverButton* open, HoverButton* remove) { hintTrackButtons(open, remove, kAudioHint); });
+    connect(subtitle_, &SubtitleFrame::trackAdded, this, [this](HoverButton* open, HoverButton* remove) {
+        hintTrackButtons(open, remove, kSubtitleHint);
+    });
 }
 
 MainPanel::~MainPanel() = default;
@@ -81,13 +104,11 @@ void MainPanel::bindHints() {
     hints_->add(
         video_->inputButton(),
         QStringLiteral("Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"));
-    hints_->add(
-        audio_->inputButton(),
-        QStringLiteral("Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)"));
-    hints_->add(subtitle_->inputButton(), QStringLiteral("Subtitle inputs supported (.srt, .idx, .ttxt)"));
+    hints_->add(audio_->inputButton(), kAudioHint);
+    hints_->add(subtitle_->inputButton(), kSubtitleHint);
     hints_->add(chapter_->inputButton(), QStringLiteral("Chapter input supported OGG (.txt)"));
     hints_->add(output_->outputButton(), QStringLiteral("Select File Save Location (*.mp4)"));
-    const QString remove = QStringLiteral("Remove input and settings");
+    const QString remove = kRemoveHint;
     for (QWidget* x :
          {static_cast<QWidget*>(video_->deleteButton()), static_cast<QWidget*>(audio_->deleteButton()),
           static_cast<QWidget*>(subtitle_->deleteButton()), static_cast<QWidget*>(chapter_->deleteButton()),
@@ -99,28 +120,25 @@ void MainPanel::bindHints() {
                 QStringLiteral("If checked - attempts to import embedded chapter file from video input"));
 }
 
+void MainPanel::hintTrackButtons(HoverButton* openButton, HoverButton* removeButton,
+                                 const QString& openHint) {
+    hints_->add(openButton, openHint);
+    hints_->add(removeButton, kRemoveHint);
+    multiDrop_->watch(openButton->parentWidget());
+}
+
 void MainPanel::unlockInputs() {
     output_->outputButton()->setEnabled(true);
-    audio_->inputButton()->setEnabled(true);
-    subtitle_->inputButton()->setEnabled(true);
+    audio_->setInputsEnabled(true);
+    subtitle_->setInputsEnabled(true);
     chapter_->inputButton()->setEnabled(true);
     startButton_->setEnabled(true);
     showCommand_->setEnabled(true);
 }
 
-MuxChoices MainPanel::muxChoices() const {
-    MuxChoices choices;
-    choices.videoLanguageName = video_->languageName();
-    choices.dolbyVisionName = video_->dolbyVisionName();
-    choices.audioLanguageName = audio_->languageName();
-    choices.audioDelayText = audio_->delayText();
-    choices.subtitleLanguageName = subtitle_->languageName();
-    return choices;
-}
-
 void MainPanel::clearInputs() {
     video_->clearFieldsForReset();
-    status_->setText(StatusHints::kStartText);
+    widget_helpers::setLiveText(status_, StatusHints::kStartText);
     showCommand_->setEnabled(false);
     startButton_->setEnabled(false);
     video_->removeInputs();
@@ -128,6 +146,70 @@ void MainPanel::clearInputs() {
     subtitle_->clearForReset();
     chapter_->clearForReset();
     output_->clearForReset();
+}
+
+void MainPanel::takeDroppedFiles(const QStringList& paths) {
+    QStringList rest = paths;
+    std::deque<std::function<void()>> steps;
+    // The video first, so the other frames are unlocked when their files arrive.
+    for (int i = 0; i < rest.size(); ++i) {
+        if (isVideoOfDrop(rest[i])) {
+            const QString video = rest.takeAt(i);
+            steps.push_back([this, video] { video_->takePath(video); });
+            break;
+        }
+    }
+    QStringList audio, subtitles, chapters, refused;
+    for (const QString& path : rest) {
+        if (hasAcceptedExtension(path, AudioFrame::acceptedExtensions()))
+            audio << path;
+        else if (hasAcceptedExtension(path, SubtitleFrame::acceptedExtensions()))
+            subtitles << path;
+        else if (hasAcceptedExtension(path, ChapterFrame::acceptedExtensions()))
+            chapters << path;
+        else
+            refused << path;
+    }
+    for (const QString& path : audio)
+        steps.push_back([this, path] { audio_->takeFileOfDrop(path); });
+    for (const QString& path : subtitles)
+        steps.push_back([this, path] { subtitle_->takeFileOfDrop(path); });
+    for (const QString& path : chapters)
+        steps.push_back([this, path] { chapter_->takePath(path); });
+    for (const QString& path : refused)
+        steps.push_back([this, path] {
+            services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
+                                          unsupportedFileMessage(path));
+        });
+    const bool idle = pendingDrop_.empty();
+    for (auto& step : steps)
+        pendingDrop_.push_back(std::move(step));
+    if (idle)
+        takeNextDroppedFile();
+}
+
+bool MainPanel::isVideoOfDrop(const QString& path) const {
+    if (!hasAcceptedExtension(path, VideoFrame::acceptedExtensions()))
+        return false;
+    if (!hasAcceptedExtension(path, AudioFrame::acceptedExtensions()))
+        return true;
+    // An extension both frames take (".mp4"): a file without a video track is audio.
+    const std::optional<MediaReport> report = services_.media.inspect(path);
+    return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
+}
+
+void MainPanel::takeNextDroppedFile() {
+    while (!pendingDrop_.empty()) {
+        const std::function<void()> step = std::move(pendingDrop_.front());
+        pendingDrop_.pop_front();
+        step();
+        // A file of several tracks waits for the user's choice before the next file.
+        if (TrackChoiceWindow* choice = audio_->trackChoiceWindow()) {
+            connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
+                    Qt::QueuedConnection);
+            return;
+        }
+    }
 }
 
 void MainPanel::outputButtonCommands() {

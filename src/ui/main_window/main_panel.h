@@ -1,11 +1,12 @@
 #pragma once
 
-#include "mux/mux_command.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 class QLabel;
@@ -15,6 +16,7 @@ namespace corvane {
 class AudioFrame;
 class ChapterFrame;
 class HoverButton;
+class MultiFileDrop;
 class OutputFrame;
 class StatusHints;
 class SubtitleFrame;
@@ -33,13 +35,15 @@ class MainPanel : public QWidget {
 
     MuxSetup& muxSetup() { return setup_; }
     const MuxSetup& muxSetup() const { return setup_; }
-    // The languages, Dolby Vision choice and delay text shown now.
-    MuxChoices muxChoices() const;
 
     // File > Clear Inputs.
     void clearInputs();
     // The Output frame's save dialog (also used when the user declines to overwrite).
     void outputButtonCommands();
+
+    // Files dropped together: each goes to the frame its extension belongs to, the
+    // video first, then audio and subtitles (a tab each) and the chapter text.
+    void takeDroppedFiles(const QStringList& paths);
 
     // The status bar text (for tests and the shell).
     QString statusText() const;
@@ -57,6 +61,9 @@ class MainPanel : public QWidget {
   private:
     void unlockInputs();
     void bindHints();
+    void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
+    void takeNextDroppedFile();
+    bool isVideoOfDrop(const QString& path) const;
 
     Services& services_;
     std::function<QString()> mp4boxPath_;
@@ -70,6 +77,10 @@ class MainPanel : public QWidget {
     HoverButton* startButton_ = nullptr;
     QLabel* status_ = nullptr;
     StatusHints* hints_ = nullptr;
+    MultiFileDrop* multiDrop_ = nullptr;
+    // Steps of a drop of several files still to run; an audio file's track choice
+    // window holds the rest until it closes.
+    std::deque<std::function<void()>> pendingDrop_;
 };
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include "platform/working_folder.h"
 #include "ui/about/about_window.h"
 #include "ui/command_viewer/command_viewer.h"
+#include "ui/common/config_save_report.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/theme.h"
 #include "ui/job/job_launcher.h"
@@ -36,8 +37,6 @@ const QSize kWindowSize(605, 800);
 const QString kExitQuestion = QStringLiteral(
     "Are you sure you want to exit the program?\n\n     Note: This will end all current tasks!");
 const QString kResetQuestion = QStringLiteral("Are you sure you want to reset the config.ini file settings?");
-const QString kWriteFailedAtStart =
-    QStringLiteral("Could Not Write to config.ini file, delete and try again");
 
 using Entries = QList<QPair<QString, QString>>; // menu text, stored value
 
@@ -111,7 +110,7 @@ void MainWindow::loadConfiguration() {
     if (const auto problem = services_.config.problem())
         services_.dialogs.error(this, QStringLiteral("Error"), problem->describe());
     if (!written)
-        services_.dialogs.information(this, QStringLiteral("Error"), kWriteFailedAtStart);
+        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText());
 }
 
 void MainWindow::buildMenus() {
@@ -154,7 +153,7 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
                                   shellOptions_);
     connect(shellGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         shellOptions_ = action->data().toString();
-        services_.config.saveShellOption(shellOptions_);
+        reportConfigSave(services_.config.saveShellOption(shellOptions_), services_.dialogs, this);
     });
 
     const Entries onOff{{QStringLiteral("On"), QStringLiteral("on")},
@@ -164,7 +163,7 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
     connect(autoCloseGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
         autoCloseWindow_.setValue(value); // every open progress window follows
-        services_.config.saveAutoClose(value);
+        reportConfigSave(services_.config.saveAutoClose(value), services_.dialogs, this);
     });
     // The progress windows' "Automatically Close" check buttons write the same setting
     // (and store it themselves); the menu shows what they chose.
@@ -174,7 +173,7 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
                                      resetGuiOnStart_);
     connect(resetGuiGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         resetGuiOnStart_ = action->data().toString();
-        services_.config.saveResetOnJob(resetGuiOnStart_);
+        reportConfigSave(services_.config.saveResetOnJob(resetGuiOnStart_), services_.dialogs, this);
     });
 
     options->addSeparator();
@@ -223,7 +222,7 @@ void MainWindow::setMp4boxPath() {
         return;
     // Used from now on even when it cannot be stored (a failed write, a lone "%").
     mp4box_ = quotedPath(chosen);
-    services_.config.saveMp4boxPath(mp4box_);
+    reportConfigSave(services_.config.saveMp4boxPath(mp4box_), services_.dialogs, this);
 }
 
 void MainWindow::setMkvextractPath() {
@@ -233,7 +232,9 @@ void MainWindow::setMkvextractPath() {
     // The chapter extraction window reads this path from the file; a refused value
     // never reaches the store, a failed write does with the next one that succeeds.
     const QString toolPath = quotedPath(chosen);
-    if (services_.config.saveMkvextractPath(toolPath) != SaveResult::Refused)
+    const SaveResult saved = services_.config.saveMkvextractPath(toolPath);
+    reportConfigSave(saved, services_.dialogs, this);
+    if (saved != SaveResult::Refused)
         mkvextract_ = toolPath;
 }
 
@@ -248,8 +249,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             return;
         }
         ending_ = true;
-        // Only this program's own jobs: other open instances and their muxes go on.
-        services_.jobs.endAll();
+        endAllJobs();
     }
     event->accept();
     QMainWindow::closeEvent(event);
@@ -264,23 +264,27 @@ void MainWindow::resetConfig() {
                                       QStringLiteral("Please restart the program"));
     else
         // The user must not restart believing the file was reset.
-        services_.dialogs.information(this, QStringLiteral("Error"), kWriteFailedAtStart);
+        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText());
     endProgram();
 }
 
 void MainWindow::endProgram() {
     ending_ = true;
-    services_.jobs.endAll();
+    endAllJobs();
     close();
+}
+
+void MainWindow::endAllJobs() {
+    // Only this program's own jobs: other open instances and their muxes go on. Their
+    // progress windows close without asking, so nothing holds the program open.
+    if (jobLauncher_)
+        jobLauncher_->endAllJobs();
+    services_.jobs.endAll();
 }
 
 const MuxSetup& MainWindow::muxSetup() const {
     static const MuxSetup kEmpty;
     return panel_ ? panel_->muxSetup() : kEmpty;
-}
-
-MuxChoices MainWindow::muxChoices() const {
-    return panel_ ? panel_->muxChoices() : MuxChoices{};
 }
 
 void MainWindow::chooseOutput() {

@@ -36,7 +36,6 @@ class MainWindow : public QMainWindow, public JobHost {
     // JobHost
     QWidget* hostWindow() override { return this; }
     const MuxSetup& muxSetup() const override;
-    MuxChoices muxChoices() const override;
     QString mp4boxPath() const override { return mp4box_; }
     QString shellOption() const override { return shellOptions_; }
     void chooseOutput() override;
@@ -86,6 +85,7 @@ class MainWindow : public QMainWindow, public JobHost {
     QString chooseToolFile(Tool tool);
     // Ends this program's own jobs and closes the window without asking again.
     void endProgram();
+    void endAllJobs();
 
     Services& services_;
     QString mp4box_;

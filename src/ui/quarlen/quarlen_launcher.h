@@ -1,7 +1,7 @@
 #pragma once
 
+#include "extraction/demux_setup.h"
 #include "ui/common/services.h"
-#include "ui/quarlen/demux_setup.h"
 
 #include <QObject>
 #include <QPointer>

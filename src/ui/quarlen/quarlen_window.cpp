@@ -1,17 +1,19 @@
 #include "ui/quarlen/quarlen_window.h"
 
+#include "extraction/chapter_extraction.h"
+#include "extraction/demux_setup.h"
 #include "media/media_report.h"
+#include "platform/tool_runner.h"
 #include "ui/common/busy_cursor.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
-#include "ui/quarlen/chapter_extraction.h"
-#include "ui/quarlen/demux_setup.h"
 #include "util/paths.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -122,7 +124,7 @@ void QuarlenWindow::buildControls() {
 
     status_ = new QLabel(QString::fromLatin1(kStartText), this);
     status_->setObjectName(QStringLiteral("status_label"));
-    status_->setAccessibleName(QStringLiteral("Status"));
+    widget_helpers::makeLiveLabel(status_, QStringLiteral("Status"));
     styleAsStatusBar(status_);
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status_->setFrameShape(QFrame::Panel);
@@ -187,7 +189,7 @@ void QuarlenWindow::updateFileInput(const QString& path) {
         widget_helpers::setReadOnlyText(outputEntry_, setup_.output);
         extractButton_->setEnabled(true);
         outputButton_->setEnabled(true);
-        status_->setText(QStringLiteral("Select Extract"));
+        widget_helpers::setLiveText(status_, QStringLiteral("Select Extract"));
         return;
     }
 
@@ -213,19 +215,26 @@ void QuarlenWindow::startJob() {
     if (!command)
         return;
     if (command->program.isEmpty()) {
-        status_->setText(missingToolStatus(*command));
+        widget_helpers::setLiveText(status_, missingToolStatus(*command));
+        return;
+    }
+
+    // An existing file may be one the user edited: it is replaced only when asked, with
+    // the question Start Job asks. "No" goes back to choosing the output.
+    if (QFileInfo(setup_.output).isFile() && !askToOverwrite(services_.dialogs, this, setup_.output)) {
+        outputButtonCommands();
         return;
     }
 
     const OutputStamp before = OutputStamp::of(setup_.output);
-    status_->setText(QStringLiteral("Extracting..."));
+    widget_helpers::setLiveText(status_, QStringLiteral("Extracting..."));
     ToolResult result;
     {
         BusyCursor busy;
         result = services_.tools.run(command->program, command->arguments);
     }
     const QString text = extractionStatus(*command, result, before, setup_.output);
-    status_->setText(text);
+    widget_helpers::setLiveText(status_, text);
     // The status bar is short; the whole complaint stays a pointer rest away.
     const bool completed = text == QLatin1String(kExtractionCompleted);
     const QString details = result.output.trimmed();

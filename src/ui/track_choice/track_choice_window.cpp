@@ -86,6 +86,7 @@ void TrackChoiceWindow::closeEvent(QCloseEvent* event) {
     if (mainWindow_)
         mainWindow_->setWindowOpacity(1.0);
     QWidget::closeEvent(event);
+    emit closed();
 }
 
 } // namespace corvane

@@ -31,6 +31,10 @@ class TrackChoiceWindow : public QWidget {
     // "Choose Track".
     void chooseTrack();
 
+  signals:
+    // The window closed, by "Choose Track" or otherwise; the last pick stands.
+    void closed();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 

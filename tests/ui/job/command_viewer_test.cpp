@@ -22,7 +22,7 @@ class CommandViewerTest : public JobFixture {
         host.setup.detectVideoFps = QStringLiteral("23.976");
         host.setup.videoTitleCmdInput = QStringLiteral(":name=Main");
         host.setup.setDefaultOutput(QStringLiteral("/v/a.mp4"));
-        host.choices.videoLanguageName = QStringLiteral("English");
+        host.setup.videoLanguageCode = QStringLiteral("eng");
     }
     QString shownText() const {
         return viewer.window()
@@ -83,7 +83,8 @@ TEST_F(CommandViewerTest, APartThatCannotBeFormedShowsNothing) {
     const Case cases[] = {
         {"no frame rate", [](TestHost& h) { h.setup.detectVideoFps = QString(); }},
         {"video removed", [](TestHost& h) { h.setup.videoInput.reset(); }},
-        {"audio without a track", [](TestHost& h) { h.setup.audioInput = QStringLiteral("/v/a.m4a"); }},
+        {"audio without a track",
+         [](TestHost& h) { h.setup.audioTracks[0].input = QStringLiteral("/v/a.m4a"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,6 @@ namespace corvane::testing {
 // The main window as the job runner and the command viewer see it.
 struct TestHost : JobHost {
     MuxSetup setup;
-    MuxChoices choices;
     QString tool;
     QString shell = QStringLiteral("Default");
     int chooseOutputCalls = 0;
@@ -37,14 +36,12 @@ struct TestHost : JobHost {
 
     QWidget* hostWindow() override { return nullptr; }
     const MuxSetup& muxSetup() const override { return setup; }
-    MuxChoices muxChoices() const override { return choices; }
     QString mp4boxPath() const override { return tool; }
     QString shellOption() const override { return shell; }
     void chooseOutput() override { ++chooseOutputCalls; }
     void clearInputs() override {
         ++clearInputsCalls;
         setup = MuxSetup{};
-        choices = MuxChoices{};
     }
 };
 
@@ -89,9 +86,9 @@ class JobFixture : public ::testing::Test {
         host.setup.setDefaultOutput(path);
     }
     void useAudio(const QString& name) {
-        host.setup.audioInput = media(name);
-        host.setup.acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
-        host.setup.acodecStream = QStringLiteral("Track 1");
+        host.setup.audioTracks[0].input = media(name);
+        host.setup.audioTracks[0].acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
+        host.setup.audioTracks[0].acodecStream = QStringLiteral("Track 1");
     }
 
     // An executable script standing in for the tool; returns its quoted path.

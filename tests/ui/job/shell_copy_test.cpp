@@ -54,7 +54,7 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
         host.setup.videoInput = video;
         host.setup.detectVideoFps = QStringLiteral("23.976");
         host.setup.videoTitleCmdInput = titleOption(name);
-        host.setup.subtitleInput = subtitle;
+        host.setup.subtitleTracks[0].input = subtitle;
         host.setup.setDefaultOutput(video);
         const QString output = *host.setup.output;
 

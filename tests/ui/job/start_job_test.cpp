@@ -6,10 +6,12 @@
 #include "ui/job/mux_job.h"
 #include "ui/job/progress_window.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -62,13 +64,31 @@ class StartJob : public JobFixture {
     QStringList steps;
 };
 
+// What assistive technology reads from a label.
+QString spokenName(QWidget* label) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
 TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked) {
     useVideo(QStringLiteral("video.h264"));
-    host.choices.videoLanguageName = QStringLiteral("English");
+    host.setup.videoLanguageCode = QStringLiteral("eng");
     setOption(config_keys::kResetOnStartSection, QStringLiteral("on"));
     const QString output = *host.setup.output;
 
+    // The step label's accessible name is its current text, at every change.
+    QStringList spoken;
+    QObject::connect(launcher.get(), &JobLauncher::jobStarted, [&spoken](MuxJob* started) {
+        QWidget* label = started->window()->findChild<QWidget*>(QStringLiteral("step_label"));
+        spoken.append(spokenName(label));
+        QObject::connect(started, &MuxJob::stepChanged, label, [&spoken, label] {
+            QTimer::singleShot(100, label, [&spoken, label] { spoken.append(spokenName(label)); });
+        });
+        QObject::connect(started, &MuxJob::ended, label,
+                         [&spoken, label] { spoken.append(spokenName(label)); });
+    });
     MuxJob* job = runToEnd();
+    QTest::qWait(150);
     ASSERT_TRUE(job);
     EXPECT_EQ(host.clearInputsCalls, 1); // right after the start, while the job runs from its own copy
     EXPECT_EQ(steps,
@@ -78,6 +98,12 @@ TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("video"));
     EXPECT_EQ(window->size(), QSize(600, 450));
     EXPECT_EQ(window->stepText(), QStringLiteral("Job Completed"));
+    ASSERT_GE(spoken.size(), 2);
+    EXPECT_EQ(spoken.first(), QStringLiteral("Step 0 out of 2"));
+    EXPECT_EQ(spoken.last(), QStringLiteral("Job Completed"));
+    for (const QString& name : spoken)
+        EXPECT_TRUE(name == "Step 0 out of 2" || steps.contains(name) || name == "Job Completed")
+            << name.toStdString();
     EXPECT_TRUE(window->logText().endsWith(QStringLiteral(
         "\nJob Completed!!\nOutput checked: 1 video, 0 audio, 0 subtitles, 0 chapters, 0:00:02.0")))
         << window->logText().toStdString();
@@ -104,13 +130,13 @@ TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChap
     useVideo(QStringLiteral("video.h264"));
     useAudio(QStringLiteral("audio.m4a"));
     host.setup.videoTitleCmdInput = QStringLiteral(":name=Main Video");
-    host.setup.audioTitleCmdInput = QStringLiteral(":name=Commentary");
-    host.setup.subtitleInput = media(QStringLiteral("subtitle.srt"));
-    host.setup.subtitleTitleCmdInput = QStringLiteral(":name=Signs");
+    host.setup.audioTracks[0].titleCmdInput = QStringLiteral(":name=Commentary");
+    host.setup.subtitleTracks[0].input = media(QStringLiteral("subtitle.srt"));
+    host.setup.subtitleTracks[0].titleCmdInput = QStringLiteral(":name=Signs");
     host.setup.chapterInput = media(QStringLiteral("chapters.txt"));
-    host.choices.videoLanguageName = QStringLiteral("English");
-    host.choices.audioLanguageName = QStringLiteral("French");
-    host.choices.subtitleLanguageName = QStringLiteral("Japanese");
+    host.setup.videoLanguageCode = QStringLiteral("eng");
+    host.setup.audioTracks[0].languageCode = QStringLiteral("fre");
+    host.setup.subtitleTracks[0].languageCode = QStringLiteral("jpn");
     const QString output = *host.setup.output;
 
     MuxJob* job = runToEnd();
@@ -171,7 +197,7 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
              h.setup.output.reset();
              h.setup.videoInput.reset();
              h.setup.detectVideoFps.reset();
-             h.setup.acodecStream.clear();
+             h.setup.audioTracks[0].acodecStream.clear();
          },
          {QStringLiteral("information|Information|You must select an output for the program to continue"),
           QStringLiteral("error|Error!|Please input or clear the video input box"),

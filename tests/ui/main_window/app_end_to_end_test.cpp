@@ -11,6 +11,7 @@
 #include "ui/job/job_launcher.h"
 #include "ui/job/mux_job.h"
 #include "ui/job/progress_window.h"
+#include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/quarlen/quarlen_launcher.h"
 #include "ui/track_choice/track_choice_window.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #ifndef Q_OS_WIN
@@ -295,6 +297,99 @@ TEST_F(EndToEnd, FullJobFromDropToMuxedFile) {
     EXPECT_EQ(second->tracksOfType(QStringLiteral("Audio")).size(), 1u);
 }
 
+TEST_F(EndToEnd, SeveralAudioAndSubtitleTracksInOneMux) {
+    start();
+    const QString video = copyOfMedia(QStringLiteral("video_only.mp4"), QStringLiteral("film.mp4"));
+    const QString twoTracks = copyOfMedia(QStringLiteral("eng_fre_audio.mp4"), QStringLiteral("two.mp4"));
+    const QString three = copyOfMedia(QStringLiteral("three_audio.mp4"), QStringLiteral("three.mp4"));
+    const QString firstSubs = copyOfMedia(QStringLiteral("subtitle.srt"), QStringLiteral("full.srt"));
+    const QString secondSubs =
+        copyOfMedia(QStringLiteral("subtitle_second.srt"), QStringLiteral("forced.srt"));
+    dropVideo(video);
+
+    // Both tracks of one file in two tabs, a third track from another file.
+    const auto openAndPick = [&](const char* button, const QString& path, int pick) {
+        dialogs.openAnswers.push_back(path);
+        click(button);
+        auto* choice = window->findChild<TrackChoiceWindow*>();
+        ASSERT_NE(choice, nullptr);
+        choice->choiceMenu()->setCurrentIndex(pick);
+        choice->chooseButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    openAndPick("audio_input_button", twoTracks, 0);
+    click("add_audio_track_button");
+    openAndPick("audio_input_button_2", twoTracks, 1);
+    click("add_audio_track_button");
+    openAndPick("audio_input_button_3", three, 2);
+    // The user goes back to the second tab and types its delay there.
+    window->panel()->audioFrame()->findChild<QTabWidget*>()->setCurrentIndex(1);
+    auto* delay = control<QAbstractSpinBox>("audio_delay_spinbox_2")->findChild<QLineEdit*>();
+    delay->selectAll();
+    QTest::keyClicks(delay, QStringLiteral("500"));
+    EXPECT_EQ(window->panel()->muxSetup().audioTracks[1].delayText, QStringLiteral("500"));
+    dialogs.openAnswers.push_back(firstSubs);
+    click("subtitle_input_button");
+    click("add_subtitle_track_button");
+    dialogs.openAnswers.push_back(secondSubs);
+    click("subtitle_input_button_2");
+    control<QComboBox>("subtitle_language_2")->setCurrentText(QStringLiteral("French"));
+    QTest::keyClicks(control<QLineEdit>("subtitle_title_entrybox_2"), QStringLiteral("Forced"));
+    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+
+    // One -add per filled tab, audio before subtitles, IDs counting on.
+    click("show_command");
+    EXPECT_EQ(
+        viewText().toStdString(),
+        QString(window->mp4boxPath() + " -add \"" + video + "#1:name=:lang=und:fps=23.976:ID=1\" -add \"" +
+                twoTracks + "#1:name=English:delay=0:lang=eng:ID=2\" -add \"" + twoTracks +
+                "#2:name=French:delay=500:lang=fre:ID=3\" -add \"" + three +
+                "#4:name=Japanese Commentary:delay=0:lang=jpn:ID=4\" -add \"" + firstSubs +
+                "#1:name=:lang=und:ID=5\" -add \"" + secondSubs + "#1:name=Forced:lang=fre:ID=6\" -new \"" +
+                userFile(QStringLiteral("film.muxed_output.mp4")) + "\"")
+            .toStdString());
+
+    click("start_button");
+    ASSERT_EQ(started.size(), 1);
+    QStringList steps;
+    QObject::connect(started[0], &MuxJob::stepChanged, [&](const QString& step) { steps << step; });
+    EXPECT_EQ(started[0]->window()->stepText(), QStringLiteral("Step 0 out of 7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started[0]->running(); }, kJobTimeoutMs));
+    // One stage per imported file (one video, three audio, two subtitles), then the writing.
+    EXPECT_EQ(steps, QStringList({"Step 1 out of 7", "Step 2 out of 7", "Step 3 out of 7", "Step 4 out of 7",
+                                  "Step 5 out of 7", "Step 6 out of 7", "Muxing imports to .Mp4"}));
+    waitForCompletion(started[0]);
+    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+
+    const std::optional<MediaReport> out = media.inspect(userFile(QStringLiteral("film.muxed_output.mp4")));
+    ASSERT_TRUE(out);
+    QStringList kinds;
+    for (const MediaTrack& t : out->tracks)
+        kinds << t.type;
+    EXPECT_EQ(kinds, QStringList({"General", "Video", "Audio", "Audio", "Audio", "Text", "Text"}));
+    const struct {
+        QString id, language, title, delay;
+    } expected[] = {{"1", "", "", ""},
+                    // MediaInfo shows an AAC track's encoder delay as a small negative one.
+                    {"2", "en", "English", ""},
+                    {"3", "fr", "French", ""},
+                    {"4", "ja", "Japanese Commentary", ""},
+                    {"5", "", "", ""},
+                    {"6", "fr", "Forced", ""}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const MediaTrack& t = out->tracks[i + 1];
+        const auto& e = expected[i];
+        SCOPED_TRACE(e.id.toStdString());
+        EXPECT_EQ(t.value(QStringLiteral("ID")).value_or(QString()), e.id);
+        if (!e.language.isEmpty())
+            EXPECT_EQ(t.value(QStringLiteral("Language")).value_or(QString()), e.language);
+        if (!e.title.isEmpty())
+            EXPECT_EQ(t.value(QStringLiteral("Title")).value_or(QString()), e.title);
+        if (!e.delay.isEmpty())
+            EXPECT_EQ(t.value(QStringLiteral("Delay")).value_or(QStringLiteral("0")), e.delay);
+    }
+}
+
 TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn) {
     start(QStringLiteral("on"));
     // A name with blanks, quotes, a hash and letters outside ASCII goes through unharmed.
@@ -306,8 +401,8 @@ TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn) {
     ASSERT_EQ(started.size(), 1);
     const MuxSetup& setup = window->panel()->muxSetup();
     EXPECT_FALSE(setup.videoInput);
-    EXPECT_FALSE(setup.audioInput);
-    EXPECT_FALSE(setup.subtitleInput);
+    EXPECT_FALSE(setup.audioTracks[0].input);
+    EXPECT_FALSE(setup.subtitleTracks[0].input);
     EXPECT_FALSE(setup.chapterInput);
     for (const char* field :
          {"input_entry", "audio_input_entry", "subtitle_input_entry", "chapter_input_entry", "output_entry",
@@ -416,6 +511,8 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
         QPushButton* extract = quarlen->findChild<QPushButton*>(QStringLiteral("extract_button"));
         ASSERT_TRUE(extract->isEnabled()) << dialogs.messageLog().join('\n').toStdString();
         const QString output = quarlen->findChild<QLineEdit*>(QStringLiteral("output_entry"))->text();
+        // Both sources give the same output name: the second extraction asks first.
+        dialogs.yesNoAnswers = {true};
         extract->click();
         EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(),
                   QStringLiteral("Completed!"));
@@ -425,7 +522,9 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
         quarlen->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !closed || !closed->isVisible(); }, 5000));
     }
-    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+    EXPECT_EQ(dialogs.messageLog(),
+              QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?")
+                              .arg(userFile(QStringLiteral("q_with_chapters.Extracted_Chapters.txt")))});
 
     trigger({QStringLiteral("Help"), QStringLiteral("About")});
     QWidget* about = nullptr;
@@ -479,7 +578,7 @@ TEST_F(EndToEnd, ExitDuringAJobEndsItAndLeavesNoOutput) {
     EXPECT_GE(programEnded, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(pid); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !job || !job->running(); }, 5000));
-    EXPECT_EQ(jobs.runningCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jobs.runningCount() == 0; }, 2000));
     // The ended job asks nothing more of a program that is closing.
     EXPECT_EQ(dialogs.messageLog().size(), 1) << dialogs.messageLog().join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));

@@ -45,10 +45,11 @@ TEST_F(AudioFrameTest, SingleTrackFilesNeedNoChoice) {
         openThrough("audio_input_button", path);
         EXPECT_EQ(choiceWindow(), nullptr);
         const MuxSetup& setup = panel->muxSetup();
-        EXPECT_EQ(setup.audioInput, path);
-        ASSERT_EQ(setup.acodecStreamChoices.size(), 1u);
-        EXPECT_EQ(setup.acodecStreamChoices[0], std::make_pair(QString("Only One Track"), c.selector));
-        EXPECT_EQ(setup.acodecStream, "Only One Track");
+        EXPECT_EQ(setup.audioTracks[0].input, path);
+        ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), 1u);
+        EXPECT_EQ(setup.audioTracks[0].acodecStreamChoices[0],
+                  std::make_pair(QString("Only One Track"), c.selector));
+        EXPECT_EQ(setup.audioTracks[0].acodecStream, "Only One Track");
         EXPECT_EQ(text("audio_input_entry"), path);
         EXPECT_FALSE(enabled("audio_input_entry"));
         EXPECT_TRUE(enabled("audio_title_entrybox"));
@@ -72,24 +73,24 @@ TEST_F(AudioFrameTest, SeveralTracksOpenTheChoiceWindow) {
 
         const std::vector<MediaTrack> tracks = audioTracks(path);
         const MuxSetup& setup = panel->muxSetup();
-        ASSERT_EQ(setup.acodecStreamChoices.size(), tracks.size());
+        ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), tracks.size());
         ASSERT_EQ(choice->choiceMenu()->count(), static_cast<int>(tracks.size()));
         for (size_t i = 0; i < tracks.size(); ++i) {
             const QString label = trackChoiceLabel(static_cast<int>(i) + 1, describeAudioTrack(tracks[i]));
             EXPECT_TRUE(label.startsWith(QString("Track #%1:   |  ").arg(i + 1)));
-            EXPECT_EQ(setup.acodecStreamChoices[i].first, label);
-            EXPECT_EQ(setup.acodecStreamChoices[i].second, "#" + *tracks[i].value("ID"));
+            EXPECT_EQ(setup.audioTracks[0].acodecStreamChoices[i].first, label);
+            EXPECT_EQ(setup.audioTracks[0].acodecStreamChoices[i].second, "#" + *tracks[i].value("ID"));
             EXPECT_EQ(choice->choiceMenu()->itemText(static_cast<int>(i)), label);
         }
-        EXPECT_EQ(setup.acodecStream, setup.acodecStreamChoices[0].first);
+        EXPECT_EQ(setup.audioTracks[0].acodecStream, setup.audioTracks[0].acodecStreamChoices[0].first);
 
         // The pick is kept when the window closes; the main window is opaque again.
         choice->choiceMenu()->setCurrentIndex(2);
-        EXPECT_EQ(setup.acodecStream, setup.acodecStreamChoices[2].first);
+        EXPECT_EQ(setup.audioTracks[0].acodecStream, setup.audioTracks[0].acodecStreamChoices[2].first);
         choice->chooseButton()->click();
         EXPECT_FALSE(choice->isVisible());
         EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
-        EXPECT_EQ(setup.chosenAudioSelector(), setup.acodecStreamChoices[2].second);
+        EXPECT_EQ(setup.audioTracks[0].chosenSelector(), setup.audioTracks[0].acodecStreamChoices[2].second);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(choiceWindow(), nullptr);
     }
@@ -105,9 +106,9 @@ TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered) {
     openThrough("audio_input_button", path);
     EXPECT_EQ(dialogs.messageLog(), QStringList("error|Error!|Cannot auto detect track ID"));
     const MuxSetup& setup = panel->muxSetup();
-    ASSERT_EQ(setup.acodecStreamChoices.size(), 2u);
-    EXPECT_TRUE(setup.acodecStreamChoices[0].first.startsWith("Track #1:   "));
-    EXPECT_TRUE(setup.acodecStreamChoices[1].first.startsWith("Track #3:   "));
+    ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), 2u);
+    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices[0].first.startsWith("Track #1:   "));
+    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices[1].first.startsWith("Track #3:   "));
     ASSERT_NE(choiceWindow(), nullptr);
     EXPECT_EQ(choiceWindow()->choiceMenu()->count(), 2);
     choiceWindow()->chooseTrack();
@@ -116,11 +117,12 @@ TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered) {
 TEST_F(AudioFrameTest, LongTitlesAreCutInTheChoiceLabels) {
     openThrough("audio_input_button", copyOfMedia("long_titles.mp4", "titles.mp4"));
     const MuxSetup& setup = panel->muxSetup();
-    ASSERT_EQ(setup.acodecStreamChoices.size(), 2u);
+    ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), 2u);
     const QString sixty = QString("Sixty-") + QString(54, '0');
     const QString fifty = QString("Fifty-") + QString(44, '0');
-    EXPECT_TRUE(setup.acodecStreamChoices[0].first.contains("|  Title: " + sixty.left(50) + "...  |"));
-    EXPECT_TRUE(setup.acodecStreamChoices[1].first.contains("|  Title: " + fifty + "  |"));
+    EXPECT_TRUE(
+        setup.audioTracks[0].acodecStreamChoices[0].first.contains("|  Title: " + sixty.left(50) + "...  |"));
+    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices[1].first.contains("|  Title: " + fifty + "  |"));
     choiceWindow()->chooseTrack();
 }
 
@@ -133,7 +135,7 @@ TEST_F(AudioFrameTest, FileWithoutAudioIsRefusedWithItsName) {
               QStringList(
                   "information|Info|\"pictures only.mp4\"\n\nhas 0 audio streams, please open a file with at "
                   "least 1 audio stream."));
-    EXPECT_FALSE(panel->muxSetup().audioInput);
+    EXPECT_FALSE(panel->muxSetup().audioTracks[0].input);
     EXPECT_EQ(text("audio_input_entry"), "");
     EXPECT_FALSE(enabled("audio_input_entry"));
     EXPECT_TRUE(enabled("audio_title_entrybox"));
@@ -147,7 +149,7 @@ TEST_F(AudioFrameTest, RefusedExtensionResetsDelayAndLanguage) {
     openThrough("audio_input_button", dir.filePath("sound.wav"));
     EXPECT_EQ(dialogs.messageLog(), QStringList("information|Input Not Supported|" +
                                                 unsupportedFileMessage(dir.filePath("sound.wav"))));
-    EXPECT_FALSE(panel->muxSetup().audioInput);
+    EXPECT_FALSE(panel->muxSetup().audioTracks[0].input);
     EXPECT_TRUE(enabled("audio_input_entry"));
     EXPECT_EQ(control<QComboBox>("audio_language")->currentIndex(), 0);
     EXPECT_EQ(delayText(), "0");
@@ -158,12 +160,12 @@ TEST_F(AudioFrameTest, LanguageAndTitleComeFromTheFileWhileTheDelayStays) {
     openThrough("audio_input_button", copyOfMedia("with_chapters.mp4", "a.mp4"));
     EXPECT_EQ(comboText("audio_language"), "French");
     EXPECT_EQ(text("audio_title_entrybox"), "French Stereo");
-    EXPECT_EQ(panel->muxSetup().audioTitleCmdInput, ":name=French Stereo");
+    EXPECT_EQ(panel->muxSetup().audioTracks[0].titleCmdInput, ":name=French Stereo");
     EXPECT_EQ(delayText(), "-500");
     openThrough("audio_input_button", copyOfMedia("audio.m4a", "b.m4a"));
     EXPECT_EQ(comboText("audio_language"), "English");
     EXPECT_EQ(delayText(), "-500");
-    EXPECT_EQ(panel->muxChoices().audioDelayText, "-500");
+    EXPECT_EQ(panel->muxSetup().audioTracks[0].delayText, "-500");
 }
 
 TEST_F(AudioFrameTest, RemoveButtonKeepsLanguageAndDelayWhenNothingIsLoaded) {
@@ -176,13 +178,14 @@ TEST_F(AudioFrameTest, RemoveButtonKeepsLanguageAndDelayWhenNothingIsLoaded) {
 
     openThrough("audio_input_button", copyOfMedia("audio.m4a", "b.m4a"));
     control<QPushButton>("delete_audio_input_button")->click();
-    EXPECT_FALSE(panel->muxSetup().audioInput);
+    EXPECT_FALSE(panel->muxSetup().audioTracks[0].input);
     EXPECT_EQ(control<QComboBox>("audio_language")->currentIndex(), 0);
     EXPECT_EQ(delayText(), "0");
     EXPECT_EQ(text("audio_input_entry"), "");
     EXPECT_FALSE(enabled("audio_title_entrybox"));
     EXPECT_TRUE(enabled("audio_input_button"));
-    EXPECT_EQ(panel->muxSetup().acodecStreamChoices.size(), 1u); // choices are left as they were
+    EXPECT_EQ(panel->muxSetup().audioTracks[0].acodecStreamChoices.size(),
+              1u); // choices are left as they were
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "ui/common/hover_button.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTabWidget>
 
 namespace corvane::testing {
@@ -95,13 +97,18 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls) {
         {"auto_chap_import_checkbox",
          "If checked - attempts to import embedded chapter file from video input"},
     };
+    // What a screen reader hears: the status bar's current text, its role while empty.
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(control<QLabel>("status_label"));
+    ASSERT_NE(status, nullptr);
     ASSERT_FALSE(enabled("start_button"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         pointAt(c.control);
         EXPECT_EQ(panel->statusText(), c.hint);
+        EXPECT_EQ(status->text(QAccessible::Name), c.hint);
         pointAway();
         EXPECT_EQ(panel->statusText(), "");
+        EXPECT_EQ(status->text(QAccessible::Name), "Status");
     }
     // A hinted button keeps its colour under the pointer.
     pointAt("input_button");
@@ -110,6 +117,7 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls) {
 
     panel->clearInputs();
     EXPECT_EQ(panel->statusText(), kStartText);
+    EXPECT_EQ(status->text(QAccessible::Name), kStartText);
 }
 
 TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo) {
@@ -122,11 +130,13 @@ TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo) {
         std::function<std::optional<QString>(const MuxSetup&)> field;
         const char* entry;
     } cases[] = {
-        {"audio_input_button", audio, [](const MuxSetup& s) { return s.audioInput; }, "audio_input_entry"},
-        {"audio_input_entry", audio, [](const MuxSetup& s) { return s.audioInput; }, "audio_input_entry"},
-        {"subtitle_input_button", subtitle, [](const MuxSetup& s) { return s.subtitleInput; },
+        {"audio_input_button", audio, [](const MuxSetup& s) { return s.audioTracks[0].input; },
+         "audio_input_entry"},
+        {"audio_input_entry", audio, [](const MuxSetup& s) { return s.audioTracks[0].input; },
+         "audio_input_entry"},
+        {"subtitle_input_button", subtitle, [](const MuxSetup& s) { return s.subtitleTracks[0].input; },
          "subtitle_input_entry"},
-        {"subtitle_input_entry", subtitle, [](const MuxSetup& s) { return s.subtitleInput; },
+        {"subtitle_input_entry", subtitle, [](const MuxSetup& s) { return s.subtitleTracks[0].input; },
          "subtitle_input_entry"},
         {"chapter_input_button", chapters, [](const MuxSetup& s) { return s.chapterInput; },
          "chapter_input_entry"},
@@ -164,13 +174,13 @@ TEST_F(PanelTest, ClearInputsAfterAFullSetupLocksEverythingButTheVideoAndRemoveB
     panel->clearInputs();
     expectStartState(*this, panel);
     const MuxSetup& after = panel->muxSetup();
-    EXPECT_FALSE(after.videoInput || after.detectVideoFps || after.audioInput || after.subtitleInput ||
-                 after.chapterInput || after.output);
+    EXPECT_FALSE(after.videoInput || after.detectVideoFps || after.audioTracks[0].input ||
+                 after.subtitleTracks[0].input || after.chapterInput || after.output);
     EXPECT_EQ(after.videoTitleCmdInput, ":name="); // the fields held titles
-    EXPECT_EQ(after.subtitleTitleCmdInput, ":name=");
-    EXPECT_EQ(after.audioTitleCmdInput, ""); // the m4a had no title: field empty
-    EXPECT_EQ(after.acodecStreamChoices, before.acodecStreamChoices);
-    EXPECT_EQ(after.outputQuoted, before.outputQuoted);
+    EXPECT_EQ(after.subtitleTracks[0].titleCmdInput, ":name=");
+    EXPECT_EQ(after.audioTracks[0].titleCmdInput, ""); // the m4a had no title: field empty
+    EXPECT_EQ(after.audioTracks[0].acodecStreamChoices, before.audioTracks[0].acodecStreamChoices);
+    EXPECT_EQ(after.outputQuoted(), before.outputQuoted());
     EXPECT_EQ(after.autosavefilename, before.autosavefilename);
     EXPECT_FALSE(control<QCheckBox>("auto_chap_import_checkbox")->isChecked());
     EXPECT_EQ(config.value(config_keys::kAutoChapterSection, config_keys::kOptionKey), "off");
@@ -184,10 +194,13 @@ TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedLetterForLetter) {
         bool accepted;
         std::function<std::optional<QString>(const MuxSetup&)> field;
     } cases[] = {
-        {"subtitle_input_button", "a.ass", false, [](const MuxSetup& s) { return s.subtitleInput; }},
-        {"subtitle_input_button", "a.SRT", false, [](const MuxSetup& s) { return s.subtitleInput; }},
-        {"subtitle_input_button", "a.idx", true, [](const MuxSetup& s) { return s.subtitleInput; }},
-        {"subtitle_input_button", "a.ttxt", true, [](const MuxSetup& s) { return s.subtitleInput; }},
+        {"subtitle_input_button", "a.ass", false,
+         [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
+        {"subtitle_input_button", "a.SRT", false,
+         [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
+        {"subtitle_input_button", "a.idx", true, [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
+        {"subtitle_input_button", "a.ttxt", true,
+         [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
         {"chapter_input_button", "chapters.TXT", false, [](const MuxSetup& s) { return s.chapterInput; }},
         {"chapter_input_button", "chapters.txt", true, [](const MuxSetup& s) { return s.chapterInput; }},
     };
@@ -210,15 +223,15 @@ TEST_F(PanelTest, SubtitleRemoveButtonKeepsTheLanguageWhenNothingIsLoaded) {
     control<QComboBox>("subtitle_language")->setCurrentIndex(2);
     control<QPushButton>("delete_subtitle_input_button")->click();
     EXPECT_EQ(control<QComboBox>("subtitle_language")->currentIndex(), 2);
-    EXPECT_EQ(panel->muxSetup().subtitleTitleCmdInput, "");
+    EXPECT_EQ(panel->muxSetup().subtitleTracks[0].titleCmdInput, "");
 
     dropFiles(control("subtitle_input_entry"), {copyOfMedia("subtitle.srt", "s.srt")});
     control<QLineEdit>("subtitle_title_entrybox")->setText("  Full\t");
-    EXPECT_EQ(panel->muxSetup().subtitleTitleCmdInput, ":name=Full");
+    EXPECT_EQ(panel->muxSetup().subtitleTracks[0].titleCmdInput, ":name=Full");
     control<QPushButton>("delete_subtitle_input_button")->click();
-    EXPECT_FALSE(panel->muxSetup().subtitleInput);
+    EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].input);
     EXPECT_EQ(control<QComboBox>("subtitle_language")->currentIndex(), 0);
-    EXPECT_EQ(panel->muxSetup().subtitleTitleCmdInput, ":name=");
+    EXPECT_EQ(panel->muxSetup().subtitleTracks[0].titleCmdInput, ":name=");
     EXPECT_FALSE(enabled("subtitle_title_entrybox"));
 }
 
@@ -237,7 +250,7 @@ TEST_F(PanelTest, OutputIsChosenInTheSaveDialogAndRemovedOnce) {
     EXPECT_EQ(saves[0].filter, "MP4 (*.mp4)");
     EXPECT_EQ(saves[0].defaultSuffix, ".mp4");
     EXPECT_EQ(panel->muxSetup().output, chosen);
-    EXPECT_EQ(panel->muxSetup().outputQuoted, quotedPath(chosen));
+    EXPECT_EQ(panel->muxSetup().outputQuoted(), quotedPath(chosen));
     EXPECT_EQ(text("output_entry"), chosen);
 
     // A cancelled dialog changes nothing.
@@ -249,7 +262,7 @@ TEST_F(PanelTest, OutputIsChosenInTheSaveDialogAndRemovedOnce) {
     EXPECT_EQ(dialogs.messageLog(),
               QStringList("information|Information|You must select an output for the program to continue"));
     EXPECT_FALSE(panel->muxSetup().output);
-    EXPECT_EQ(panel->muxSetup().outputQuoted, quotedPath(chosen));
+    EXPECT_EQ(panel->muxSetup().outputQuoted(), quotedPath(chosen));
     EXPECT_TRUE(enabled("output_button"));
 }
 
@@ -272,7 +285,7 @@ TEST_F(PanelTest, DelayArrowsStepAndWrapWhileAnyTextMayBeTyped) {
     }
     edit->clear();
     QTest::keyClicks(edit, "-1.5x");
-    EXPECT_EQ(panel->muxChoices().audioDelayText, "-1.5x");
+    EXPECT_EQ(panel->muxSetup().audioTracks[0].delayText, "-1.5x");
 }
 
 } // namespace

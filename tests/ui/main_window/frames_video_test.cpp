@@ -188,7 +188,7 @@ TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse) {
     EXPECT_EQ(text("video_title_entrybox"), "");
     EXPECT_EQ(after.output, before.output);
     EXPECT_EQ(text("output_entry"), *before.output);
-    EXPECT_EQ(after.subtitleInput, subtitle);
+    EXPECT_EQ(after.subtitleTracks[0].input, subtitle);
     for (const char* name : {"output_button", "audio_input_button", "start_button", "show_command"})
         EXPECT_TRUE(enabled(name)) << name;
 }

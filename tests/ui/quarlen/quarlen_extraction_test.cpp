@@ -1,5 +1,8 @@
 #include "quarlen_test_fixture.h"
 
+#include "extraction/chapter_extraction.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDevice>
 
@@ -23,6 +26,7 @@ TEST_P(ExtractTest, WritesTheChaptersAsOggText) {
     const QString output = outputEntry()->text();
 
     for (int run = 0; run < c.runs; ++run) {
+        dialogs_.yesNoAnswers = {true}; // from the second run on, the file is there
         extractButton()->click();
         EXPECT_EQ(status(), "Completed!") << "run " << run << ": " << status().toStdString();
         EXPECT_EQ(textOf(output), textOf(path("chapters.txt")));
@@ -75,6 +79,7 @@ TEST_P(FailureTest, ShowsTheFailureNotCompleted) {
 
     open();
     choose(path("with_chapters.mkv"));
+    dialogs_.yesNoAnswers = {true}; // replace the stale file
     extractButton()->click();
     EXPECT_EQ(status(), QString::fromUtf8(c.status).replace("%1", dir_.path()));
     EXPECT_EQ(textOf(stale), "stale\n");
@@ -104,9 +109,45 @@ TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
     choose(path("video_only.mp4"));
     ASSERT_TRUE(extractButton()->isEnabled());
 
+    dialogs_.yesNoAnswers = {true};
     extractButton()->click();
     EXPECT_TRUE(status().startsWith("No chapters extracted: ")) << status().toStdString();
     EXPECT_EQ(textOf(output), "stale\n");
+}
+
+// An existing output, perhaps edited by hand, is replaced only after the question the
+// main window asks; "No" goes back to the save dialog and extracts nothing. The status
+// bar's text reaches assistive technology at each change.
+TEST_F(QuarlenTest, ExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
+    open();
+    QLabel* statusLabel = control<QLabel>("status_label");
+    const auto spoken = [&] {
+        return QAccessible::queryAccessibleInterface(statusLabel)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(spoken(), QString::fromLatin1(QuarlenWindow::kStartText));
+    choose(path("with_chapters.mkv"));
+    EXPECT_EQ(spoken(), QStringLiteral("Select Extract"));
+    const QString output = outputEntry()->text();
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("my own chapter notes\n");
+    file.close();
+    dialogs_.calls.clear();
+
+    dialogs_.yesNoAnswers = {false};
+    extractButton()->click();
+    ASSERT_EQ(dialogs_.calls.size(), 2u);
+    EXPECT_EQ(dialogs_.messageLog(),
+              QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)});
+    EXPECT_EQ(dialogs_.calls[1].kind, QStringLiteral("save"));
+    EXPECT_EQ(textOf(output), "my own chapter notes\n");
+    EXPECT_EQ(status(), QStringLiteral("Select Extract"));
+
+    dialogs_.yesNoAnswers = {true};
+    extractButton()->click();
+    EXPECT_EQ(status(), QString::fromLatin1(kExtractionCompleted));
+    EXPECT_EQ(spoken(), QString::fromLatin1(kExtractionCompleted));
+    EXPECT_EQ(textOf(output), textOf(path("chapters.txt")));
 }
 
 } // namespace

@@ -1,58 +1,61 @@
 #pragma once
 
-#include "media/media_report.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
-#include "ui/main_window/frames/file_input_row.h"
-#include "ui/track_choice/track_choice_window.h"
+#include "ui/main_window/frames/audio_track_tab.h"
+#include "ui/main_window/frames/track_tabs.h"
 
 #include <QGroupBox>
-#include <QPointer>
-
-class QComboBox;
-class QLineEdit;
+#include <memory>
 
 namespace corvane {
 
-class DelaySpinBox;
 class HoverButton;
+class TrackNotebook;
 
-// The " Audio " frame: one audio file, the track of it the mux takes, its language,
-// title and delay.
+// The " Audio " frame: one page per audio track of the mux, " Track #1 " first, and
+// "Add Track" beside the tabs.
 class AudioFrame : public QGroupBox {
     Q_OBJECT
   public:
-    static const QStringList& acceptedExtensions();
-    // The label of the one choice a single-track file gets.
-    static inline const QString kOnlyOneTrack = QStringLiteral("Only One Track");
+    static const QStringList& acceptedExtensions() { return AudioTrackTab::acceptedExtensions(); }
+    static inline const QString kOnlyOneTrack = AudioTrackTab::kOnlyOneTrack;
 
     AudioFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+    ~AudioFrame() override;
 
-    HoverButton* inputButton() const { return row_->button(); }
-    HoverButton* deleteButton() const { return row_->deleteButton(); }
-    QString languageName() const;
-    QString delayText() const;
-    // The track choice window while it is open.
-    TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
+    // The first tab's controls.
+    HoverButton* inputButton() const { return tabs_->front()->inputButton(); }
+    HoverButton* deleteButton() const { return tabs_->front()->deleteButton(); }
+    HoverButton* addTrackButton() const;
+    // A track choice window of any tab while it is open.
+    TrackChoiceWindow* trackChoiceWindow() const;
 
-    void chooseAudioFile(); // "Open File"
-    void takeDrop(const QString& dropText);
-    void clearAudio(); // "X"
+    int trackCount() const { return tabs_->count(); }
+    AudioTrackTab* tab(int index) const { return tabs_->at(index); }
+
+    void addTrack(); // "Add Track"
+    void removeTrack(int index);
+    // A file of a drop of several: into the last tab while it has no file, else a new one.
+    void takeFileOfDrop(const QString& path);
+    void chooseAudioFile() { tabs_->front()->chooseAudioFile(); }
+    void takeDrop(const QString& dropText) { tabs_->front()->takeDrop(dropText); }
+    void clearAudio(); // the first tab's "X": back to one empty Track #1
     void clearForReset();
+    // Enables or disables every tab's "Open File" and "Add Track".
+    void setInputsEnabled(bool enabled) { tabs_->setInputsEnabled(enabled); }
+
+  signals:
+    // A tab after the first was added; its page holds the two buttons.
+    void trackAdded(HoverButton* openButton, HoverButton* removeButton);
 
   private:
-    void handleAudioPath(const QString& path);
-    void checkAudioTracks(const QString& path, const MediaReport& report);
-    void offerTrackChoice(const MediaReport& report);
-    void refuseTracklessFile(const QString& path);
+    AudioTrackTab* makeTab(QWidget* page, int number);
 
     Services& services_;
     MuxSetup& setup_;
-    FileInputRow* row_;
-    QComboBox* language_;
-    QLineEdit* title_;
-    DelaySpinBox* delay_;
-    QPointer<TrackChoiceWindow> choiceWindow_;
+    TrackNotebook* notebook_;
+    std::unique_ptr<TrackTabs<AudioTrackTab, AudioTrackSetup>> tabs_;
 };
 
 } // namespace corvane

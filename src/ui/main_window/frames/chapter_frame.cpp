@@ -1,6 +1,7 @@
 #include "ui/main_window/frames/chapter_frame.h"
 
 #include "config/config_store.h"
+#include "ui/common/config_save_report.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
 #include "ui/main_window/frames/frame_widgets.h"
@@ -47,7 +48,8 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     connect(row_->button(), &QPushButton::clicked, this, &ChapterFrame::chooseChapterFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &ChapterFrame::clearChapter);
     connect(autoImport_, &QCheckBox::clicked, this, [this](bool on) {
-        services_.config.saveChapImport(on ? QStringLiteral("on") : QStringLiteral("off"));
+        reportConfigSave(services_.config.saveChapImport(on ? QStringLiteral("on") : QStringLiteral("off")),
+                         services_.dialogs, window());
     });
 }
 
@@ -55,6 +57,10 @@ void ChapterFrame::chooseChapterFile() {
     const QString path = row_->askForFile(services_.dialogs, QStringLiteral("OGG"), acceptedExtensions());
     if (!path.isEmpty())
         handleChapterPath(path);
+}
+
+void ChapterFrame::takePath(const QString& path) {
+    handleChapterPath(path);
 }
 
 void ChapterFrame::takeDrop(const QString& dropText) {

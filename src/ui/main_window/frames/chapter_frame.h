@@ -28,7 +28,8 @@ class ChapterFrame : public QGroupBox {
 
     void chooseChapterFile(); // "Open File"
     void takeDrop(const QString& dropText);
-    void clearChapter(); // "X"
+    void takePath(const QString& path); // a file of a drop of several
+    void clearChapter();                // "X"
     void clearForReset();
     // A chapter file the video's chapter dump wrote.
     void takeImportedChapters(const QString& chapterPath, const QString& videoFileName);

@@ -23,6 +23,7 @@ DelaySpinBox::DelaySpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
     setAlignment(Qt::AlignCenter);
     setKeyboardTracking(true);
     lineEdit()->setText(QStringLiteral("0"));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &DelaySpinBox::delayTextChanged);
 }
 
 QString DelaySpinBox::delayText() const {

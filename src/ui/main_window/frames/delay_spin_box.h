@@ -21,6 +21,10 @@ class DelaySpinBox : public QAbstractSpinBox {
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
+  signals:
+    // Every change of the text, typed, stepped or set.
+    void delayTextChanged(const QString& text);
+
   protected:
     StepEnabled stepEnabled() const override;
 };

@@ -23,6 +23,15 @@ FileInputRow::FileInputRow(const Names& names, QWidget* page) : QObject(page) {
     deleteButton_->setFixedWidth(fw::characterWidth(deleteButton_, 2) + 16);
 }
 
+void FileInputRow::setNames(const Names& names) {
+    button_->setObjectName(names.buttonObject);
+    button_->setAccessibleName(names.buttonAccessible);
+    entry_->setObjectName(names.entryObject);
+    entry_->setAccessibleName(names.entryAccessible);
+    deleteButton_->setObjectName(names.deleteObject);
+    deleteButton_->setAccessibleName(names.deleteAccessible);
+}
+
 void FileInputRow::placeInGrid(QGridLayout* grid, int below) const {
     fw::place(grid, button_, 0, 0, 1, 1, {10, 10, 10, below});
     fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, 50, below});

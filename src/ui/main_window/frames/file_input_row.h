@@ -36,6 +36,9 @@ class FileInputRow : public QObject {
     // The three controls are children of page; the row itself belongs to it too.
     FileInputRow(const Names& names, QWidget* page);
 
+    // Names the controls anew (a track page that changed its number).
+    void setNames(const Names& names);
+
     HoverButton* button() const { return button_; }
     QLineEdit* entry() const { return entry_; }
     HoverButton* deleteButton() const { return deleteButton_; }

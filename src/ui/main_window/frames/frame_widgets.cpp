@@ -1,5 +1,6 @@
 #include "ui/main_window/frames/frame_widgets.h"
 
+#include "language/language_table.h"
 #include "ui/common/hover_button.h"
 
 #include <QComboBox>
@@ -125,6 +126,17 @@ QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName, co
     // Sized by a character count, not by the longest of its (many, long) names.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(12);
+    return combo;
+}
+
+QComboBox* languageCombo(const QString& objectName, const QString& accessibleName, QWidget* parent,
+                         std::function<void(const QString& code)> onCode) {
+    QComboBox* combo = readOnlyCombo(LanguageTable::names(), objectName, accessibleName, parent);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [onCode = std::move(onCode)](int index) {
+        const std::vector<LanguageRow>& rows = LanguageTable::rows();
+        if (index >= 0 && index < int(rows.size()))
+            onCode(rows[size_t(index)].code);
+    });
     return combo;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -59,6 +61,11 @@ HoverButton* button(const QString& text, const QString& objectName, QWidget* par
 // A read-only combobox holding the names, showing the current one centred, at position 0.
 QComboBox* readOnlyCombo(const QStringList& names, const QString& objectName, const QString& accessibleName,
                          QWidget* parent);
+
+// A read-only combobox of the language table's names; every change of the shown name
+// hands its code to onCode, so what the command needs is kept as the user picks it.
+QComboBox* languageCombo(const QString& objectName, const QString& accessibleName, QWidget* parent,
+                         std::function<void(const QString& code)> onCode);
 
 // Puts the widget into a grid cell with blank space around it (left, top, right,
 // bottom), like padding in a grid. The space belongs to no widget, so pointer

@@ -39,7 +39,7 @@ void OutputFrame::chooseOutput() {
                                                       QStringLiteral("MP4 (*.mp4)"), QStringLiteral(".mp4"));
     if (chosen.isEmpty())
         return;
-    setup_.outputQuoted = quotedPath(chosen);
+    setup_.lastOutput = normalisedPath(chosen);
     setup_.output = chosen;
     showOutput();
 }

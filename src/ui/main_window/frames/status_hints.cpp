@@ -1,6 +1,7 @@
 #include "ui/main_window/frames/status_hints.h"
 
 #include "ui/common/hover_button.h"
+#include "ui/common/widget_helpers.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -23,9 +24,9 @@ bool StatusHints::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         const auto it = hints_.constFind(watched);
         if (it != hints_.constEnd())
-            statusBar_->setText(it.value());
+            widget_helpers::setLiveText(statusBar_, it.value());
     } else if (event->type() == QEvent::Leave && hints_.contains(watched)) {
-        statusBar_->clear();
+        widget_helpers::setLiveText(statusBar_, QString());
     }
     return false;
 }

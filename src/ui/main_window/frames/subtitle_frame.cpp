@@ -1,107 +1,64 @@
 #include "ui/main_window/frames/subtitle_frame.h"
 
-#include "language/language_table.h"
 #include "ui/common/hover_button.h"
-#include "ui/main_window/frames/frame_widgets.h"
-#include "util/paths.h"
-
-#include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include "ui/main_window/frames/track_notebook.h"
 
 namespace corvane {
-
-namespace fw = frame_widgets;
-
-const QStringList& SubtitleFrame::acceptedExtensions() {
-    static const QStringList extensions{QStringLiteral(".srt"), QStringLiteral(".idx"),
-                                        QStringLiteral(".ttxt")};
-    return extensions;
-}
 
 SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent)
     : QGroupBox(QStringLiteral(" Subtitle "), parent), services_(services), setup_(setup) {
     setAccessibleName(QStringLiteral("Subtitle"));
-    QWidget* page = fw::addPage(fw::frameNotebook(this), QStringLiteral("subtitle_track_page"),
-                                QStringLiteral(" Track #1 "));
-
-    row_ = new FileInputRow({QStringLiteral("Open File"), QStringLiteral("subtitle_input_button"),
-                             QStringLiteral("Open subtitle file"), QStringLiteral("subtitle_input_entry"),
-                             QStringLiteral("Subtitle input path"),
-                             QStringLiteral("delete_subtitle_input_button"),
-                             QStringLiteral("Remove subtitle input")},
-                            page);
-    row_->button()->setEnabled(false);
-    language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("subtitle_language"),
-                                  QStringLiteral("Subtitle language"), page);
-    title_ =
-        fw::titleEntry(QStringLiteral("subtitle_title_entrybox"), QStringLiteral("Subtitle title"), page);
-
-    QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
-    grid->setContentsMargins(0, 0, 0, 0);
-    row_->placeInGrid(grid, 5);
-    fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
-    fw::place(grid, new QLabel(QStringLiteral("Subtitle Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
-              Qt::AlignLeft);
-    fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
-    fw::place(grid, title_, 2, 1, 1, 3, {10, 0, 10, 15});
-
-    title_->setAcceptDrops(false);
-    row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });
-
-    connect(row_->button(), &QPushButton::clicked, this, &SubtitleFrame::chooseSubtitleFile);
-    connect(row_->deleteButton(), &QPushButton::clicked, this, &SubtitleFrame::clearSubtitle);
-    connect(title_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { setup_.subtitleTitleCmdInput = titleOption(text); });
+    notebook_ = new TrackNotebook(this, QStringLiteral("subtitle"), QStringLiteral("subtitle_track_page"));
+    tabs_ = std::make_unique<TrackTabs<SubtitleTrackTab, SubtitleTrackSetup>>(
+        notebook_, setup_.subtitleTracks,
+        [this](QWidget* page, int number) { return makeTab(page, number); });
+    connect(notebook_, &TrackNotebook::addRequested, this, &SubtitleFrame::addTrack);
 }
 
-QString SubtitleFrame::languageName() const {
-    return language_->currentText();
+SubtitleFrame::~SubtitleFrame() = default;
+
+SubtitleTrackTab* SubtitleFrame::makeTab(QWidget* page, int number) {
+    auto* tab = new SubtitleTrackTab(services_, setup_, page, number);
+    connect(tab, &SubtitleTrackTab::deleteClicked, this, [this, tab] {
+        const int index = tabs_->indexOf(tab);
+        if (index == 0)
+            clearSubtitle();
+        else
+            removeTrack(index);
+    });
+    return tab;
 }
 
-void SubtitleFrame::chooseSubtitleFile() {
-    const QString path =
-        row_->askForFile(services_.dialogs, QStringLiteral("Supported Formats"), acceptedExtensions());
-    if (!path.isEmpty())
-        handleSubtitlePath(path);
+HoverButton* SubtitleFrame::addTrackButton() const {
+    return notebook_->addButton();
 }
 
-void SubtitleFrame::takeDrop(const QString& dropText) {
-    handleSubtitlePath(droppedPath(dropText));
+void SubtitleFrame::addTrack() {
+    SubtitleTrackTab* tab = tabs_->add();
+    emit trackAdded(tab->inputButton(), tab->deleteButton());
 }
 
-void SubtitleFrame::handleSubtitlePath(const QString& path) {
-    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        setup_.subtitleInput.reset();
-        return; // the field stays enabled and empty
-    }
-    setup_.subtitleInput = path;
-    row_->showPath(path);
-    title_->setEnabled(true);
+void SubtitleFrame::removeTrack(int index) {
+    tabs_->remove(index);
+}
+
+void SubtitleFrame::takeFileOfDrop(const QString& path) {
+    const int before = tabs_->count();
+    SubtitleTrackTab* tab = tabs_->tabForDroppedFile();
+    if (tabs_->count() > before)
+        emit trackAdded(tab->inputButton(), tab->deleteButton());
+    tab->takePath(path);
 }
 
 void SubtitleFrame::clearSubtitle() {
-    // Emptied option first: emptying a title field that holds text writes ":name="
-    // back through the title handler, an empty field leaves the option empty.
-    setup_.subtitleTitleCmdInput.clear();
-    row_->clearPath();
-    fw::setReadOnlyText(title_, QString());
-    if (!setup_.subtitleInput)
-        return; // nothing to remove: the language stays as chosen
-    setup_.subtitleInput.reset();
-    language_->setCurrentIndex(0);
+    tabs_->front()->clearSubtitle();
+    tabs_->removeLater();
 }
 
 void SubtitleFrame::clearForReset() {
-    setup_.subtitleTitleCmdInput.clear();
-    row_->clearPath();
-    fw::setReadOnlyText(title_, QString());
-    language_->setCurrentIndex(0);
-    row_->button()->setEnabled(false);
-    setup_.subtitleInput.reset();
+    tabs_->removeLater();
+    tabs_->front()->clearForReset();
+    setInputsEnabled(false);
 }
 
 } // namespace corvane

@@ -2,42 +2,56 @@
 
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
-#include "ui/main_window/frames/file_input_row.h"
+#include "ui/main_window/frames/subtitle_track_tab.h"
+#include "ui/main_window/frames/track_tabs.h"
 
 #include <QGroupBox>
-
-class QComboBox;
-class QLineEdit;
+#include <memory>
 
 namespace corvane {
 
 class HoverButton;
+class TrackNotebook;
 
-// The " Subtitle " frame: one subtitle file with its language and title.
+// The " Subtitle " frame: one page per subtitle file of the mux, " Track #1 " first,
+// and "Add Track" beside the tabs.
 class SubtitleFrame : public QGroupBox {
     Q_OBJECT
   public:
-    static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt"
+    static const QStringList& acceptedExtensions() { return SubtitleTrackTab::acceptedExtensions(); }
 
     SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+    ~SubtitleFrame() override;
 
-    HoverButton* inputButton() const { return row_->button(); }
-    HoverButton* deleteButton() const { return row_->deleteButton(); }
-    QString languageName() const;
+    // The first tab's controls.
+    HoverButton* inputButton() const { return tabs_->front()->inputButton(); }
+    HoverButton* deleteButton() const { return tabs_->front()->deleteButton(); }
+    HoverButton* addTrackButton() const;
 
-    void chooseSubtitleFile(); // "Open File"
-    void takeDrop(const QString& dropText);
-    void clearSubtitle(); // "X"
+    int trackCount() const { return tabs_->count(); }
+
+    void addTrack(); // "Add Track"
+    void removeTrack(int index);
+    // A file of a drop of several: into the last tab while it has no file, else a new one.
+    void takeFileOfDrop(const QString& path);
+    void chooseSubtitleFile() { tabs_->front()->chooseSubtitleFile(); }
+    void takeDrop(const QString& dropText) { tabs_->front()->takeDrop(dropText); }
+    void clearSubtitle(); // the first tab's "X": back to one empty Track #1
     void clearForReset();
+    // Enables or disables every tab's "Open File" and "Add Track".
+    void setInputsEnabled(bool enabled) { tabs_->setInputsEnabled(enabled); }
+
+  signals:
+    // A tab after the first was added.
+    void trackAdded(HoverButton* openButton, HoverButton* removeButton);
 
   private:
-    void handleSubtitlePath(const QString& path);
+    SubtitleTrackTab* makeTab(QWidget* page, int number);
 
     Services& services_;
     MuxSetup& setup_;
-    FileInputRow* row_;
-    QComboBox* language_;
-    QLineEdit* title_;
+    TrackNotebook* notebook_;
+    std::unique_ptr<TrackTabs<SubtitleTrackTab, SubtitleTrackSetup>> tabs_;
 };
 
 } // namespace corvane

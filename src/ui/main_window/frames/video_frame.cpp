@@ -57,8 +57,9 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
                              QStringLiteral("Video input path"), QStringLiteral("delete_input_button"),
                              QStringLiteral("Remove video input"), 40},
                             inputPage);
-    language_ = fw::readOnlyCombo(LanguageTable::names(), QStringLiteral("video_combo_language"),
-                                  QStringLiteral("Video language"), inputPage);
+    language_ =
+        fw::languageCombo(QStringLiteral("video_combo_language"), QStringLiteral("Video language"), inputPage,
+                          [this](const QString& code) { setup_.videoLanguageCode = code; });
     language_->setMinimumContentsLength(15);
     // The video row also holds a 15-character combobox and the frame-rate field: the title
     // keeps 15 characters so the window still fits its 605 pixels.
@@ -104,13 +105,8 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     connect(row_->deleteButton(), &QPushButton::clicked, this, &VideoFrame::clearVideo);
     connect(title_, &QLineEdit::textChanged, this,
             [this](const QString& text) { setup_.videoTitleCmdInput = titleOption(text); });
-}
-
-QString VideoFrame::languageName() const {
-    return language_->currentText();
-}
-QString VideoFrame::dolbyVisionName() const {
-    return dolby_->currentText();
+    connect(dolby_, &QComboBox::currentTextChanged, this,
+            [this](const QString& name) { setup_.dolbyVisionProfile = name; });
 }
 
 void VideoFrame::chooseVideoFile() {
@@ -118,6 +114,10 @@ void VideoFrame::chooseVideoFile() {
         row_->askForFile(services_.dialogs, QStringLiteral("Supported Formats"), acceptedExtensions());
     if (!path.isEmpty())
         handleVideoPath(path, normalisedPath(path));
+}
+
+void VideoFrame::takePath(const QString& path) {
+    handleVideoPath(path, path);
 }
 
 void VideoFrame::takeDrop(const QString& dropText) {

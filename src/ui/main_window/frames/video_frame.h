@@ -37,12 +37,11 @@ class VideoFrame : public QGroupBox {
 
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
-    QString languageName() const;
-    QString dolbyVisionName() const;
 
     void chooseVideoFile(); // "Open File"
     void takeDrop(const QString& dropText);
-    void clearVideo(); // "X"
+    void takePath(const QString& path); // a file of a drop of several
+    void clearVideo();                  // "X"
     // Clear Inputs, fields only; the inputs are removed by removeInputs() afterwards.
     void clearFieldsForReset();
     void removeInputs();

@@ -1,4 +1,4 @@
-#include "ui/quarlen/demux_setup.h"
+#include "extraction/demux_setup.h"
 
 #include "util/paths.h"
 

@@ -1,4 +1,4 @@
-#include "ui/job/job_outcome.h"
+#include "job/job_outcome.h"
 
 #include <QFileInfo>
 

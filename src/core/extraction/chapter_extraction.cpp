@@ -1,6 +1,6 @@
-#include "ui/quarlen/chapter_extraction.h"
+#include "extraction/chapter_extraction.h"
 
-#include "ui/quarlen/demux_setup.h"
+#include "extraction/demux_setup.h"
 #include "util/paths.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/config_store.h"
-#include "platform/tool_runner.h"
+#include "util/tool_result.h"
 
 #include <QDateTime>
 #include <QString>

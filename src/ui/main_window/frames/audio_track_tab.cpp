@@ -1,0 +1,246 @@
+#include "ui/main_window/frames/audio_track_tab.h"
+
+#include "language/language_table.h"
+#include "media/audio_track_description.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/hover_button.h"
+#include "ui/main_window/frames/delay_spin_box.h"
+#include "ui/main_window/frames/frame_widgets.h"
+#include "ui/main_window/frames/track_names.h"
+#include "util/paths.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace corvane {
+
+namespace fw = frame_widgets;
+namespace mf = media_field;
+
+const QStringList& AudioTrackTab::acceptedExtensions() {
+    static const QStringList extensions{
+        QStringLiteral(".ac3"), QStringLiteral(".aac"), QStringLiteral(".mp4"),  QStringLiteral(".m4a"),
+        QStringLiteral(".mp2"), QStringLiteral(".mp3"), QStringLiteral(".opus"), QStringLiteral(".ogg")};
+    return extensions;
+}
+
+AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number)
+    : QObject(page), services_(services), setup_(setup), number_(number) {
+    row_ = new FileInputRow(TrackNames(QStringLiteral("audio"), number).rowNames(), page);
+    row_->button()->setEnabled(false);
+    language_ = fw::languageCombo({}, {}, page, [this](const QString& code) {
+        if (number_ > 0)
+            track().languageCode = code;
+    });
+    title_ = fw::titleEntry({}, {}, page);
+    delay_ = new DelaySpinBox(page);
+    delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
+    setNumber(number);
+
+    QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
+    grid->setContentsMargins(0, 0, 0, 0);
+    row_->placeInGrid(grid, 5);
+    fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Audio Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Delay:"), page), 1, 3, 1, 1, {10, 1, 10, 1}, Qt::AlignLeft);
+    fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
+    fw::place(grid, title_, 2, 1, 1, 1, {10, 0, 10, 15});
+    fw::place(grid, delay_, 2, 3, 1, 1, {10, 1, 10, 8}, Qt::AlignLeft);
+
+    title_->setAcceptDrops(false);
+    row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });
+
+    connect(row_->button(), &QPushButton::clicked, this, &AudioTrackTab::chooseAudioFile);
+    connect(row_->deleteButton(), &QPushButton::clicked, this, &AudioTrackTab::deleteClicked);
+    connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (number_ > 0)
+            track().titleCmdInput = titleOption(text);
+    });
+    connect(delay_, &DelaySpinBox::delayTextChanged, this, [this](const QString& text) {
+        if (number_ > 0)
+            track().delayText = text;
+    });
+}
+
+void AudioTrackTab::setNumber(int number) {
+    number_ = number;
+    if (number <= 0) {
+        if (choiceWindow_)
+            choiceWindow_->close();
+        // The page is deleted later; until then nothing may find its controls by name.
+        row_->setNames({});
+        for (QWidget* control :
+             {static_cast<QWidget*>(language_), static_cast<QWidget*>(title_), static_cast<QWidget*>(delay_)})
+            control->setObjectName(QString());
+        return;
+    }
+    const TrackNames names(QStringLiteral("audio"), number);
+    row_->setNames(names.rowNames());
+    names.name(language_, QStringLiteral("language"), QStringLiteral("Audio language"));
+    names.name(title_, QStringLiteral("title_entrybox"), QStringLiteral("Audio title"));
+    names.name(delay_, QStringLiteral("delay_spinbox"), QStringLiteral("Audio delay"));
+}
+
+AudioTrackSetup& AudioTrackTab::track() {
+    return setup_.audioTracks.at(size_t(number_ - 1));
+}
+
+bool AudioTrackTab::hasInput() const {
+    return number_ > 0 && setup_.audioTracks.at(size_t(number_ - 1)).input.has_value();
+}
+
+void AudioTrackTab::chooseAudioFile() {
+    const QString path =
+        row_->askForFile(services_.dialogs, QStringLiteral("Supported Formats"), acceptedExtensions());
+    if (!path.isEmpty())
+        handleAudioPath(path);
+}
+
+void AudioTrackTab::takeDrop(const QString& dropText) {
+    handleAudioPath(droppedPath(dropText));
+}
+
+void AudioTrackTab::takePath(const QString& path) {
+    handleAudioPath(path);
+}
+
+void AudioTrackTab::handleAudioPath(const QString& path) {
+    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
+        delay_->setDelayText(QStringLiteral("0"));
+        language_->setCurrentIndex(0);
+        fw::emptyIfEnabled(title_);
+        track().input.reset();
+        return; // the field stays enabled and empty
+    }
+    track().input = path;
+    row_->showPath(path);
+    title_->setEnabled(true);
+
+    // One inspection serves the language, the title and the track check.
+    const std::optional<MediaReport> report = services_.media.inspect(path);
+    if (!report)
+        return; // unreadable: the input stays, no track check runs
+    for (const MediaTrack* track : report->tracksOfType(QStringLiteral("Audio"))) {
+        if (const std::optional<int> position = LanguageTable::detect(track->renditions(mf::kLanguage))) {
+            language_->setCurrentIndex(*position);
+            title_->clear();
+            title_->setText(track->value(mf::kTitle).value_or(QString()));
+        }
+    }
+    // The delay keeps what the user typed; a track's own delay only shows in its description.
+    checkAudioTracks(path, *report);
+}
+
+void AudioTrackTab::checkAudioTracks(const QString& path, const MediaReport& report) {
+    bool counted = false;
+    int count = 0;
+    if (const MediaTrack* general = report.general())
+        count = general->value(mf::kAudioCount).value_or(QString()).toInt(&counted);
+    if (!counted || count <= 0) {
+        refuseTracklessFile(path);
+        return;
+    }
+    if (count == 1) {
+        // A raw stream reports no ID; its one track is track 1, as for raw video.
+        QString id = QStringLiteral("1");
+        const std::vector<const MediaTrack*> tracks = report.tracksOfType(QStringLiteral("Audio"));
+        if (!tracks.empty())
+            if (const std::optional<QString> trackId = tracks.front()->value(mf::kId);
+                trackId && !trackId->isEmpty())
+                id = *trackId;
+        track().acodecStreamChoices = {{kOnlyOneTrack, QLatin1Char('#') + id}};
+        track().acodecStream = kOnlyOneTrack;
+        return;
+    }
+    offerTrackChoice(report);
+}
+
+void AudioTrackTab::offerTrackChoice(const MediaReport& report) {
+    std::vector<std::pair<QString, QString>> choices;
+    QStringList labels;
+    int n = 0;
+    for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio"))) {
+        ++n;
+        const std::optional<QString> id = track->value(mf::kId);
+        if (!id || id->isEmpty()) {
+            // No selector can name this track, so it is not offered: a guessed one
+            // could mux another track than the one the user picked.
+            services_.dialogs.error(row_->button()->window(), QStringLiteral("Error!"),
+                                    QStringLiteral("Cannot auto detect track ID"));
+            continue;
+        }
+        const QString label = trackChoiceLabel(n, describeAudioTrack(*track));
+        choices.emplace_back(label, QLatin1Char('#') + *id);
+        labels << label;
+    }
+    if (choiceWindow_)
+        choiceWindow_->close();
+    track().acodecStreamChoices = choices;
+    track().acodecStream = labels.isEmpty() ? QString() : labels.first();
+    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), labels, [this](const QString& label) {
+        if (number_ > 0)
+            track().acodecStream = label;
+    });
+    // The fields above describe the last track whose language was found; once the
+    // user has picked one, they describe that one.
+    connect(choiceWindow_, &TrackChoiceWindow::closed, this, [this, report] {
+        if (number_ > 0)
+            takeChosenTrackDetails(report);
+    });
+}
+
+void AudioTrackTab::takeChosenTrackDetails(const MediaReport& report) {
+    const std::optional<QString> selector = track().chosenSelector();
+    if (!selector)
+        return;
+    for (const MediaTrack* chosen : report.tracksOfType(QStringLiteral("Audio"))) {
+        if (QLatin1Char('#') + chosen->value(mf::kId).value_or(QString()) != *selector)
+            continue;
+        const std::optional<int> position = LanguageTable::detect(chosen->renditions(mf::kLanguage));
+        language_->setCurrentIndex(position.value_or(0));
+        title_->clear();
+        title_->setText(chosen->value(mf::kTitle).value_or(QString()));
+        return;
+    }
+}
+
+void AudioTrackTab::refuseTracklessFile(const QString& path) {
+    delay_->setDelayText(QStringLiteral("0"));
+    language_->setCurrentIndex(0);
+    title_->clear();
+    row_->clearPath();
+    services_.dialogs.information(
+        row_->button()->window(), QStringLiteral("Info"),
+        QStringLiteral("\"%1\"\n\nhas 0 audio streams, please open a file with at least 1 audio stream.")
+            .arg(QFileInfo(path).fileName()));
+    track().input.reset();
+}
+
+void AudioTrackTab::clearAudio() {
+    track().titleCmdInput.clear();
+    fw::emptyIfEnabled(title_);
+    title_->setEnabled(false);
+    row_->clearPath();
+    if (!track().input)
+        return; // nothing to remove: language and delay stay as they are
+    track().input.reset();
+    language_->setCurrentIndex(0);
+    delay_->setDelayText(QStringLiteral("0"));
+}
+
+void AudioTrackTab::clearForReset() {
+    track().titleCmdInput.clear();
+    fw::emptyIfEnabled(title_);
+    title_->setEnabled(false);
+    row_->clearPath();
+    language_->setCurrentIndex(0);
+    delay_->setDelayText(QStringLiteral("0"));
+    row_->button()->setEnabled(false);
+    track().input.reset();
+}
+
+} // namespace corvane

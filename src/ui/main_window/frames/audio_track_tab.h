@@ -1,0 +1,69 @@
+#pragma once
+
+#include "media/media_report.h"
+#include "mux/mux_setup.h"
+#include "ui/common/services.h"
+#include "ui/main_window/frames/file_input_row.h"
+#include "ui/track_choice/track_choice_window.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QComboBox;
+class QLineEdit;
+
+namespace corvane {
+
+class DelaySpinBox;
+class HoverButton;
+
+// One page of the Audio frame: an audio file, the track of it the mux takes, its
+// language, title and delay. It writes them into the setup's entry of its number.
+class AudioTrackTab : public QObject {
+    Q_OBJECT
+  public:
+    static const QStringList& acceptedExtensions();
+    // The label of the one choice a single-track file gets.
+    static inline const QString kOnlyOneTrack = QStringLiteral("Only One Track");
+
+    AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
+
+    // Renames the controls after the tab's place; number 0 detaches the tab from the
+    // setup (it is being removed).
+    void setNumber(int number);
+    int number() const { return number_; }
+
+    HoverButton* inputButton() const { return row_->button(); }
+    HoverButton* deleteButton() const { return row_->deleteButton(); }
+    TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
+    bool hasInput() const;
+
+    void chooseAudioFile(); // "Open File"
+    void takeDrop(const QString& dropText);
+    void takePath(const QString& path);
+    // Empties the tab; the language and delay stay when it held no file.
+    void clearAudio();
+    void clearForReset();
+
+  signals:
+    void deleteClicked(); // "X": the frame clears the first tab and removes a later one
+
+  private:
+    AudioTrackSetup& track();
+    void handleAudioPath(const QString& path);
+    void checkAudioTracks(const QString& path, const MediaReport& report);
+    void offerTrackChoice(const MediaReport& report);
+    void takeChosenTrackDetails(const MediaReport& report);
+    void refuseTracklessFile(const QString& path);
+
+    Services& services_;
+    MuxSetup& setup_;
+    int number_;
+    FileInputRow* row_;
+    QComboBox* language_;
+    QLineEdit* title_;
+    DelaySpinBox* delay_;
+    QPointer<TrackChoiceWindow> choiceWindow_;
+};
+
+} // namespace corvane

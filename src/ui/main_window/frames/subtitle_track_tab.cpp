@@ -1,0 +1,125 @@
+#include "ui/main_window/frames/subtitle_track_tab.h"
+
+#include "ui/common/hover_button.h"
+#include "ui/main_window/frames/frame_widgets.h"
+#include "ui/main_window/frames/track_names.h"
+#include "util/paths.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace corvane {
+
+namespace fw = frame_widgets;
+
+const QStringList& SubtitleTrackTab::acceptedExtensions() {
+    static const QStringList extensions{QStringLiteral(".srt"), QStringLiteral(".idx"),
+                                        QStringLiteral(".ttxt")};
+    return extensions;
+}
+
+SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number)
+    : QObject(page), services_(services), setup_(setup), number_(number) {
+    row_ = new FileInputRow(TrackNames(QStringLiteral("subtitle"), number).rowNames(), page);
+    row_->button()->setEnabled(false);
+    language_ = fw::languageCombo({}, {}, page, [this](const QString& code) {
+        if (number_ > 0)
+            track().languageCode = code;
+    });
+    title_ = fw::titleEntry({}, {}, page);
+    setNumber(number);
+
+    QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
+    grid->setContentsMargins(0, 0, 0, 0);
+    row_->placeInGrid(grid, 5);
+    fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
+    fw::place(grid, new QLabel(QStringLiteral("Subtitle Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
+    fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
+    fw::place(grid, title_, 2, 1, 1, 3, {10, 0, 10, 15});
+
+    title_->setAcceptDrops(false);
+    row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });
+
+    connect(row_->button(), &QPushButton::clicked, this, &SubtitleTrackTab::chooseSubtitleFile);
+    connect(row_->deleteButton(), &QPushButton::clicked, this, &SubtitleTrackTab::deleteClicked);
+    connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (number_ > 0)
+            track().titleCmdInput = titleOption(text);
+    });
+}
+
+void SubtitleTrackTab::setNumber(int number) {
+    number_ = number;
+    if (number <= 0) {
+        // The page is deleted later; until then nothing may find its controls by name.
+        row_->setNames({});
+        language_->setObjectName(QString());
+        title_->setObjectName(QString());
+        return;
+    }
+    const TrackNames names(QStringLiteral("subtitle"), number);
+    row_->setNames(names.rowNames());
+    names.name(language_, QStringLiteral("language"), QStringLiteral("Subtitle language"));
+    names.name(title_, QStringLiteral("title_entrybox"), QStringLiteral("Subtitle title"));
+}
+
+SubtitleTrackSetup& SubtitleTrackTab::track() {
+    return setup_.subtitleTracks.at(size_t(number_ - 1));
+}
+
+bool SubtitleTrackTab::hasInput() const {
+    return number_ > 0 && setup_.subtitleTracks.at(size_t(number_ - 1)).input.has_value();
+}
+
+void SubtitleTrackTab::chooseSubtitleFile() {
+    const QString path =
+        row_->askForFile(services_.dialogs, QStringLiteral("Supported Formats"), acceptedExtensions());
+    if (!path.isEmpty())
+        handleSubtitlePath(path);
+}
+
+void SubtitleTrackTab::takeDrop(const QString& dropText) {
+    handleSubtitlePath(droppedPath(dropText));
+}
+
+void SubtitleTrackTab::takePath(const QString& path) {
+    handleSubtitlePath(path);
+}
+
+void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
+    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
+        language_->setCurrentIndex(0);
+        fw::emptyIfEnabled(title_);
+        track().input.reset();
+        return; // the field stays enabled and empty
+    }
+    track().input = path;
+    row_->showPath(path);
+    title_->setEnabled(true);
+}
+
+void SubtitleTrackTab::clearSubtitle() {
+    // Emptied option first: emptying a title field that holds text writes ":name="
+    // back through the title handler, an empty field leaves the option empty.
+    track().titleCmdInput.clear();
+    row_->clearPath();
+    fw::setReadOnlyText(title_, QString());
+    if (!track().input)
+        return; // nothing to remove: the language stays as chosen
+    track().input.reset();
+    language_->setCurrentIndex(0);
+}
+
+void SubtitleTrackTab::clearForReset() {
+    track().titleCmdInput.clear();
+    row_->clearPath();
+    fw::setReadOnlyText(title_, QString());
+    language_->setCurrentIndex(0);
+    row_->button()->setEnabled(false);
+    track().input.reset();
+}
+
+} // namespace corvane

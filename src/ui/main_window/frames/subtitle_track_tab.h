@@ -1,0 +1,55 @@
+#pragma once
+
+#include "mux/mux_setup.h"
+#include "ui/common/services.h"
+#include "ui/main_window/frames/file_input_row.h"
+
+#include <QObject>
+
+class QComboBox;
+class QLineEdit;
+
+namespace corvane {
+
+class HoverButton;
+
+// One page of the Subtitle frame: a subtitle file with its language and title, written
+// into the setup's entry of its number.
+class SubtitleTrackTab : public QObject {
+    Q_OBJECT
+  public:
+    static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt"
+
+    SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
+
+    // Renames the controls after the tab's place; number 0 detaches the tab from the
+    // setup (it is being removed).
+    void setNumber(int number);
+
+    HoverButton* inputButton() const { return row_->button(); }
+    HoverButton* deleteButton() const { return row_->deleteButton(); }
+    bool hasInput() const;
+
+    void chooseSubtitleFile(); // "Open File"
+    void takeDrop(const QString& dropText);
+    void takePath(const QString& path);
+    // Empties the tab; the language stays when it held no file.
+    void clearSubtitle();
+    void clearForReset();
+
+  signals:
+    void deleteClicked(); // "X": the frame clears the first tab and removes a later one
+
+  private:
+    SubtitleTrackSetup& track();
+    void handleSubtitlePath(const QString& path);
+
+    Services& services_;
+    MuxSetup& setup_;
+    int number_;
+    FileInputRow* row_;
+    QComboBox* language_;
+    QLineEdit* title_;
+};
+
+} // namespace corvane
