@@ -26,6 +26,7 @@ MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command comma
       windowParent_(windowParent) {
     flushTimer_.setSingleShot(true);
     connect(&flushTimer_, &QTimer::timeout, this, &MuxJob::flush);
+    connect(&checkWatcher_, &QFutureWatcherBase::finished, this, &MuxJob::onOutputChecked);
 }
 
 MuxJob::~MuxJob() {
