@@ -135,4 +135,37 @@ cat > subtitle_second.srt <<'SRT'
 Bonjour
 SRT
 
+# ---- Overlapping and styled SRT cues, a late first chapter, raw streams whose frame
+# ---- rate MediaInfo misreads or cannot read (true rates in their names).
+cat > overlap_cues.srt <<'SRT'
+1
+00:00:00,500 --> 00:00:03,000
+<i>Long cue</i> stays
+
+2
+00:00:01,000 --> 00:00:01,800
+Short <b>bold</b> été <font color="#FF0000">red</font>
+
+3
+00:00:01,000 --> 00:00:02,000
+Same start <u>left open
+
+4
+00:00:02,500 --> 00:00:03,500
+Last
+SRT
+cat > late_chapters.txt <<'CH'
+CHAPTER01=00:00:01.000
+CHAPTER01NAME=Late start
+CHAPTER02=00:00:01.500
+CHAPTER02NAME=Second
+CH
+ff -f lavfi -t 2 -i "testsrc=size=320x240:rate=60000/1001" -c:v libx264 -bf 0 -pix_fmt yuv420p video_5994_no_b.264
+ff -f lavfi -t 2 -i "testsrc=size=320x240:rate=24000/1001" -c:v libx264 -bf 3 -x264-params b-pyramid=normal \
+   -pix_fmt yuv420p video_23976_pyramid.h264
+ff -f lavfi -t 1 -i "testsrc=size=320x240:rate=30000/1001" -c:v libx265 -x265-params log-level=error \
+   -pix_fmt yuv420p video_2997.hevc
+ff -f lavfi -t 1 -i "testsrc=size=320x240:rate=50" -c:v libx265 -x265-params log-level=error:vui-timing-info=0 \
+   -pix_fmt yuv420p video_no_timing.h265
+
 touch "$stamp"

@@ -90,10 +90,10 @@ TEST_F(MuxMedia, InputCombinations) {
     };
     bool always = true;
     const std::vector<Case> cases = {
-        {"raw H.264 without a rate is 25 fps",
+        {"raw H.264 without a rate takes the rate the stream states",
          {media("video.264") + "#1:ID=1"},
          {"Importing AVC-H264", "ISO File Writing"},
-         {{"Video", "FrameRate", "25.000"}, {"Video", "FrameCount", "48"}},
+         {{"Video", "FrameRate", "23.976"}, {"Video", "FrameCount", "48"}},
          &always},
         {"raw HEVC with B-frames at 29.97",
          {extra("video.hevc") + "#1:name=Feature:lang=jpn:fps=29.97:ID=1"},

@@ -24,6 +24,7 @@ extern "C" {
 #include "output/output_file.h"
 #include "output/progress_meter.h"
 #include "sources/track_source.h"
+#include "text/chapter_layout.h"
 #include "text/text_file.h"
 #include "text/text_tracks.h"
 
@@ -178,24 +179,6 @@ bool assignTrackIds(std::vector<OutLane>& lanes, std::string& error) {
         used.insert(next);
     }
     return true;
-}
-
-// The chapter track is laid out when the header is written, so the last chapter ends
-// where the longest track is known to end.
-void addChapters(AVFormatContext* oc, const std::vector<ChapterEntry>& entries, int64_t endMs) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto* ch = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
-        if (!ch)
-            return;
-        ch->id = int64_t(i) + 1;
-        ch->time_base = AVRational{1, 1000};
-        ch->start = entries[i].startMs;
-        ch->end = i + 1 < entries.size() ? entries[i + 1].startMs : std::max(endMs, entries[i].startMs + 1);
-        av_dict_set(&ch->metadata, "title", entries[i].name.c_str(), 0);
-        int count = int(oc->nb_chapters);
-        av_dynarray_add(&oc->chapters, &count, ch);
-        oc->nb_chapters = unsigned(count);
-    }
 }
 
 void freePackets(std::vector<OutLane>& lanes) {
@@ -385,8 +368,8 @@ int64_t moovBound(const std::vector<OutLane>& lanes, const std::vector<ChapterEn
     int64_t textBytes = 0;
     for (const ChapterEntry& c : chapters)
         textBytes += int64_t(c.name.size());
-    return written ? moovUpperBound(tracks, int64_t(chapters.size()), textBytes)
-                   : moovReserve(tracks, int64_t(chapters.size()), textBytes);
+    const int64_t count = int64_t(chapterTrackSamples(chapters));
+    return written ? moovUpperBound(tracks, count, textBytes) : moovReserve(tracks, count, textBytes);
 }
 
 struct WriteState {
@@ -435,6 +418,7 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
         error = "cannot start the MP4 file: " + avErrorText(ret);
         return false;
     }
+    removeChapterLeadIn(oc);
     return true;
 }
 

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "bitstream/stream_frame_rate.h"
 #include "sources/annex_b_scanner.h"
 #include "sources/length_prefixed_nal.h"
+#include "text/text_file.h"
 
 namespace mp4mux {
 
@@ -14,6 +16,21 @@ namespace {
 
 constexpr size_t kScanChunk = 1 << 20;
 constexpr size_t kReadBuffer = 1 << 20;
+
+// Without ":fps=", an H.264 or HEVC stream's own timing information, else 25.
+AVRational streamFrameRate(const std::string& path, AVCodecID id) {
+    namespace bs = corvane::bitstream;
+    if (id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC) {
+        const auto rate = bs::readStreamFrameRate(
+            pathFromUtf8(path), id == AV_CODEC_ID_H264 ? bs::VideoCodec::H264 : bs::VideoCodec::Hevc);
+        int num = 0, den = 0;
+        if (rate)
+            av_reduce(&num, &den, rate->num, rate->den, INT32_MAX);
+        if (num > 0 && den > 0)
+            return AVRational{num, den};
+    }
+    return AVRational{25, 1};
+}
 
 bool isMpegVideo(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4;
@@ -85,7 +102,7 @@ bool RawVideoSource::open(ProgressMeter& meter, std::string& error) {
     lane.codecpar->codec_tag = 0;
     avformat_close_input(&ctx);
 
-    const AVRational fps = settings_.fps.value_or(AVRational{25, 1});
+    const AVRational fps = settings_.fps.value_or(streamFrameRate(argument_.path, lane.codecpar->codec_id));
     lane.frameRate = fps;
     lane.timeBase = AVRational{fps.den, fps.num}; // one tick per frame
     lanes_.push_back(lane);

@@ -39,9 +39,15 @@ bool readContainerChapters(const std::string& path, std::vector<ChapterEntry>& o
         const AVDictionaryEntry* title = av_dict_get(ch->metadata, "title", nullptr, 0);
         out.push_back(ChapterEntry{std::max<int64_t>(ms, 0), title ? title->value : ""});
     }
+    const bool mp4 = std::string(ctx->iformat->name).find("mp4") != std::string::npos;
     avformat_close_input(&ctx);
     std::stable_sort(out.begin(), out.end(),
                      [](const ChapterEntry& a, const ChapterEntry& b) { return a.startMs < b.startMs; });
+    // In an MP4, a chapter track whose first chapter starts after 0 begins with an empty sample, which
+    // FFmpeg reports as an untitled chapter at 0; it marks the time before the first
+    // chapter and is no chapter itself.
+    if (mp4 && out.size() > 1 && out.front().startMs == 0 && out.front().name.empty() && out[1].startMs > 0)
+        out.erase(out.begin());
     out.erase(std::unique(out.begin(), out.end(),
                           [](const ChapterEntry& a, const ChapterEntry& b) {
                               return a.startMs == b.startMs && a.name == b.name;

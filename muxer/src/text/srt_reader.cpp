@@ -31,39 +31,6 @@ bool looksLikeTiming(const std::string& line) {
     return line.find("-->") != std::string::npos;
 }
 
-// tx3g samples carry plain text, so the usual SRT markup (<i>, <b>, <u>, <s>, <font ...>
-// and ASS override blocks such as {\an8}) would otherwise show as literal characters.
-std::string stripMarkup(const std::string& text) {
-    static const char* const kTags[] = {"i", "b", "u", "s", "font"};
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '<') {
-            const size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                std::string inner = text.substr(i + 1, close - i - 1);
-                if (!inner.empty() && inner[0] == '/')
-                    inner.erase(0, 1);
-                std::string name = inner.substr(0, inner.find_first_of(" \t"));
-                std::transform(name.begin(), name.end(), name.begin(),
-                               [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
-                if (std::find(std::begin(kTags), std::end(kTags), name) != std::end(kTags)) {
-                    i = close + 1;
-                    continue;
-                }
-            }
-        } else if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '\\') {
-            const size_t close = text.find('}', i);
-            if (close != std::string::npos) {
-                i = close + 1;
-                continue;
-            }
-        }
-        out += text[i++];
-    }
-    return out;
-}
-
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t pos = 0;
@@ -119,7 +86,7 @@ bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& er
             text += lines[i];
             ++i;
         }
-        cue.text = stripMarkup(text);
+        parseSrtMarkup(text, cue.text, cue.styles);
         out.push_back(std::move(cue));
     }
     std::stable_sort(out.begin(), out.end(),

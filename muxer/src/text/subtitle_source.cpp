@@ -50,7 +50,8 @@ class TimedTextSource : public TrackSource {
         setExtradata(lane.codecpar, description.data(), description.size());
         lane.timeBase = AVRational{1, 1000};
         for (const TimedSample& s : samples_)
-            lane.estimatedBytes += int64_t(s.text.size()) + 2;
+            lane.estimatedBytes +=
+                int64_t(s.text.size()) + 2 + (s.styles.empty() ? 0 : 10 + 12 * int64_t(s.styles.size()));
         if (!samples_.empty())
             lane.durationMs = samples_.back().startMs + samples_.back().durationMs + settings_.delayMs;
         lanes_.push_back(lane);
@@ -62,7 +63,7 @@ class TimedTextSource : public TrackSource {
         if (next_ >= samples_.size())
             return AVERROR_EOF;
         const TimedSample& s = samples_[next_++];
-        const std::vector<uint8_t> body = tx3gSample(s.text);
+        const std::vector<uint8_t> body = tx3gSample(s.text, s.styles);
         const int ret = av_new_packet(pkt, int(body.size()));
         if (ret < 0)
             return ret;
@@ -150,22 +151,63 @@ class VobSubSource : public TrackSource {
 } // namespace
 
 std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues) {
+    cues.erase(
+        std::remove_if(cues.begin(), cues.end(), [](const TextCue& c) { return c.endMs <= c.startMs; }),
+        cues.end());
     std::stable_sort(cues.begin(), cues.end(),
                      [](const TextCue& a, const TextCue& b) { return a.startMs < b.startMs; });
+    std::vector<int64_t> bounds;
+    for (const TextCue& c : cues) {
+        bounds.push_back(c.startMs);
+        bounds.push_back(c.endMs);
+    }
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+
     std::vector<TimedSample> out;
-    int64_t cursor = 0;
-    for (size_t i = 0; i < cues.size(); ++i) {
-        const TextCue& c = cues[i];
-        int64_t start = std::max<int64_t>(c.startMs, cursor);
-        int64_t end = c.endMs;
-        if (i + 1 < cues.size())
-            end = std::min(end, cues[i + 1].startMs);
-        if (end <= start)
-            continue; // hidden entirely by the next cue
-        if (start > cursor)
-            out.push_back({cursor, start - cursor, std::string()});
-        out.push_back({start, end - start, c.text});
-        cursor = end;
+    auto append = [&out](int64_t start, int64_t end, std::string text, std::vector<TextStyle> styles) {
+        // A sample that shows what the one before shows only makes it longer.
+        if (!out.empty() && out.back().text == text && out.back().styles == styles) {
+            out.back().durationMs = end - out.back().startMs;
+            return;
+        }
+        out.push_back({start, end - start, std::move(text), std::move(styles)});
+    };
+    if (!bounds.empty() && bounds.front() > 0)
+        append(0, bounds.front(), {}, {});
+
+    // Sweep the timeline: between two neighbouring bounds the same cues are shown, those
+    // that started and have not ended, in the order they started.
+    std::vector<const TextCue*> shown;
+    size_t nextCue = 0;
+    for (size_t b = 0; b + 1 < bounds.size(); ++b) {
+        const int64_t from = bounds[b], to = bounds[b + 1];
+        shown.erase(
+            std::remove_if(shown.begin(), shown.end(), [from](const TextCue* c) { return c->endMs <= from; }),
+            shown.end());
+        while (nextCue < cues.size() && cues[nextCue].startMs <= from)
+            shown.push_back(&cues[nextCue++]);
+        std::string text;
+        std::vector<TextStyle> styles;
+        size_t offset = 0; // characters before the cue being joined
+        for (const TextCue* c : shown) {
+            if (c->text.empty())
+                continue;
+            if (!text.empty()) {
+                text += '\n';
+                ++offset;
+            }
+            text += c->text;
+            for (TextStyle style : c->styles) {
+                if (offset + style.startChar >= 0xFFFF)
+                    continue;
+                style.startChar = uint16_t(offset + style.startChar);
+                style.endChar = uint16_t(std::min<size_t>(offset + style.endChar, 0xFFFF));
+                styles.push_back(style);
+            }
+            offset += utf8Length(c->text);
+        }
+        append(from, to, std::move(text), std::move(styles));
     }
     return out;
 }

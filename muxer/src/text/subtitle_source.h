@@ -12,10 +12,13 @@ struct TimedSample {
     int64_t startMs = 0;
     int64_t durationMs = 0;
     std::string text;
+    std::vector<TextStyle> styles = {};
 };
 
-// Cues to back-to-back samples from 0: gaps become empty samples, overlaps are cut at
-// the next cue's start, so every sample shows exactly while it should.
+// Cues to back-to-back samples from 0: gaps become empty samples, and where cues
+// overlap the timeline is split so that each stretch shows every cue in force, one
+// after the other in the order they start (each on its own line, styles kept), so
+// every cue is shown for its whole time.
 std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues);
 
 std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument, const TrackSettings& settings);

@@ -28,12 +28,38 @@ bool readContainerChapters(const std::string& path, std::vector<ChapterEntry>& o
 // writes nothing, says so on stderr and returns 0. Returns the process exit status.
 int dumpChaptersOgg(const std::string& inPath, const std::string& outPath);
 
+// A run of styled text inside a cue or sample. Offsets count characters (code points),
+// not bytes, as tx3g style records do; endChar is one past the last styled character.
+struct TextStyle {
+    uint16_t startChar = 0;
+    uint16_t endChar = 0;
+    uint8_t faceFlags = 0;            // kBold | kItalic | kUnderline
+    uint32_t colourRgba = 0xFFFFFFFF; // opaque white unless a colour is given
+
+    static constexpr uint8_t kBold = 1;
+    static constexpr uint8_t kItalic = 2;
+    static constexpr uint8_t kUnderline = 4;
+
+    bool operator==(const TextStyle& o) const {
+        return startChar == o.startChar && endChar == o.endChar && faceFlags == o.faceFlags &&
+               colourRgba == o.colourRgba;
+    }
+};
+
 // One timed text cue.
 struct TextCue {
     int64_t startMs = 0;
     int64_t endMs = 0;
-    std::string text; // UTF-8, lines separated by "\n"
+    std::string text;                   // UTF-8, lines separated by "\n"
+    std::vector<TextStyle> styles = {}; // in text order, not overlapping
 };
+
+// SRT markup (<b>, <i>, <u>, <font color="...">, nested or left open; other tags such
+// as <s> and ASS override blocks like {\an8} are dropped) to plain text and style runs.
+void parseSrtMarkup(const std::string& marked, std::string& text, std::vector<TextStyle>& styles);
+
+// Number of characters (code points) in UTF-8 text.
+size_t utf8Length(const std::string& text);
 
 // SRT; text that is not UTF-8 is detected (UTF-16 with a byte order mark, else
 // Windows-1252) or refused with a clear reason.
@@ -44,8 +70,9 @@ bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& e
 // The sample description payload of a tx3g track (what follows the sample entry's
 // data reference index), as FFmpeg's mov_text codec takes it in extradata.
 std::vector<uint8_t> tx3gSampleDescription();
-// One tx3g sample: 16-bit big-endian text length and the UTF-8 text.
-std::vector<uint8_t> tx3gSample(const std::string& text);
+// One tx3g sample: 16-bit big-endian text length and the UTF-8 text, then a style box
+// ("styl") when the text has styled runs.
+std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextStyle>& styles = {});
 
 struct VobSubPacket {
     int64_t startMs = 0;

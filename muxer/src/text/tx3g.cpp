@@ -3,6 +3,8 @@
 
 #include "text/text_tracks.h"
 
+#include <algorithm>
+
 namespace mp4mux {
 
 std::vector<uint8_t> tx3gSampleDescription() {
@@ -25,7 +27,7 @@ std::vector<uint8_t> tx3gSampleDescription() {
     };
 }
 
-std::vector<uint8_t> tx3gSample(const std::string& text) {
+std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextStyle>& styles) {
     size_t length = text.size();
     if (length > 0xFFFF) {
         // The length field has 16 bits; cut at a character boundary, not inside one.
@@ -38,6 +40,37 @@ std::vector<uint8_t> tx3gSample(const std::string& text) {
     sample.push_back(static_cast<uint8_t>(length >> 8));
     sample.push_back(static_cast<uint8_t>(length & 0xFF));
     sample.insert(sample.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+
+    // Style records count characters; runs past a cut text are shortened or left out.
+    const size_t characters = utf8Length(text.substr(0, length));
+    std::vector<TextStyle> kept;
+    for (TextStyle style : styles) {
+        if (style.startChar >= characters || style.endChar <= style.startChar)
+            continue;
+        style.endChar = uint16_t(std::min<size_t>(style.endChar, characters));
+        kept.push_back(style);
+    }
+    if (kept.empty())
+        return sample;
+    auto put16 = [&sample](size_t v) {
+        sample.push_back(static_cast<uint8_t>(v >> 8));
+        sample.push_back(static_cast<uint8_t>(v & 0xFF));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v >> 16);
+        put16(v & 0xFFFF);
+    };
+    put32(uint32_t(10 + 12 * kept.size())); // box size
+    sample.insert(sample.end(), {'s', 't', 'y', 'l'});
+    put16(kept.size());
+    for (const TextStyle& style : kept) {
+        put16(style.startChar);
+        put16(style.endChar);
+        put16(1); // font id, as in the sample description
+        sample.push_back(style.faceFlags);
+        sample.push_back(0x12); // font size 18, as in the sample description
+        put32(style.colourRgba);
+    }
     return sample;
 }
 

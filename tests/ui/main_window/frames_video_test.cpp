@@ -193,6 +193,21 @@ TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse) {
         EXPECT_TRUE(enabled(name)) << name;
 }
 
+TEST_F(VideoFrameTest, RawStreamsTakeTheFrameRateTheyState) {
+    config.saveChapImport("off");
+    // MediaInfo reads these x264 streams as 119.880 and 23.483 fps.
+    const struct {
+        const char* file;
+        const char* fps;
+    } cases[] = {{"video_5994_no_b.264", "59.940"}, {"video_23976_pyramid.h264", "23.976"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        openThrough("input_button", copyOfMedia(c.file, c.file));
+        EXPECT_EQ(panel->muxSetup().detectVideoFps, QString(c.fps));
+        EXPECT_EQ(text("fps_entry"), c.fps);
+    }
+}
+
 TEST_F(VideoFrameTest, SecondVideoWithoutAVideoTrackKeepsTheFrameRate) {
     config.saveChapImport("off");
     openThrough("input_button", copyOfMedia("with_chapters.mp4", "movie.mp4"));

@@ -2,6 +2,7 @@
 
 #include "config/config_store.h"
 #include "language/language_table.h"
+#include "media/video_frame_rate.h"
 #include "platform/tool_runner.h"
 #include "ui/common/busy_cursor.h"
 #include "ui/common/hover_button.h"
@@ -152,7 +153,7 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
                     QLatin1String("on"))
                 importChapters(path);
         } else if (track.type == QLatin1String("Video")) {
-            if (!takeVideoTrack(track))
+            if (!takeVideoTrack(path, track))
                 return;
         }
     }
@@ -181,8 +182,8 @@ void VideoFrame::importChapters(const QString& path) {
     links_.chapter->takeImportedChapters(placed, QFileInfo(path).fileName());
 }
 
-bool VideoFrame::takeVideoTrack(const MediaTrack& track) {
-    const QString fps = track.value(mf::kFrameRate).value_or(QString());
+bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
+    const QString fps = videoFrameRate(path, track);
     setup_.detectVideoFps = fps;
     fps_->setEnabled(true);
     fps_->clear();

@@ -50,7 +50,7 @@ class VideoFrame : public QGroupBox {
     void handleVideoPath(const QString& path, const QString& shown);
     void importChapters(const QString& path);
     // False when the track has no frame rate: reading the file stops there.
-    bool takeVideoTrack(const MediaTrack& track);
+    bool takeVideoTrack(const QString& path, const MediaTrack& track);
 
     Services& services_;
     MuxSetup& setup_;

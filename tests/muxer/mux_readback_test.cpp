@@ -1,0 +1,118 @@
+// Muxes of overlapping and styled subtitles, late chapters and raw streams without a
+// frame rate, each read back with the tools people play and inspect files with.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "mux_test_support.h"
+
+using namespace muxtest;
+
+namespace {
+
+QString probe(const QStringList& args) {
+    const RunResult r = run(QStringLiteral("ffprobe"), QStringList{"-v", "error"} + args);
+    return r.output.trimmed();
+}
+
+// The Dialogue lines of the subtitle track converted to ASS: times and text with the
+// styles as override tags.
+QStringList assDialogues(const QString& file) {
+    const RunResult r = run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", file, "-map", "0:s",
+                                                       "-c:s", "ass", "-f", "ass", "-"});
+    QStringList out;
+    for (const QString& line : r.lines())
+        if (line.startsWith(QStringLiteral("Dialogue:")))
+            out << line.section(',', 1, 2) + ' ' + line.section(',', 9);
+    return out;
+}
+
+// Chapter times MediaInfo lists in each of the file's menus, as "time name" per entry.
+QStringList menuEntries(const corvane::MediaReport& report, int menu) {
+    QStringList entries;
+    const auto menus = report.tracksOfType(QStringLiteral("Menu"));
+    if (menu >= int(menus.size()))
+        return entries;
+    for (auto it = menus[size_t(menu)]->values.begin(); it != menus[size_t(menu)]->values.end(); ++it)
+        if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"))
+                .match(it.key())
+                .hasMatch())
+            entries << it.key() + ' ' + it.value();
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+TEST(MuxReadBack, OverlappingStyledCuesAreAllShownForTheirWholeTime) {
+    WorkDir work;
+    const RunResult r = runMuxer({"-add", media("video.h264") + "#1:fps=23.976", "-add",
+                                  media("overlap_cues.srt") + ":lang=eng", "-new", "out.mp4"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    // Cue 1 (0.5-3.0) under cue 2 (1.0-1.8) and cue 3 (1.0-2.0, same start), cue 4
+    // (2.5-3.5) over the end of cue 1. Style offsets count characters: "été" is
+    // five bytes, and the red run still starts right after it.
+    const QStringList expected = {
+        "0:00:00.50,0:00:01.00 {\\i1}Long cue{\\r} stays",
+        "0:00:01.00,0:00:01.80 {\\i1}Long cue{\\r} stays\\NShort {\\b1}bold{\\r} \u00e9t\u00e9 "
+        "{\\1c&HFF&}red{\\r}\\NSame start {\\u1}left open",
+        "0:00:01.80,0:00:02.00 {\\i1}Long cue{\\r} stays\\NSame start {\\u1}left open",
+        "0:00:02.00,0:00:02.50 {\\i1}Long cue{\\r} stays",
+        "0:00:02.50,0:00:03.00 {\\i1}Long cue{\\r} stays\\NLast",
+        "0:00:03.00,0:00:03.50 Last",
+    };
+    EXPECT_EQ(assDialogues(work.path("out.mp4")), expected);
+}
+
+TEST(MuxReadBack, ChaptersKeepTheirTimesInBothForms) {
+    const struct {
+        const char* file;
+        QStringList entries;
+    } cases[] = {
+        {"chapters.txt", {"00:00:00.000 Opening", "00:00:01.000 Middle part"}},
+        {"late_chapters.txt", {"00:00:01.000 Late start", "00:00:01.500 Second"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WorkDir work;
+        const RunResult r = runMuxer(
+            {"-add", media("video.h264") + "#1:fps=23.976", "-add", media(c.file), "-new", "out.mp4"});
+        ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+        // MediaInfo shows the chapter track and the Nero chapter list as two menus; it
+        // reads the track without its edit list, so a late first chapter shows at 0
+        // unless the track starts with an empty sample.
+        const auto report = inspect(work.path("out.mp4"));
+        ASSERT_TRUE(report);
+        ASSERT_EQ(trackCount(*report, "Menu"), 2);
+        EXPECT_EQ(menuEntries(*report, 0), c.entries);
+        EXPECT_EQ(menuEntries(*report, 1), c.entries);
+        // The dump gives the chapter file back as it was.
+        const RunResult dump = runMuxer({work.path("out.mp4"), "-dump-chap-ogg", "-out", "dump.txt"});
+        ASSERT_EQ(dump.exitCode, 0) << dump.output.toStdString();
+        EXPECT_EQ(readAll(work.path("dump.txt")), readAll(media(c.file)));
+    }
+}
+
+TEST(MuxReadBack, RawStreamsWithoutFpsTakeTheRateTheyState) {
+    const struct {
+        const char* file;
+        const char* rate;
+        int frames;
+    } cases[] = {
+        {"video_5994_no_b.264", "60000/1001", 120},
+        {"video_23976_pyramid.h264", "24000/1001", 48},
+        {"video_2997.hevc", "30000/1001", 30},
+        {"video_no_timing.h265", "25/1", 50}, // no timing: the muxer's default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WorkDir work;
+        const RunResult r = runMuxer({"-add", media(c.file), "-new", "out.mp4"});
+        ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_EQ(probe({"-select_streams", "v:0", "-show_entries", "stream=avg_frame_rate,nb_frames", "-of",
+                         "csv=p=0", work.path("out.mp4")}),
+                  QStringLiteral("%1,%2").arg(c.rate).arg(c.frames));
+    }
+}
