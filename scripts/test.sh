@@ -10,6 +10,11 @@ fi
 
 CORVANE_WERROR=ON build
 prepare_working_folder
+
+# The menu entry and the AppStream data as installed.
+desktop-file-validate "$ROOT/packaging/org.corvane.Corvane.desktop"
+appstreamcli validate --no-net "$BUILD/packaging/org.corvane.Corvane.metainfo.xml"
+
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 ctest --output-on-failure -j2

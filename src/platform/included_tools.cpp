@@ -1,5 +1,7 @@
 #include "platform/included_tools.h"
 
+#include "platform/working_folder.h"
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -19,10 +21,10 @@ QString mkvextractFileName() {
     return QStringLiteral("mkvextract") + kExe;
 }
 QString includedMp4boxPath() {
-    return QStringLiteral("Apps/mp4box/") + mp4boxFileName();
+    return workingFolder().appsPath(QStringLiteral("mp4box/") + mp4boxFileName());
 }
 QString includedMkvextractPath() {
-    return QStringLiteral("Apps/mkvextract/") + mkvextractFileName();
+    return workingFolder().appsPath(QStringLiteral("mkvextract/") + mkvextractFileName());
 }
 
 void makeDpiAware() {

@@ -57,7 +57,16 @@ class MediaInspector {
 // The MediaInfo library.
 class MediaInfoInspector : public MediaInspector {
   public:
+    // Usual reads enough of the streams for every value the input frames use; HeadersOnly
+    // reads a container's own headers, which give the tracks and their durations at a
+    // fraction of the cost on a large file (raw streams then lack their duration).
+    enum class Depth { Usual, HeadersOnly };
+    explicit MediaInfoInspector(Depth depth = Depth::Usual) : depth_(depth) {}
+
     std::optional<MediaReport> inspect(const QString& path) const override;
+
+  private:
+    Depth depth_;
 };
 
 } // namespace corvane

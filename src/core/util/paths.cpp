@@ -1,6 +1,8 @@
 #include "util/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace corvane {
 
@@ -16,6 +18,18 @@ QString toolProgram(const QString& storedToolPath) {
     QString program = storedToolPath;
     program.remove(QLatin1Char('"'));
     return program;
+}
+
+QString absoluteToolPath(const QString& program) {
+    if (program.isEmpty())
+        return program;
+    const bool bareName = !program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\'));
+    if (bareName) {
+        const QString found = QStandardPaths::findExecutable(program);
+        if (!found.isEmpty())
+            return normalisedPath(found);
+    }
+    return normalisedPath(QFileInfo(program).absoluteFilePath());
 }
 
 QString droppedPath(const QString& dropText) {

@@ -20,6 +20,10 @@ QString droppedPath(const QString& dropText);
 // it) with every double quote removed, as an argument vector wants it.
 QString toolProgram(const QString& storedToolPath);
 
+// The absolute path of a tool's program (as toolProgram gives it): a relative path
+// taken from the current folder, a bare name looked up on the PATH; normalised.
+QString absoluteToolPath(const QString& program);
+
 // The path's last extension with its dot ("" when there is none), as Python's
 // os.path.splitext gives it: leading dots of the file name do not start an extension.
 QString lastExtension(const QString& path);

@@ -2,6 +2,8 @@
 
 #include "mux/mux_command.h"
 #include "ui/command_viewer/command_window.h"
+#include "util/paths.h"
+#include "util/shell_quote.h"
 
 namespace corvane {
 
@@ -17,14 +19,18 @@ void CommandViewer::viewCommand() {
     if (!command.ok())
         return;
 
+    // What runs is the argument vector; the shell form quotes exactly that, with the
+    // tool's absolute path so it runs from any folder.
+    const QString shellCommand =
+        shellCommandLine(absoluteToolPath(command.program), command.arguments, nativeShell());
     auto* window = static_cast<CommandWindow*>(window_.data());
     if (!window) {
         window = new CommandWindow(host_.hostWindow());
         window_ = window;
-        window->setCommand(command.viewForm);
+        window->setCommand(command.viewForm, shellCommand);
         window->adjustSize();
     } else {
-        window->setCommand(command.viewForm);
+        window->setCommand(command.viewForm, shellCommand);
     }
     window->showNormal();
     window->raise();

@@ -28,6 +28,9 @@ CommandWindow::CommandWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* copy = new HoverButton(QStringLiteral("Copy to clipboard"), this);
     copy->setObjectName(QStringLiteral("copy_to_clipboard"));
     connect(copy, &QPushButton::clicked, this, &CommandWindow::copyToClipboard);
+    auto* copyShell = new HoverButton(QStringLiteral("Copy as shell command"), this);
+    copyShell->setObjectName(QStringLiteral("copy_as_shell_command"));
+    connect(copyShell, &QPushButton::clicked, this, &CommandWindow::copyShellCommand);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,11 +42,13 @@ CommandWindow::CommandWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* buttonBox = new QVBoxLayout;
     buttonBox->setContentsMargins(20, 15, 10, 2);
     buttonBox->addWidget(copy);
+    buttonBox->addWidget(copyShell);
     layout->addLayout(buttonBox);
 }
 
-void CommandWindow::setCommand(const QString& command) {
+void CommandWindow::setCommand(const QString& command, const QString& shellCommand) {
     text_->setPlainText(command);
+    shellCommand_ = shellCommand;
 }
 
 QString CommandWindow::command() const {
@@ -52,6 +57,10 @@ QString CommandWindow::command() const {
 
 void CommandWindow::copyToClipboard() {
     QGuiApplication::clipboard()->setText(text_->toPlainText() + QLatin1Char('\n'));
+}
+
+void CommandWindow::copyShellCommand() {
+    QGuiApplication::clipboard()->setText(shellCommand_);
 }
 
 void CommandWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #include "ui/job/job_launcher.h"
 
+#include "check/setup_expectation.h"
 #include "config/config_store.h"
 #include "mux/mux_command.h"
 #include "platform/job_registry.h"
@@ -80,6 +81,7 @@ void JobLauncher::startJob() {
         job.arguments = command.arguments;
         job.windowTitle = QFileInfo(*setup.videoInput).completeBaseName();
         job.totalSegments = totalProgressSegments(setup);
+        job.expectation = expectationOf(setup);
         auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), parent, this);
         jobs_.append(muxJob);
         jobs_.removeAll(QPointer<MuxJob>());

@@ -6,6 +6,8 @@
 #include "ui/common/dialogs.h"
 #include "ui/job/progress_window.h"
 
+#include <QFileInfo>
+
 namespace corvane {
 
 namespace {
@@ -24,6 +26,7 @@ MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command comma
       windowParent_(windowParent) {
     flushTimer_.setSingleShot(true);
     connect(&flushTimer_, &QTimer::timeout, this, &MuxJob::flush);
+    connect(&checkWatcher_, &QFutureWatcherBase::finished, this, &MuxJob::onOutputChecked);
 }
 
 MuxJob::~MuxJob() {
@@ -114,12 +117,43 @@ void MuxJob::end(const JobOutcome& outcome) {
     emit ended(outcome);
     // Only a job that completed closes by itself: a failure stays on screen with its
     // cause whatever the auto-close choice says.
-    if (outcome.end == JobEnd::Completed && autoCloseOn()) {
-        if (asking_)
-            closeAfterQuestion_ = true; // the stop question still has the window as its parent
-        else
-            closeWindow();
+    if (outcome.end != JobEnd::Completed)
+        return;
+    if (!startOutputCheck())
+        closeWhenAsked();
+}
+
+// Reads the finished output back off the UI thread; the window waits for the verdict
+// before it may close by itself.
+bool MuxJob::startOutputCheck() {
+    if (!command_.expectation || !QFileInfo(command_.expectation->output).isFile())
+        return false;
+    checkingOutput_ = true;
+    checkWatcher_.setFuture(checkOutputInBackground(*command_.expectation));
+    return true;
+}
+
+void MuxJob::onOutputChecked() {
+    checkingOutput_ = false;
+    const OutputCheckResult result = checkWatcher_.result();
+    if (window_) {
+        window_->appendLines(result.logLines());
+        if (!result.matches())
+            window_->setStepText(QStringLiteral("Completed with warnings"));
     }
+    emit outputChecked(result);
+    // A file that differs from what was asked stays on screen whatever auto-close says.
+    if (result.matches())
+        closeWhenAsked();
+}
+
+void MuxJob::closeWhenAsked() {
+    if (!autoCloseOn())
+        return;
+    if (asking_)
+        closeAfterQuestion_ = true; // the stop question still has the window as its parent
+    else
+        closeWindow();
 }
 
 void MuxJob::onCloseRequested() {

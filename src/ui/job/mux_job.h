@@ -1,10 +1,12 @@
 #pragma once
 
+#include "check/output_check.h"
 #include "job/job_outcome.h"
 #include "ui/common/services.h"
 #include "ui/common/shared_setting.h"
 #include "ui/job/progress_window.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -27,6 +29,8 @@ class MuxJob : public QObject {
         QStringList arguments;
         QString windowTitle;
         int totalSegments = 2;
+        // What the output should hold; read back once the tool has completed.
+        std::optional<OutputExpectation> expectation;
     };
 
     MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
@@ -36,7 +40,8 @@ class MuxJob : public QObject {
     // Opens the progress window and starts the tool.
     void start();
 
-    bool running() const { return !outcome_; }
+    // True until the tool has ended and its output has been checked.
+    bool running() const { return !outcome_ || checkingOutput_; }
     // The program is ending: stops the job if it runs and closes its window without
     // a question.
     void endWithProgram();
@@ -50,6 +55,8 @@ class MuxJob : public QObject {
     // the last of a batch).
     void stepChanged(const QString& text);
     void ended(const JobOutcome& outcome);
+    // The output of a completed job has been read back.
+    void outputChecked(const OutputCheckResult& result);
 
   private:
     void takeLines(const QStringList& lines);
@@ -57,6 +64,9 @@ class MuxJob : public QObject {
     void onFinished(const JobOutcome& outcome);
     void endWhenShown();
     void end(const JobOutcome& outcome);
+    bool startOutputCheck();
+    void onOutputChecked();
+    void closeWhenAsked();
     void onCloseRequested();
     void stop();
     void closeWindow();
@@ -77,6 +87,8 @@ class MuxJob : public QObject {
     std::optional<JobOutcome> exit_; // how the runner finished, once it has
     bool asking_ = false;
     bool closeAfterQuestion_ = false;
+    bool checkingOutput_ = false;
+    QFutureWatcher<OutputCheckResult> checkWatcher_;
 };
 
 } // namespace corvane

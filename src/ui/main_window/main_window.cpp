@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "platform/included_tools.h"
 #include "platform/job_registry.h"
+#include "platform/working_folder.h"
 #include "ui/about/about_window.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/config_save_report.h"
@@ -32,7 +33,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Corvane v1.11");
 const QSize kWindowSize(605, 800);
-const QString kIconPath = QStringLiteral("Runtime/Images/corvane.png");
 
 const QString kExitQuestion = QStringLiteral(
     "Are you sure you want to exit the program?\n\n     Note: This will end all current tasks!");
@@ -58,7 +58,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::startUp() {
     setWindowTitle(kTitle);
     QPixmap iconImage;
-    if (QFileInfo(kIconPath).isFile() && iconImage.load(kIconPath)) {
+    const QString iconPath = workingFolder().iconFile();
+    if (QFileInfo(iconPath).isFile() && iconImage.load(iconPath)) {
         // Every window opened later takes it as well.
         QApplication::setWindowIcon(QIcon(iconImage));
         setWindowIcon(QIcon(iconImage));

@@ -46,7 +46,7 @@ TEST_F(CommandViewerTest, ShowsTheCommandAndCopiesItWithOneLineFeed) {
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_FALSE(text->accessibleName().isEmpty());
 
-    auto* copy = window->findChild<HoverButton*>();
+    auto* copy = window->findChild<HoverButton*>(QStringLiteral("copy_to_clipboard"));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->text(), QStringLiteral("Copy to clipboard"));
     EXPECT_EQ(copy->accessibleName(), QStringLiteral("Copy to clipboard"));

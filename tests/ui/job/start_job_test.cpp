@@ -104,7 +104,9 @@ TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked) {
     for (const QString& name : spoken)
         EXPECT_TRUE(name == "Step 0 out of 2" || steps.contains(name) || name == "Job Completed")
             << name.toStdString();
-    EXPECT_TRUE(window->logText().endsWith(QStringLiteral("\nJob Completed!!")));
+    EXPECT_TRUE(window->logText().endsWith(QStringLiteral(
+        "\nJob Completed!!\nOutput checked: 1 video, 0 audio, 0 subtitles, 0 chapters, 0:00:02.0")))
+        << window->logText().toStdString();
     EXPECT_EQ(window->percent(), 100);
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_EQ(jobs.runningCount(), 0);
@@ -140,6 +142,10 @@ TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChap
     MuxJob* job = runToEnd();
     ASSERT_TRUE(job);
     ASSERT_EQ(job->outcome()->end, JobEnd::Completed) << job->window()->logText().toStdString();
+    EXPECT_TRUE(job->window()->logText().endsWith(
+        QStringLiteral("Output checked: 1 video, 1 audio, 1 subtitle, 2 chapters, 0:00:02.0")))
+        << job->window()->logText().toStdString();
+    EXPECT_EQ(job->window()->stepText(), QStringLiteral("Job Completed"));
     ASSERT_FALSE(steps.isEmpty());
     EXPECT_EQ(steps.first(), QStringLiteral("Step 1 out of 4"));
     EXPECT_EQ(steps.at(3), QStringLiteral("Muxing imports to .Mp4"));
@@ -293,6 +299,60 @@ TEST_F(StartJob, FailedJobNamesItsCauseAndStaysOpenWhateverAutoCloseSays) {
         EXPECT_FALSE(QFileInfo::exists(output));
         EXPECT_EQ(jobs.runningCount(), 0);
     }
+}
+
+TEST_F(StartJob, OutputCheckDecidesWhetherTheWindowClosesByItself) {
+    setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
+    QList<OutputCheckResult> checks;
+    QObject::connect(launcher.get(), &JobLauncher::jobStarted, [&checks](MuxJob* job) {
+        QObject::connect(job, &MuxJob::outputChecked,
+                         [&checks](const OutputCheckResult& result) { checks.append(result); });
+    });
+
+    // A good mux is checked, then its window closes as auto-close says.
+    useVideo(QStringLiteral("video.h264"));
+    useAudio(QStringLiteral("audio.m4a"));
+    const QString output = *host.setup.output;
+    launcher->checkForExistingOutput();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return started.last().isNull(); }, 60000));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(
+        checks.last().logLines(),
+        QStringList{QStringLiteral("Output checked: 1 video, 1 audio, 0 subtitles, 0 chapters, 0:00:02.0")});
+    const QString good = dir.filePath(QStringLiteral("good copy.mp4"));
+    ASSERT_TRUE(QFile::copy(output, good));
+
+    // Tools that complete but leave something else behind: the window keeps it on screen.
+    struct Case {
+        const char* name;
+        QByteArray leaves; // shell command writing "$out"
+        QString line;
+    };
+    const Case cases[] = {
+        {"audio track missing", "cp '" + testMedia(QStringLiteral("video_only.mp4")).toUtf8() + "' \"$out\"",
+         QStringLiteral("Output check: 0 audio tracks, expected 1")},
+        {"cut short",
+         "head -c " + QByteArray::number(QFileInfo(good).size() * 3 / 4) + " '" + good.toUtf8() +
+             "' > \"$out\"",
+         QStringLiteral("Output check: the file is cut short: it holds less than its headers announce")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(output);
+        host.tool = fakeTool("for a; do out=\"$a\"; done\n" + c.leaves);
+        MuxJob* job = runToEnd();
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(job->window());
+        const QString log = job->window()->logText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Job Completed!!\n") + c.line)) << log.toStdString();
+        EXPECT_EQ(job->window()->stepText(), QStringLiteral("Completed with warnings"));
+        QTest::qWait(50);
+        EXPECT_TRUE(job->window() && job->window()->isVisible());
+        job->window()->close(); // closes without a question: the job has ended
+        EXPECT_TRUE(QTest::qWaitFor([&] { return started.last().isNull(); }, 5000));
+    }
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST_F(StartJob, StoppingEndsTheWholeProcessTreeAndLeavesNoOutput) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+// One track a job asked for: where it comes from and what it should carry.
+struct ExpectedTrack {
+    QString input;                 // the input file
+    QString trackId;               // the track's ID in the input ("1"); empty: its first track of the kind
+    QString language;              // ISO 639-2 code the command gave; empty when it gave none
+    QString title;                 // the title text, trimmed; empty for no title
+    std::optional<qint64> delayMs; // audio only; nullopt when the delay text is no number
+};
+
+// What a finished job's output should hold, taken from the job's own copy of its
+// setup. Independent of the window's model so the check can be fed from any form of it.
+struct OutputExpectation {
+    QString output;
+    ExpectedTrack video;
+    double videoFps = 0; // frames per second the command gave; 0 when unknown
+    std::vector<ExpectedTrack> audio;
+    std::vector<ExpectedTrack> subtitles;
+    std::optional<QString> chapterFile;
+};
+
+} // namespace corvane

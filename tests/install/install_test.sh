@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The program installed like a desktop program: `cmake --install` into a temporary
+# prefix, started from there by a user with a fresh home, then the .deb built and
+# inspected. Installing the .deb itself is tried only as root with
+# CORVANE_TEST_DEB_INSTALL=1 (a fresh CI machine), as it changes the system.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$tmp/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/corvane lib/corvane/Apps/mp4box/MP4Box lib/corvane/Apps/mkvextract/mkvextract \
+         share/applications/org.corvane.Corvane.desktop share/metainfo/org.corvane.Corvane.metainfo.xml \
+         share/icons/hicolor/64x64/apps/corvane.png share/icons/hicolor/256x256/apps/corvane.png; do
+    [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+# A PNG's width: bytes 16 to 19 of the file, big-endian.
+width=$(od -An -tu1 -j16 -N4 "$prefix/share/icons/hicolor/256x256/apps/corvane.png" |
+    awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+[ "$width" = 256 ] || fail "the 256 px icon is $width px wide"
+
+# Starts the installed program for a user whose home holds nothing yet, from a folder
+# of its own; it closes the start-up boxes and ends by itself.
+start_installed() {
+    local program=$1 home=$2 cwd=$3
+    mkdir -p "$home" "$cwd"
+    (cd "$cwd" && env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen \
+        CORVANE_TEST_QUIT_AFTER_MS=300 timeout 60 "$program" >"$tmp/program.log" 2>&1) ||
+        { cat "$tmp/program.log" >&2; fail "$program did not end well"; }
+}
+
+# The user's working folder: configuration and icon under ~/.config/corvane, the
+# included tools found beside the program; nothing written into the prefix or the
+# folder the program was started from.
+check_user_folder() {
+    local home=$1 cwd=$2 libdir=$3
+    local config="$home/.config/corvane/Runtime/config.ini"
+    [ -f "$config" ] || fail "no configuration under the fresh home"
+    [ -f "$home/.config/corvane/Runtime/Images/corvane.png" ] || fail "no icon in the user's Runtime/Images"
+    grep -qxF "path = \"$libdir/Apps/mp4box/MP4Box\"" "$config" || { cat "$config"; fail "muxer not found"; }
+    grep -qxF "path = \"$libdir/Apps/mkvextract/mkvextract\"" "$config" || { cat "$config"; fail "mkvextract not found"; }
+    [ -z "$(ls -A "$cwd")" ] || fail "the program wrote into the folder it was started from"
+}
+
+before=$(cd "$prefix" && find . | sort)
+start_installed "$prefix/bin/corvane" "$tmp/home" "$tmp/cwd"
+check_user_folder "$tmp/home" "$tmp/cwd" "$prefix/lib/corvane"
+[ "$before" = "$(cd "$prefix" && find . | sort)" ] || fail "the program wrote into its install folder"
+# The included muxer runs from its installed place.
+"$prefix/lib/corvane/Apps/mp4box/MP4Box" -h >/dev/null 2>&1 || fail "installed muxer does not run"
+
+# The Debian package.
+(cd "$tmp" && cpack --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) ||
+    { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$tmp"/pkg/corvane_*.deb)
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/corvane ./usr/lib/corvane/Apps/mp4box/MP4Box \
+         "./usr/lib/corvane/Apps/mkvextract/mkvextract -> /usr/bin/mkvextract" \
+         ./usr/share/applications/org.corvane.Corvane.desktop ./usr/share/metainfo/org.corvane.Corvane.metainfo.xml \
+         ./usr/share/icons/hicolor/64x64/apps/corvane.png ./usr/share/icons/hicolor/256x256/apps/corvane.png; do
+    grep -qF "$f" <<<"$contents" || fail "package lacks $f"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in mkvtoolnix qt6-qpa-plugins libmediainfo0v5 libqt6widgets6 libavformat; do
+    grep -q "$d" <<<"$depends" || fail "package does not depend on $d: $depends"
+done
+info=$(dpkg-deb -I "$deb")
+grep -q "Package: corvane" <<<"$info" || fail "package info: $info"
+
+if [ "$(id -u)" -eq 0 ] && [ "${CORVANE_TEST_DEB_INSTALL:-0}" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+    start_installed /usr/bin/corvane "$tmp/deb-home" "$tmp/deb-cwd"
+    check_user_folder "$tmp/deb-home" "$tmp/deb-cwd" /usr/lib/corvane
+    grep -q corvane <<<"$(ls /usr/share/applications)" || fail "no menu entry"
+    dpkg -r corvane >/dev/null
+fi
+echo "install test passed"
