@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <numeric>
+
+#include "bitstream/stream_frame_rate.h"
 #include "config/ini_document.h"
 #include "progress/line_splitter.h"
 #include "progress/progress_tracker.h"
@@ -93,9 +96,28 @@ std::string checkLineSplitter(const uint8_t* data, size_t size) {
     return {};
 }
 
+std::string checkStreamFrameRate(const uint8_t* data, size_t size) {
+    using namespace corvane::bitstream;
+    for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::Hevc}) {
+        const std::optional<FrameRate> rate = frameRateOfStream(data, size, codec);
+        if (!rate)
+            continue;
+        if (rate->num <= 0 || rate->den <= 0)
+            return "a frame rate that is not a positive fraction";
+        if (std::gcd(rate->num, rate->den) != 1)
+            return "a frame rate not in lowest terms";
+        if (rate->num < rate->den || rate->num > 1000 * rate->den)
+            return "a frame rate outside 1 to 1000 frames per second";
+        if (frameRateText(*rate).empty())
+            return "a frame rate without a text";
+    }
+    return {};
+}
+
 const std::vector<fuzzing::NamedCheck>& checks() {
     static const std::vector<fuzzing::NamedCheck> all = {{"ini", checkIniDocument},
-                                                         {"line_splitter", checkLineSplitter}};
+                                                         {"line_splitter", checkLineSplitter},
+                                                         {"stream_frame_rate", checkStreamFrameRate}};
     return all;
 }
 

@@ -13,6 +13,9 @@ std::string checkIniDocument(const uint8_t* data, size_t size);
 // bytes give the same lines however they are cut into reads (the first byte picks the
 // cuts), and a token holds no blank, parenthesis or "/".
 std::string checkLineSplitter(const uint8_t* data, size_t size);
+// The frame rate a raw H.264 or HEVC stream states: when one is found it is a positive
+// fraction in lowest terms between 1 and 1000 frames per second.
+std::string checkStreamFrameRate(const uint8_t* data, size_t size);
 
 const std::vector<fuzzing::NamedCheck>& checks();
 

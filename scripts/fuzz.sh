@@ -17,12 +17,15 @@ source "$ROOT/scripts/sanitizer_options.sh"
 
 # Seeds: the hand-made cases, the inputs of earlier findings and the generated test media.
 bash "$ROOT/tests/media/make_test_media.sh" "$BUILD/test_media"
-declare -A media=([annex_b]="video.h264" [srt]="subtitle.srt" [chapter_text]="chapters.txt")
+declare -A media=([annex_b]="video.h264" [stream_frame_rate]="video.h264 video_5994_no_b.264 video_2997.hevc" [srt]="subtitle.srt" [chapter_text]="chapters.txt")
 work="$BUILD/fuzz/run"
 rm -rf "$work/findings" "$work/logs"
 for t in "${targets[@]}"; do
     mkdir -p "$work/corpus/$t" "$work/findings/$t" "$work/logs"
-    for dir in "$ROOT/tests/fuzz_seeds/$t" "$ROOT/tests/fuzz_regressions/$t"; do
+    # The frame-rate reader reads the same raw streams as the Annex-B scanner.
+    seeds=$t
+    [ "$t" = stream_frame_rate ] && seeds=annex_b
+    for dir in "$ROOT/tests/fuzz_seeds/$seeds" "$ROOT/tests/fuzz_regressions/$t"; do
         [ -d "$dir" ] && cp -n "$dir"/* "$work/corpus/$t/" 2>/dev/null || true
     done
     for m in ${media[$t]:-}; do cp -n "$BUILD/test_media/$m" "$work/corpus/$t/" || true; done
