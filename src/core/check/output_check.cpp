@@ -1,7 +1,7 @@
 #include "check/output_check.h"
+#include "language/language_table.h"
 
 #include <QFile>
-#include <QHash>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSet>
@@ -26,23 +26,10 @@ const QString kUndetermined = QStringLiteral("und");
 constexpr double kRoundingMs = 1.0;
 constexpr double kAudioToleranceMs = 100.0;
 
-// The twenty ISO 639-2 languages whose terminology code differs from the
-// bibliographic one the language table uses; MP4 files store the terminology form.
+// MP4 files store the terminology form of a language code; the table uses the
+// bibliographic one.
 QString bibliographicCode(const QString& code) {
-    static const QHash<QString, QString> terminologyToBibliographic = {
-        {QStringLiteral("sqi"), QStringLiteral("alb")}, {QStringLiteral("hye"), QStringLiteral("arm")},
-        {QStringLiteral("eus"), QStringLiteral("baq")}, {QStringLiteral("mya"), QStringLiteral("bur")},
-        {QStringLiteral("zho"), QStringLiteral("chi")}, {QStringLiteral("ces"), QStringLiteral("cze")},
-        {QStringLiteral("nld"), QStringLiteral("dut")}, {QStringLiteral("fra"), QStringLiteral("fre")},
-        {QStringLiteral("kat"), QStringLiteral("geo")}, {QStringLiteral("deu"), QStringLiteral("ger")},
-        {QStringLiteral("ell"), QStringLiteral("gre")}, {QStringLiteral("isl"), QStringLiteral("ice")},
-        {QStringLiteral("mkd"), QStringLiteral("mac")}, {QStringLiteral("mri"), QStringLiteral("mao")},
-        {QStringLiteral("msa"), QStringLiteral("may")}, {QStringLiteral("fas"), QStringLiteral("per")},
-        {QStringLiteral("ron"), QStringLiteral("rum")}, {QStringLiteral("slk"), QStringLiteral("slo")},
-        {QStringLiteral("bod"), QStringLiteral("tib")}, {QStringLiteral("cym"), QStringLiteral("wel")},
-    };
-    const QString lower = code.toLower();
-    return terminologyToBibliographic.value(lower, lower);
+    return bibliographicLanguageCode(code.toLower());
 }
 
 // An output track's language as a bibliographic ISO 639-2 code; "und" when it has none.

@@ -47,10 +47,9 @@ std::optional<int> LanguageTable::positionOf(const QString& code) {
     return it.value();
 }
 
-namespace {
 // MediaInfo reports the terminology form of the twenty languages whose ISO 639-2
 // code has two forms ("deu" for German); the table holds the bibliographic one ("ger").
-QString bibliographicCode(const QString& code) {
+QString bibliographicLanguageCode(const QString& code) {
     static const QHash<QString, QString> twins = {
         {QStringLiteral("sqi"), QStringLiteral("alb")}, {QStringLiteral("hye"), QStringLiteral("arm")},
         {QStringLiteral("eus"), QStringLiteral("baq")}, {QStringLiteral("mya"), QStringLiteral("bur")},
@@ -65,7 +64,6 @@ QString bibliographicCode(const QString& code) {
     };
     return twins.value(code, code);
 }
-} // namespace
 
 std::optional<int> LanguageTable::detect(const QStringList& renditions) {
     // Only the first three-character rendition counts: a three-letter name such as
@@ -75,7 +73,7 @@ std::optional<int> LanguageTable::detect(const QStringList& renditions) {
             continue;
         if (const std::optional<int> position = positionOf(rendition))
             return position;
-        return positionOf(bibliographicCode(rendition));
+        return positionOf(bibliographicLanguageCode(rendition));
     }
     return std::nullopt;
 }

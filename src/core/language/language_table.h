@@ -14,6 +14,10 @@ struct LanguageRow {
 
 // The ordered table of display names and ISO 639-2 codes behind the three
 // language comboboxes. Position 0 is the empty name ("und").
+// The bibliographic ISO 639-2 code ("ger") of the twenty languages that also have a
+// terminology code ("deu"), which MediaInfo and MP4 files give; any other code as it is.
+QString bibliographicLanguageCode(const QString& code);
+
 class LanguageTable {
   public:
     static const std::vector<LanguageRow>& rows();
