@@ -8,6 +8,9 @@ if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git -C "$ROOT" ls-files -z -- '*.cpp' '*.h' | (cd "$ROOT" && xargs -0 -r clang-format --dry-run --Werror)
 fi
 
+# Every include keeps to its layer (core, platform, ui; the muxer's folders).
+bash "$ROOT/scripts/check_layers.sh" "$ROOT"
+
 CORVANE_WERROR=ON build
 prepare_working_folder
 
