@@ -10,6 +10,7 @@
 #include "ui/main_window/main_window.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -39,8 +40,21 @@ void endAfterStartUpForTests(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The program reads no command line; argc/argv only reach Qt.
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+
+    // Files named on the command line (a file manager's "Open With") are taken as a
+    // drop of those files would be. Qt's own options are already gone from the list.
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(
+        QStringLiteral("Puts one MP4 file together from separate media files."));
+    arguments.addHelpOption();
+    arguments.addVersionOption();
+    arguments.addPositionalArgument(QStringLiteral("files"),
+                                    QStringLiteral("Video, audio, subtitle and chapter files to open."),
+                                    QStringLiteral("[FILE...]"));
+    arguments.process(app);
 
     // Installed, the working folder is the user's own; from a build folder it is the
     // current folder as always.
@@ -64,6 +78,11 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.startUp();
+    const QStringList files = arguments.positionalArguments();
+    if (!files.isEmpty())
+        // Once the event loop runs: a file of several audio tracks opens its choice
+        // window, which needs the window shown and the loop running.
+        QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
     const int code = app.exec();
     // Jobs still running when the event loop ends some other way (a session logout)
     // must not outlive the program.
