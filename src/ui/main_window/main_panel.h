@@ -66,7 +66,6 @@ class MainPanel : public QWidget {
     void takeNextDroppedFile();
     void orderFocusChain();
     void addShortcuts();
-    bool isVideoOfDrop(const QString& path) const;
 
     Services& services_;
     std::function<QString()> mp4boxPath_;
