@@ -134,7 +134,7 @@ void MainPanel::addShortcuts() {
     // Ctrl+O opens a video; Ctrl+Return starts the job (the button decides whether it may).
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, video_->inputButton(), &QPushButton::click);
-    for (const QKeySequence key :
+    for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* start = new QShortcut(key, this);
         connect(start, &QShortcut::activated, startButton_, &QPushButton::click);

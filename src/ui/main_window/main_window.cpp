@@ -164,7 +164,7 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     QAction* exit = file->addAction(widget_helpers::withMnemonic(QStringLiteral("Exit")));
     // Ctrl+Q asks the same question as the entry and the window's close button.
-    exit->setShortcut(QKeySequence::Quit);
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the same on every system
     connect(exit, &QAction::triggered, this, &MainWindow::exitFunction);
 
     QMenu* options = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Options")));

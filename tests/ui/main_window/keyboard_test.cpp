@@ -59,7 +59,8 @@ TEST_F(Keyboard, FocusStartsOnTheVideoAndTabWalksTheWindowInReadingOrder) {
         reached.insert(QApplication::focusWidget());
     }
 
-    // Landmarks of each frame, top to bottom, then the job buttons, in this order.
+    // Landmarks of each frame, top to bottom, then the job buttons, in this order (the
+    // audio and subtitle title fields are locked until their tab holds a file).
     const QStringList landmarks{"input_button",
                                 "delete_input_button",
                                 "video_combo_language",
@@ -67,12 +68,10 @@ TEST_F(Keyboard, FocusStartsOnTheVideoAndTabWalksTheWindowInReadingOrder) {
                                 "audio_input_button",
                                 "delete_audio_input_button",
                                 "audio_language",
-                                "audio_title_entrybox",
                                 "audio_delay_spinbox",
                                 "add_audio_track_button",
                                 "subtitle_input_button",
                                 "subtitle_language",
-                                "subtitle_title_entrybox",
                                 "chapter_input_button",
                                 "auto_chap_import_checkbox",
                                 "output_button",

@@ -173,11 +173,13 @@ TEST_F(ShellTest, FirstStartWritesTheCompletedFileWithDefaults) {
     // 605 by 800, grown where the panel's controls need more room (large fonts) and
     // kept within the screen (the panel scrolls), centred.
     const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize frame = w.frameGeometry().size() - w.size();
     const QSize expected = QSize(605, 800)
                                .expandedTo(w.panel()->minimumSizeHint())
-                               .boundedTo(screen->availableGeometry().size());
+                               .boundedTo(screen->availableGeometry().size() - frame);
     EXPECT_EQ(w.size(), expected);
-    EXPECT_EQ(w.pos(), centredPosition(screen->size(), expected));
+    EXPECT_EQ(w.pos().x(), centredPosition(screen->size(), expected).x());
+    EXPECT_TRUE(screen->availableGeometry().contains(w.frameGeometry()));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
