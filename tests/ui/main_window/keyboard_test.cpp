@@ -110,15 +110,17 @@ TEST_F(Keyboard, ShortcutsAndMnemonicsReachTheirActions) {
     const Case cases[] = {
         {"Ctrl+O opens a video", Qt::CTRL | Qt::Key_O, "open|Select A File"},
         {"Ctrl+Return starts the job", Qt::CTRL | Qt::Key_Return, "yesno|Overwrite?"},
-        {"Ctrl+Q asks before exiting", Qt::CTRL | Qt::Key_Q, "yesno|Prompt"},
         {"Alt+S is Start Job", Qt::ALT | Qt::Key_S, "yesno|Overwrite?"},
         {"Alt+U is Output", Qt::ALT | Qt::Key_U, "save|Select a Save Location"},
+        {"Ctrl+Q asks before exiting", Qt::CTRL | Qt::Key_Q, "yesno|Prompt"},
     };
     for (const Case& c : cases) {
         w.panel()->focusFirstControl();
         dialogs.calls.clear();
         QTest::keyClick(&w, c.key.key(), c.key.keyboardModifiers());
-        QApplication::processEvents();
+        // A mnemonic presses its button the way a click looks: a moment later.
+        for (int i = 0; i < 100 && dialogs.calls.empty(); ++i)
+            QTest::qWait(10);
         ASSERT_FALSE(dialogs.calls.empty()) << c.name;
         EXPECT_EQ(dialogs.calls.front().kind + '|' + dialogs.calls.front().title, c.call) << c.name;
     }
