@@ -10,6 +10,7 @@
 #include "ui/main_window/main_window.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,16 +38,9 @@ void endAfterStartUpForTests(QApplication& app) {
     timer->start(interval);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+void describeArguments(QCommandLineParser& arguments) {
     QCoreApplication::setApplicationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-
-    // Files named on the command line (a file manager's "Open With") are taken as a
-    // drop of those files would be. Qt's own options are already gone from the list.
-    QCommandLineParser arguments;
     arguments.setApplicationDescription(
         QStringLiteral("Puts one MP4 file together from separate media files."));
     arguments.addHelpOption();
@@ -54,6 +48,29 @@ int main(int argc, char** argv) {
     arguments.addPositionalArgument(QStringLiteral("files"),
                                     QStringLiteral("Video, audio, subtitle and chapter files to open."),
                                     QStringLiteral("[FILE...]"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // --help and --version answer on the terminal, also where no display is.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v" ||
+            argument == "--version") {
+            QCoreApplication terminal(argc, argv);
+            QCommandLineParser arguments;
+            describeArguments(arguments);
+            arguments.process(terminal); // prints and ends the program
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    // Files named on the command line (a file manager's "Open With") are taken as a
+    // drop of those files would be. Qt's own options are already gone from the list.
+    QCommandLineParser arguments;
+    describeArguments(arguments);
     arguments.process(app);
 
     // Installed, the working folder is the user's own; from a build folder it is the
