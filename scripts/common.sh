@@ -7,8 +7,8 @@ PACKAGES=(cmake g++ make pkg-config qt6-base-dev libmediainfo-dev libavformat-de
           libavutil-dev googletest libgtest-dev ffmpeg mkvtoolnix xvfb xauth xterm clang-format)
 # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh).
 PACKAGES+=(clang libclang-rt-14-dev llvm)
-# Checking the menu entry and AppStream data, and building the .deb.
-PACKAGES+=(desktop-file-utils appstream dpkg-dev)
+# Checking the menu entry and AppStream data, building the .deb and checking it.
+PACKAGES+=(desktop-file-utils appstream dpkg-dev lintian)
 
 install_missing() {
     local missing=()
