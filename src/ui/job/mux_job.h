@@ -76,6 +76,7 @@ class MuxJob : public QObject {
     Services& services_;
     SharedSetting& autoCloseWindow_;
     Command command_;
+    QFuture<OutputExpectation> inputFacts_;
     QWidget* windowParent_;
     QPointer<ProgressWindow> window_;
     JobRunner* runner_ = nullptr;
