@@ -70,7 +70,10 @@ struct OutLane {
     int64_t endTs = AV_NOPTS_VALUE; // latest end of a sample read, in timeBase
 };
 
-bool readChapterFile(const std::string& path, std::vector<ChapterEntry>& out, std::string& error) {
+// fps: the frame rate given with the chapter file, 0 when none; a time's frame field
+// counts in it.
+bool readChapterFile(const std::string& path, double fps, std::vector<ChapterEntry>& out,
+                     std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open \"" + path + "\"";
@@ -79,7 +82,7 @@ bool readChapterFile(const std::string& path, std::vector<ChapterEntry>& out, st
     std::ostringstream text;
     text << in.rdbuf();
     std::string reason;
-    if (!parseOggChapters(text.str(), out, reason)) {
+    if (!parseOggChapters(text.str(), out, reason, fps)) {
         error = "bad chapter file \"" + path + "\": " + reason;
         return false;
     }
@@ -269,7 +272,8 @@ bool openSources(Inputs& inputs, ProgressMeter& meter, OpenedSources& opened, st
     for (auto& input : inputs) {
         if (isChapterFile(input->argument.path)) {
             std::vector<ChapterEntry> entries;
-            if (!readChapterFile(input->argument.path, entries, error))
+            const double fps = input->settings.fps ? av_q2d(*input->settings.fps) : 0.0;
+            if (!readChapterFile(input->argument.path, fps, entries, error))
                 return false;
             opened.chapters.insert(opened.chapters.end(), entries.begin(), entries.end());
             continue;
