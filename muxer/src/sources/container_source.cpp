@@ -7,6 +7,7 @@
 #include "sources/ogg_serials.h"
 
 extern "C" {
+#include <libavutil/encryption_info.h>
 #include <libavutil/intreadwrite.h>
 }
 
@@ -193,11 +194,48 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
             error = "cannot select the tracks of \"" + argument_.path + "\"";
         return false;
     }
+    if (!refuseEncrypted(error))
+        return false;
     meter.begin(importTitle(lanes_.front().codecpar->codec_id));
     if (!scanDecodeOrder(0, meter, error))
         return false;
     meter.end();
     return true;
+}
+
+// Encrypted samples copied as they are make a file no player can show, reported as
+// complete; the first samples of each chosen track tell. Read with a demuxer of its
+// own, so the write stage starts from the top of the file.
+bool ContainerSource::refuseEncrypted(std::string& error) {
+    AVFormatContext* probe = nullptr;
+    if (openLocalInput(&probe, argument_.path, nullptr) < 0)
+        return true; // the write stage reports what is wrong with the file
+    for (unsigned i = 0; i < probe->nb_streams && i < laneOfStream_.size(); ++i)
+        probe->streams[i]->discard = laneOfStream_[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+    AVPacket* pkt = av_packet_alloc();
+    bool refused = false;
+    for (int n = 0; n < 64 && !refused && av_read_frame(probe, pkt) >= 0; ++n) {
+        size_t size = 0;
+        const uint8_t* data = av_packet_get_side_data(pkt, AV_PKT_DATA_ENCRYPTION_INFO, &size);
+        if (data && pkt->stream_index < int(laneOfStream_.size()) && laneOfStream_[pkt->stream_index] >= 0) {
+            std::string scheme = "cenc";
+            if (AVEncryptionInfo* info = av_encryption_info_get_side_data(data, size)) {
+                const uint32_t s = info->scheme;
+                if (s != 0)
+                    scheme = {char(s >> 24), char(s >> 16), char(s >> 8), char(s)};
+                av_encryption_info_free(info);
+            }
+            const size_t index = size_t(pkt->stream_index);
+            const int64_t id = index < trackIds_.size() ? trackIds_[index] : int64_t(index) + 1;
+            error = "\"" + argument_.path + "\" track " + std::to_string(id) + " is encrypted (" + scheme +
+                    "); it cannot be remuxed without its key";
+            refused = true;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&probe);
+    return !refused;
 }
 
 bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, std::string& error) {
