@@ -1,5 +1,6 @@
 #include "ui/job/job_launcher.h"
 
+#include "check/output_refusal.h"
 #include "check/setup_expectation.h"
 #include "config/config_store.h"
 #include "mux/mux_command.h"
@@ -64,6 +65,15 @@ void JobLauncher::startJob() {
         dialogs.information(parent, QStringLiteral("Information"),
                             QStringLiteral("You must select an output for the program to continue"));
         refused = true;
+    } else {
+        QSet<QString> inUse;
+        for (MuxJob* job : jobs())
+            if (job->running() && !job->output().isEmpty())
+                inUse.insert(outputKey(job->output()));
+        if (const std::optional<QString> why = outputRefusal(*setup.output, inUse)) {
+            dialogs.error(parent, QStringLiteral("Error!"), *why);
+            refused = true;
+        }
     }
     const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup);
     for (const CommandFailure& failure : command.failures) {
