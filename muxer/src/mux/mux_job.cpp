@@ -29,6 +29,7 @@ extern "C" {
 #include "output/moov_reserve.h"
 #include "output/output_file.h"
 #include "output/progress_meter.h"
+#include "output/sample_entry_patch.h"
 #include "sources/track_source.h"
 #include "text/chapter_layout.h"
 #include "text/text_tracks.h"
@@ -621,6 +622,19 @@ bool commit(WriteState& state, const std::vector<OutLane>& lanes, const std::vec
     if (writeFailed(file, ret)) {
         error = "cannot finish the output: " + writeErrorText(file, ret);
         return false;
+    }
+    avio_flush(oc->pb);
+    // Dolby Vision profile 5 has no HDR10 or SDR base layer to fall back on: its sample
+    // entry says Dolby Vision, "dvh1" with the parameter sets in the entry only, "dvhe"
+    // where the samples carry them too (an "hev1" input). Profile 8 keeps the HEVC entry
+    // that players without Dolby Vision show.
+    for (const OutLane& l : lanes) {
+        if (!l.firstOfInput || l.input->settings.dolbyVision != DolbyVisionProfile::Profile5)
+            continue;
+        const bool inBand = l.source->lanes()[l.lane].sourceTag == MKTAG('h', 'e', 'v', '1') ||
+                            l.stream->codecpar->extradata_size == 0;
+        if (!renameSampleEntry(file.fd(), uint32_t(l.stream->id), inBand ? "dvhe" : "dvh1", error))
+            return false;
     }
     return file.commit(error);
 }

@@ -26,6 +26,8 @@ class OutputFile {
     bool create(const std::string& finalPath, std::string& error);
     // Write context over the temporary file; owned by this object.
     AVIOContext* io() const { return io_; }
+    // The file itself, for changes in place once the writer has flushed.
+    int fd() const { return fd_; }
     int64_t bytesWritten() const { return written_; }
     // The first write error, 0 when none.
     int writeError() const { return writeErrno_; }

@@ -45,6 +45,17 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
     return ids;
 }
 
+// A delay moves audio by whole samples, the nearest number to the milliseconds asked
+// (half a sample away from zero): the edit list then cuts or pads whole samples, and
+// the last frame keeps its length.
+int64_t delayTicks(int64_t delayMs, const AVStream* st) {
+    const int rate = st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? st->codecpar->sample_rate : 0;
+    if (rate <= 0)
+        return av_rescale_q(delayMs, AVRational{1, 1000}, st->time_base);
+    const int64_t samples = av_rescale_rnd(delayMs, rate, 1000, AV_ROUND_NEAR_INF);
+    return av_rescale_q(samples, AVRational{1, rate}, st->time_base);
+}
+
 } // namespace
 
 ContainerSource::ContainerSource(const AddArgument& argument, const TrackSettings& settings,
@@ -115,6 +126,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         lane.selection = selection;
         lane.codecpar = avcodec_parameters_alloc();
         avcodec_parameters_copy(lane.codecpar, in->codecpar);
+        lane.sourceTag = lane.codecpar->codec_tag;
         lane.codecpar->codec_tag = 0;
         lane.timeBase = in->time_base;
         lane.frameRate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
@@ -157,7 +169,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
                 return false;
         }
         encoderDelayTicks_.push_back(0);
-        delayTicks_.push_back(av_rescale_q(settings.delayMs, AVRational{1, 1000}, in->time_base));
+        delayTicks_.push_back(delayTicks(settings.delayMs, in));
     }
     for (unsigned i = 0; i < ctx_->nb_streams; ++i)
         ctx_->streams[i]->discard = laneOfStream_[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
