@@ -1,6 +1,7 @@
 #include "check/input_facts.h"
 #include "check/output_check.h"
 
+#include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 #include <map>
@@ -9,6 +10,8 @@
 namespace corvane {
 
 namespace {
+
+constexpr qint64 kFullReadLimit = 64LL * 1024 * 1024;
 
 std::optional<double> durationOf(const MediaTrack* track) {
     if (!track)
@@ -60,8 +63,15 @@ class Reader {
         std::optional<MediaReport> report = headers_.inspect(input);
         const MediaTrack* general = report ? report->general() : nullptr;
         const QString format = general ? general->value(media_field::kFormat).value_or(QString()) : QString();
-        if (report && !headersStateDurations(format))
-            report = full_.inspect(input);
+        // Reading a raw stream whole costs a pass over the file beside the muxer's own;
+        // past kFullReadLimit the track keeps no duration (the muxer itself fails an
+        // input that ends early), so a large raw stream never gets a false warning.
+        if (report && !headersStateDurations(format)) {
+            if (QFileInfo(input).size() <= kFullReadLimit)
+                report = full_.inspect(input);
+            else
+                report.reset();
+        }
         return reports_.emplace(input, std::move(report)).first->second;
     }
 
