@@ -9,6 +9,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/job/mux_job.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -77,8 +78,16 @@ void JobLauncher::startJob() {
     }
     const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup);
     for (const CommandFailure& failure : command.failures) {
-        dialogs.error(parent, QStringLiteral("Error!"),
-                      QStringLiteral("Please input or clear the %1 input box").arg(failureName(failure)));
+        // A video that is there but states no frame rate (a raw stream without timing)
+        // needs the rate typed in, not the video box cleared: say so.
+        if (failure.kind == CommandPartKind::Video && setup.videoInput && !setup.videoFrameRate)
+            dialogs.error(
+                parent, QStringLiteral("Error!"),
+                QStringLiteral("The frame rate of %1 is not in the stream: type it in Framerate (FPS)")
+                    .arg(QDir::toNativeSeparators(*setup.videoInput)));
+        else
+            dialogs.error(parent, QStringLiteral("Error!"),
+                          QStringLiteral("Please input or clear the %1 input box").arg(failureName(failure)));
         refused = true;
     }
     if (refused)

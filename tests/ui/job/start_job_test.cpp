@@ -194,6 +194,11 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
          },
          {QStringLiteral("error|Error!|Please input or clear the video input box"),
           QStringLiteral("error|Error!|Please input or clear the chapter input box")}},
+        {"a video whose stream states no frame rate",
+         [](TestHost& h) { h.setup.videoFrameRate.reset(); },
+         {QStringLiteral("error|Error!|The frame rate of %1 is not in the stream: type it in Framerate (FPS)")
+              .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("video.h264")))),
+          QStringLiteral("error|Error!|Please input or clear the chapter input box")}},
         {"no output, no video, audio without a track",
          [](TestHost& h) {
              h.setup.output.reset();
