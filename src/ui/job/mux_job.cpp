@@ -1,5 +1,7 @@
 #include "ui/job/mux_job.h"
 
+#include "check/input_facts.h"
+
 #include "config/config_store.h"
 #include "platform/job_runner.h"
 #include "ui/common/config_save_report.h"
@@ -56,6 +58,10 @@ void MuxJob::start() {
         deleteWhenDone();
     });
     window_->show();
+
+    // The inputs as the muxer finds them, for the check of the output.
+    if (command_.expectation)
+        inputFacts_ = readInputFactsInBackground(*command_.expectation);
 
     runner_ =
         new JobRunner(command_.program, command_.arguments, command_.totalSegments, services_.jobs, this);
@@ -129,7 +135,8 @@ bool MuxJob::startOutputCheck() {
     if (!command_.expectation || !QFileInfo(command_.expectation->output).isFile())
         return false;
     checkingOutput_ = true;
-    checkWatcher_.setFuture(checkOutputInBackground(*command_.expectation));
+    checkWatcher_.setFuture(inputFacts_.then(
+        QtFuture::Launch::Async, [](const OutputExpectation& expected) { return checkOutput(expected); }));
     return true;
 }
 
