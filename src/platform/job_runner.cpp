@@ -93,7 +93,8 @@ void JobRunner::onFinished(int exitCode, int status) {
     if (exit_)
         return;
     registry_.remove(process_);
-    exit_ = judgeExit(toolDisplayName(program_), true, QProcess::ExitStatus(status), exitCode);
+    exit_ = judgeExit(toolDisplayName(program_),
+                      ToolExit{true, QProcess::ExitStatus(status) == QProcess::CrashExit, exitCode, {}});
     // What the tool wrote last is still read in slices; the job ends once it is read.
     readOutput();
 }
@@ -103,7 +104,7 @@ void JobRunner::onError(int error) {
     if (error != QProcess::FailedToStart || exit_)
         return;
     registry_.remove(process_);
-    exit_ = judgeExit(toolDisplayName(program_), false, QProcess::NormalExit, -1, process_->errorString());
+    exit_ = judgeExit(toolDisplayName(program_), ToolExit{false, false, -1, process_->errorString()});
     readOutput();
 }
 
@@ -111,7 +112,7 @@ void JobRunner::finishWhenDrained() {
     if (finished_)
         return;
     finished_ = true;
-    emit finished(stopping_ ? JobOutcome{JobEnd::Stopped, {}} : *exit_);
+    emit finished(stopping_ ? JobOutcome{JobEnd::Stopped, {}, {}} : *exit_);
 }
 
 } // namespace corvane

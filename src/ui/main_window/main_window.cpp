@@ -37,6 +37,8 @@ const QSize kWindowSize(605, 800);
 const QString kExitQuestion = QStringLiteral(
     "Are you sure you want to exit the program?\n\n     Note: This will end all current tasks!");
 const QString kResetQuestion = QStringLiteral("Are you sure you want to reset the config.ini file settings?");
+const QString kEditSetupQuestion =
+    QStringLiteral("Replace the inputs in the main window with the setup of this job?");
 
 using Entries = QList<QPair<QString, QString>>; // menu text, stored value
 
@@ -122,7 +124,7 @@ void MainWindow::buildMenus() {
     connect(file->addAction(QStringLiteral("Clear Inputs")), &QAction::triggered, this,
             &MainWindow::clearInputs);
     file->addSeparator();
-    connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &MainWindow::exitFunction);
+    connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &MainWindow::requestExit);
 
     QMenu* options = bar->addMenu(QStringLiteral("Options"));
     options->setAccessibleName(QStringLiteral("Options"));
@@ -238,7 +240,7 @@ void MainWindow::setMkvextractPath() {
         mkvextract_ = toolPath;
 }
 
-void MainWindow::exitFunction() {
+void MainWindow::requestExit() {
     close();
 }
 
@@ -289,12 +291,23 @@ const MuxSetup& MainWindow::muxSetup() const {
 
 void MainWindow::chooseOutput() {
     if (panel_)
-        panel_->outputButtonCommands();
+        panel_->chooseOutput();
 }
 
 void MainWindow::clearInputs() {
     if (panel_)
         panel_->clearInputs();
+}
+
+void MainWindow::editSetup(const MuxSetup& setup) {
+    if (!panel_)
+        return;
+    if (panel_->muxSetup().hasInputs() &&
+        !services_.dialogs.askYesNo(this, QStringLiteral("Edit Setup"), kEditSetupQuestion))
+        return;
+    panel_->showSetup(setup);
+    raise();
+    activateWindow();
 }
 
 QAction* MainWindow::menuAction(const QStringList& path) const {
