@@ -85,9 +85,10 @@ TEST_F(SetupViewTest, TitleThatWouldBeReadAsAnOptionIsRefusedAsTyped) {
         const char* field;
         QString typed, kept, key;
     } cases[] = {
-        {"video_title_entrybox", "Commentary:lang=fre", "Commentary:langfre", ":lang="},
-        {"video_title_entrybox", "a:delay=5", "a:delay5", ":delay="},
-        {"subtitle_title_entrybox", "x:ID=4 #\"1\"", "x:ID4 #\"1\"", ":ID="},
+        // The key's "=" is refused; the field says why until the next accepted change.
+        {"video_title_entrybox", "Commentary:lang=", "Commentary:lang", ":lang="},
+        {"video_title_entrybox", "a:delay=", "a:delay", ":delay="},
+        {"subtitle_title_entrybox", "x #\"1\":ID=", "x #\"1\":ID", ":ID="},
         {"subtitle_title_entrybox", "Signs: songs #2", "Signs: songs #2", ""},
     };
     openThrough("subtitle_input_button", copyOfMedia("subtitle.srt", "s.srt"));
