@@ -149,8 +149,10 @@ void QuarlenWindow::buildControls() {
 
     // Qt gives no drop to a disabled field, so the window takes the drops for both.
     auto* drops = new DropRouter(this);
-    // One file is taken: of several dropped at once, the first.
-    const auto dropInput = [this](const QStringList& paths) { updateFileInput(paths.front()); };
+    // One file is taken; several dropped at once name no file of their own.
+    const auto dropInput = [this](const QStringList& paths) {
+        updateFileInput(paths.size() == 1 ? paths.front() : paths.join(QLatin1Char(' ')));
+    };
     drops->addTarget(inputButton_, dropInput);
     drops->addTarget(inputEntry_, dropInput);
 }

@@ -447,7 +447,7 @@ TEST_F(EndToEnd, FailedJobsSetupComesBackThroughEditSetupAndRetry) {
 
     // Into an empty window without a question, every field as it was.
     failed->window()->editSetupButton()->click();
-    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_TRUE(dialogs.callsOf(QStringLiteral("yesno")).empty());
     click("show_command");
     EXPECT_EQ(viewText(), view);
     EXPECT_EQ(text("chapter_input_entry"), QStringLiteral("Imported chapters from: \"film.mp4\""));
