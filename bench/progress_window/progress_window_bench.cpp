@@ -39,6 +39,7 @@ struct BenchHost : JobHost {
     QString shellOption() const override { return QStringLiteral("Default"); }
     void chooseOutput() override {}
     void clearInputs() override {}
+    void editSetup(const MuxSetup&) override {}
 };
 
 struct SilentDialogs : Dialogs {

@@ -114,8 +114,9 @@ bool MuxSetup::operator==(const MuxSetup& other) const {
            videoTitle == other.videoTitle && videoLanguageCode == other.videoLanguageCode &&
            dolbyProfile == other.dolbyProfile && audioTracks == other.audioTracks &&
            subtitleTracks == other.subtitleTracks && chapterInput == other.chapterInput &&
-           output == other.output && lastOutput == other.lastOutput &&
-           defaultOutputFolder == other.defaultOutputFolder && defaultOutputName == other.defaultOutputName;
+           chaptersImportedFrom == other.chaptersImportedFrom && output == other.output &&
+           lastOutput == other.lastOutput && defaultOutputFolder == other.defaultOutputFolder &&
+           defaultOutputName == other.defaultOutputName;
 }
 
 } // namespace corvane

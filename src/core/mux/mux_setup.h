@@ -86,6 +86,9 @@ struct MuxSetup {
     std::vector<SubtitleTrackSetup> subtitleTracks{SubtitleTrackSetup{}};
 
     std::optional<QString> chapterInput;
+    // The file name of the video the chapter input was extracted from; nullopt when the
+    // user gave the chapter file.
+    std::optional<QString> chaptersImportedFrom;
 
     // The output as chosen; absent after the user removed it.
     std::optional<QString> output;

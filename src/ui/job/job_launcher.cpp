@@ -57,7 +57,10 @@ void JobLauncher::checkForExistingOutput() {
 
 void JobLauncher::startJob() {
     // A copy: Clear Inputs may empty the window's setup while this job runs.
-    const MuxSetup setup = host_.muxSetup();
+    runSetup(host_.muxSetup(), true);
+}
+
+void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow) {
     QWidget* parent = host_.hostWindow();
     Dialogs& dialogs = services_.dialogs;
 
@@ -101,12 +104,17 @@ void JobLauncher::startJob() {
         job.windowTitle = QFileInfo(*setup.videoInput).completeBaseName();
         job.totalSegments = totalProgressSegments(setup);
         job.expectation = expectationOf(setup);
+        job.setup = setup;
         auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), parent, this);
+        connect(muxJob, &MuxJob::retryRequested, this, &JobLauncher::retry);
+        connect(muxJob, &MuxJob::editSetupRequested, this,
+                [this](const MuxSetup& jobSetup) { host_.editSetup(jobSetup); });
         jobs_.append(muxJob);
         jobs_.removeAll(QPointer<MuxJob>());
         muxJob->start();
         emit jobStarted(muxJob);
-        clearInputsWhenAsked();
+        if (fromWindow)
+            clearInputsWhenAsked();
     } else if (shell == kDebugShell) {
         QString why;
         QProcess* terminal = runInVisibleTerminal(command.program, command.arguments, this, &why);
@@ -120,9 +128,19 @@ void JobLauncher::startJob() {
         }
         // Not followed further, but ended with the program like any job.
         services_.jobs.add(terminal);
-        clearInputsWhenAsked();
+        if (fromWindow)
+            clearInputsWhenAsked();
     }
     // Any other shell choice runs nothing.
+}
+
+void JobLauncher::retry(const MuxSetup& setup) {
+    // The failed run may have left nothing, or the user may have made a file of that
+    // name since: an existing output is replaced only when the user says so.
+    if (setup.output && QFileInfo(*setup.output).isFile() &&
+        !askToOverwrite(services_.dialogs, host_.hostWindow(), *setup.output))
+        return;
+    runSetup(setup, false);
 }
 
 void JobLauncher::clearInputsWhenAsked() {

@@ -38,7 +38,11 @@ class JobLauncher : public QObject {
   private:
     // Checks every input, reports each one missing in order, then runs the job.
     void startJob();
+    // Runs a setup as it stands (the window's, or a job's own for "Retry").
+    void runSetup(const MuxSetup& setup, bool fromWindow);
     void clearInputsWhenAsked();
+    // "Retry" of a job's window: its setup again, in a new window.
+    void retry(const MuxSetup& setup);
 
     Services& services_;
     JobHost& host_;

@@ -53,6 +53,15 @@ void MuxJob::start() {
         autoCloseWindow_.setValue(value);
         reportConfigSave(services_.config.saveAutoClose(value), services_.dialogs, window_);
     });
+    // The window stays with its log; a retry has a window of its own.
+    connect(window_, &ProgressWindow::retryRequested, this, [this] {
+        if (command_.setup)
+            emit retryRequested(*command_.setup);
+    });
+    connect(window_, &ProgressWindow::editSetupRequested, this, [this] {
+        if (command_.setup)
+            emit editSetupRequested(*command_.setup);
+    });
     connect(window_, &QObject::destroyed, this, [this] {
         window_ = nullptr;
         deleteWhenDone();
@@ -122,9 +131,12 @@ void MuxJob::end(const JobOutcome& outcome) {
     }
     emit ended(outcome);
     // Only a job that completed closes by itself: a failure stays on screen with its
-    // cause whatever the auto-close choice says.
-    if (outcome.end != JobEnd::Completed)
+    // cause whatever the auto-close choice says, and offers its setup again.
+    if (outcome.end != JobEnd::Completed) {
+        if (window_ && command_.setup)
+            window_->offerSetupActions(true, true);
         return;
+    }
     if (!startOutputCheck())
         closeWhenAsked();
 }
@@ -143,10 +155,15 @@ bool MuxJob::startOutputCheck() {
 void MuxJob::onOutputChecked() {
     checkingOutput_ = false;
     const OutputCheckResult result = checkWatcher_.result();
+    if (outcome_)
+        outcome_ = withOutputWarnings(*outcome_, result.differences);
     if (window_) {
         window_->appendLines(result.logLines());
-        if (!result.matches())
-            window_->setStepText(QStringLiteral("Completed with warnings"));
+        if (outcome_ && outcome_->end == JobEnd::CompletedWithWarnings) {
+            window_->setStepText(outcome_->stepText());
+            if (command_.setup)
+                window_->offerSetupActions(false, true);
+        }
     }
     emit outputChecked(result);
     // A file that differs from what was asked stays on screen whatever auto-close says.
@@ -190,7 +207,7 @@ void MuxJob::onCloseRequested() {
 }
 
 void MuxJob::stop() {
-    outcome_ = JobOutcome{JobEnd::Stopped, {}};
+    outcome_ = JobOutcome{JobEnd::Stopped, {}, {}};
     emit ended(*outcome_);
     // The tool and everything it started go together, after a moment to clean up:
     // the muxer's unfinished file never reaches the output name, nor stays beside it.

@@ -2,6 +2,7 @@
 
 #include "check/output_check.h"
 #include "job/job_outcome.h"
+#include "mux/mux_setup.h"
 #include "ui/common/services.h"
 #include "ui/common/shared_setting.h"
 #include "ui/job/progress_window.h"
@@ -31,6 +32,9 @@ class MuxJob : public QObject {
         int totalSegments = 2;
         // What the output should hold; read back once the tool has completed.
         std::optional<OutputExpectation> expectation;
+        // The setup the job was formed from: with it the window offers "Retry" and
+        // "Edit Setup" when the job does not end well.
+        std::optional<MuxSetup> setup;
     };
 
     MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
@@ -59,6 +63,9 @@ class MuxJob : public QObject {
     void ended(const JobOutcome& outcome);
     // The output of a completed job has been read back.
     void outputChecked(const OutputCheckResult& result);
+    // The user asked to run the job's setup again, or to put it back into the main window.
+    void retryRequested(const MuxSetup& setup);
+    void editSetupRequested(const MuxSetup& setup);
 
   private:
     void takeLines(const QStringList& lines);

@@ -1,5 +1,7 @@
 #include "ui/job/progress_window.h"
 
+#include "ui/common/hover_button.h"
+
 #include "ui/common/log_text_area.h"
 #include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
@@ -78,6 +80,19 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     bar_->setValue(0);
     bar_->setTextVisible(false);
 
+    // What a job that did not end well offers: the same setup again, or back to the
+    // main window to change it. Shown once the job has ended.
+    retry_ = new HoverButton(QStringLiteral("Retry"), this);
+    retry_->setObjectName(QStringLiteral("retry_button"));
+    retry_->setAccessibleName(QStringLiteral("Retry"));
+    retry_->hide();
+    editSetup_ = new HoverButton(QStringLiteral("Edit Setup"), this);
+    editSetup_->setObjectName(QStringLiteral("edit_setup_button"));
+    editSetup_->setAccessibleName(QStringLiteral("Edit Setup"));
+    editSetup_->hide();
+    connect(retry_, &QPushButton::clicked, this, &ProgressWindow::retryRequested);
+    connect(editSetup_, &QPushButton::clicked, this, &ProgressWindow::editSetupRequested);
+
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
@@ -99,6 +114,12 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     barBox->setContentsMargins(15, 10, 15, 10);
     barBox->addWidget(bar_);
     grid->addLayout(barBox, 3, 0, 1, 2);
+    auto* actionBox = new QHBoxLayout;
+    actionBox->setContentsMargins(15, 0, 15, 10);
+    actionBox->addStretch();
+    actionBox->addWidget(retry_);
+    actionBox->addWidget(editSetup_);
+    grid->addLayout(actionBox, 4, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 1);
@@ -142,6 +163,11 @@ int ProgressWindow::percent() const {
 
 QString ProgressWindow::logText() const {
     return log_->toPlainText();
+}
+
+void ProgressWindow::offerSetupActions(bool retry, bool editSetup) {
+    retry_->setVisible(retry);
+    editSetup_->setVisible(editSetup);
 }
 
 void ProgressWindow::closeForGood() {

@@ -12,6 +12,8 @@ class QProgressBar;
 
 namespace corvane {
 
+class HoverButton;
+
 // One job's window: the tool's output, the step counter, the bar and the shared
 // "Automatically Close" choice. It shows what its job tells it; a close request is
 // handed to the job, which decides whether the window may go.
@@ -30,6 +32,11 @@ class ProgressWindow : public QWidget {
     int percent() const;
     QString logText() const;
     QCheckBox* autoCloseBox() const { return autoClose_; }
+    // "Retry" and "Edit Setup", hidden until the job offers them.
+    HoverButton* retryButton() const { return retry_; }
+    HoverButton* editSetupButton() const { return editSetup_; }
+    // Shows the buttons a job that has ended offers.
+    void offerSetupActions(bool retry, bool editSetup);
 
     // Closes the window for good, without asking its job.
     void closeForGood();
@@ -39,6 +46,8 @@ class ProgressWindow : public QWidget {
     void closeRequested();
     // The user ticked or unticked "Automatically Close"; value is "on" or "off".
     void autoCloseToggled(const QString& value);
+    void retryRequested();
+    void editSetupRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,6 +59,8 @@ class ProgressWindow : public QWidget {
     QLabel* step_ = nullptr;
     QCheckBox* autoClose_ = nullptr;
     QProgressBar* bar_ = nullptr;
+    HoverButton* retry_ = nullptr;
+    HoverButton* editSetup_ = nullptr;
     bool closing_ = false;
 };
 

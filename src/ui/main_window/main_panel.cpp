@@ -236,8 +236,23 @@ void MainPanel::takeNextDroppedFile() {
     }
 }
 
-void MainPanel::outputButtonCommands() {
+void MainPanel::chooseOutput() {
     output_->chooseOutput();
+}
+
+void MainPanel::showSetup(const MuxSetup& shown) {
+    pendingDrop_.clear();
+    clearInputs();
+    video_->showVideo(shown);
+    audio_->showTracks(shown.audioTracks);
+    subtitle_->showTracks(shown.subtitleTracks);
+    chapter_->showChapters(shown);
+    // The controls wrote what they show; the setup is taken whole, with what no control
+    // shows (the track choices, the last output, the save dialog's proposal).
+    setup_ = shown;
+    output_->showOutput();
+    if (shown.videoInput)
+        unlockInputs();
 }
 
 QString MainPanel::statusText() const {

@@ -44,6 +44,8 @@ constexpr int kMinimumHeight = 480;
 const QString kExitQuestion = QStringLiteral(
     "Are you sure you want to exit the program?\n\n     Note: This will end all current tasks!");
 const QString kResetQuestion = QStringLiteral("Are you sure you want to reset the config.ini file settings?");
+const QString kEditSetupQuestion =
+    QStringLiteral("Replace the inputs in the main window with the setup of this job?");
 
 using Entries = QList<QPair<QString, QString>>; // menu text, stored value
 
@@ -165,7 +167,7 @@ void MainWindow::buildMenus() {
     QAction* exit = file->addAction(widget_helpers::withMnemonic(QStringLiteral("Exit")));
     // Ctrl+Q asks the same question as the entry and the window's close button.
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the same on every system
-    connect(exit, &QAction::triggered, this, &MainWindow::exitFunction);
+    connect(exit, &QAction::triggered, this, &MainWindow::requestExit);
 
     QMenu* options = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Options")));
     options->setAccessibleName(QStringLiteral("Options"));
@@ -282,7 +284,7 @@ void MainWindow::setMkvextractPath() {
         mkvextract_ = toolPath;
 }
 
-void MainWindow::exitFunction() {
+void MainWindow::requestExit() {
     close();
 }
 
@@ -333,7 +335,7 @@ const MuxSetup& MainWindow::muxSetup() const {
 
 void MainWindow::chooseOutput() {
     if (panel_)
-        panel_->outputButtonCommands();
+        panel_->chooseOutput();
 }
 
 void MainWindow::clearInputs() {
@@ -348,6 +350,17 @@ void MainWindow::openFiles(const QStringList& paths) {
     for (const QString& path : paths)
         absolute << QFileInfo(path).absoluteFilePath();
     panel_->takeDroppedFiles(absolute);
+}
+
+void MainWindow::editSetup(const MuxSetup& setup) {
+    if (!panel_)
+        return;
+    if (panel_->muxSetup().hasInputs() &&
+        !services_.dialogs.askYesNo(this, QStringLiteral("Edit Setup"), kEditSetupQuestion))
+        return;
+    panel_->showSetup(setup);
+    raise();
+    activateWindow();
 }
 
 QAction* MainWindow::menuAction(const QStringList& path) const {

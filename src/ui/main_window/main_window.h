@@ -40,6 +40,8 @@ class MainWindow : public QMainWindow, public JobHost {
     QString shellOption() const override { return shellOptions_; }
     void chooseOutput() override;
     void clearInputs() override;
+    // Puts a job's setup back into the window, asking first when the window holds inputs.
+    void editSetup(const MuxSetup& setup) override;
 
     // The mkvextract tool path found at start-up or chosen later.
     QString mkvextractPath() const { return mkvextract_; }
@@ -55,7 +57,7 @@ class MainWindow : public QMainWindow, public JobHost {
 
     // File > Exit and the close request: asks, then ends this program's jobs and the
     // program.
-    void exitFunction();
+    void requestExit();
     // Options > Reset Configuration File.
     void resetConfig();
     // Options > Set path to MP4Box / mkvextract.

@@ -55,7 +55,7 @@ TEST(InputRules, DropPlanTakesTheVideoFirstAndSortsTheRest) {
     const QString video = dir.filePath(QStringLiteral("{2} Cut #1: \"it's\".mp4"));
     const QString audioMp4 = dir.filePath(QString::fromUtf16(u"Ton {Fassung} \u00e9t\u00e9.mp4"));
     ASSERT_TRUE(QFile::copy(media("video_only.mp4"), video));
-    ASSERT_TRUE(QFile::copy(media("three_audio.mp4"), audioMp4));
+    ASSERT_TRUE(QFile::copy(media("eng_fre_audio.mp4"), audioMp4));
     const QString m4a = dir.filePath("a b}.m4a"), srt = dir.filePath("s.srt"), txt = dir.filePath("c.txt"),
                   ass = dir.filePath("s.ass");
 
@@ -90,8 +90,9 @@ TEST(InputRules, AudioTrackCheckOnRealFiles) {
         std::vector<int> ids;
     } cases[] = {
         {"audio.m4a", AudioTrackCheck::Result::SingleTrack, {1}},
-        {"audio.ac3", AudioTrackCheck::Result::SingleTrack, {1}}, // raw: no ID, track 1
-        {"three_audio.mp4", AudioTrackCheck::Result::Choice, {1, 2, 3}},
+        {"audio.ac3", AudioTrackCheck::Result::SingleTrack, {1}},        // raw: no ID, track 1
+        {"three_audio.mp4", AudioTrackCheck::Result::Choice, {2, 3, 4}}, // the video is track 1
+        {"eng_fre_audio.mp4", AudioTrackCheck::Result::Choice, {1, 2}},
         {"video_only.mp4", AudioTrackCheck::Result::NoAudio, {}},
     };
     for (const auto& c : cases) {
@@ -116,13 +117,13 @@ TEST(InputRules, TrackWithoutIdIsLeftOutOfSeveral) {
     std::optional<MediaReport> report = inspect(media("three_audio.mp4"));
     ASSERT_TRUE(report);
     for (MediaTrack& track : report->tracks)
-        if (track.type == QLatin1String("Audio") && track.value(media_field::kId) == QStringLiteral("2"))
+        if (track.type == QLatin1String("Audio") && track.value(media_field::kId) == QStringLiteral("3"))
             track.values.remove(media_field::kId);
     const AudioTrackCheck check = checkAudioTracks(*report);
     EXPECT_EQ(check.tracksWithoutId, 1);
     ASSERT_EQ(check.choices.size(), 2u);
-    EXPECT_EQ(check.choices[0].id, 1);
-    EXPECT_EQ(check.choices[1].id, 3);
+    EXPECT_EQ(check.choices[0].id, 2);
+    EXPECT_EQ(check.choices[1].id, 4);
     EXPECT_TRUE(check.choices[1].label.startsWith(QStringLiteral("Track #3:   ")));
 }
 

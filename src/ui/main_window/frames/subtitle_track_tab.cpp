@@ -1,5 +1,6 @@
 #include "ui/main_window/frames/subtitle_track_tab.h"
 
+#include "language/language_table.h"
 #include "mux/input_kinds.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/frame_widgets.h"
@@ -46,7 +47,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
     fw::place(grid, title_, 2, 1, 1, 3, {10, 0, 10, 15});
 
     title_->setAcceptDrops(false);
-    row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });
+    row_->routeDrops(page, [this](const QStringList& paths) { takePath(paths.front()); });
 
     connect(row_->button(), &QPushButton::clicked, this, &SubtitleTrackTab::chooseSubtitleFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &SubtitleTrackTab::deleteClicked);
@@ -92,10 +93,6 @@ void SubtitleTrackTab::chooseSubtitleFile() {
         handleSubtitlePath(path);
 }
 
-void SubtitleTrackTab::takeDrop(const QString& dropText) {
-    handleSubtitlePath(droppedPath(dropText));
-}
-
 void SubtitleTrackTab::takePath(const QString& path) {
     handleSubtitlePath(path);
 }
@@ -122,6 +119,18 @@ void SubtitleTrackTab::clearSubtitle() {
         return; // nothing to remove: the language stays as chosen
     track().input.reset();
     language_->setCurrentIndex(0);
+}
+
+void SubtitleTrackTab::showTrack(const SubtitleTrackSetup& shown) {
+    if (shown.input)
+        row_->showPath(*shown.input);
+    else
+        row_->clearPath();
+    language_->setCurrentIndex(LanguageTable::positionOf(shown.languageCode).value_or(0));
+    title_->setEnabled(true);
+    title_->setText(shown.title.value_or(QString()));
+    title_->setEnabled(shown.input.has_value());
+    track() = shown;
 }
 
 void SubtitleTrackTab::clearForReset() {

@@ -31,11 +31,12 @@ class SubtitleTrackTab : public QObject {
     bool hasInput() const;
 
     void chooseSubtitleFile(); // "Open File"
-    void takeDrop(const QString& dropText);
     void takePath(const QString& path);
     // Empties the tab; the language stays when it held no file.
     void clearSubtitle();
     void clearForReset();
+    // Shows the track's values in the controls and makes them the tab's track.
+    void showTrack(const SubtitleTrackSetup& shown);
 
   signals:
     void deleteClicked(); // "X": the frame clears the first tab and removes a later one

@@ -59,15 +59,15 @@ TEST_F(VideoFrameTest, DialogPathFillsTheFrameAndUnlocksTheWindow) {
               "Supported Formats (*.avi *.mp4 *.m1v *.m2v *.m4v *.264 *.h264 *.hevc *.h265)");
 }
 
-TEST_F(VideoFrameTest, DroppedPathsLoseTheirBracesAndShowUnnormalised) {
+TEST_F(VideoFrameTest, DroppedPathsShowUnnormalised) {
     QDir(dir.path()).mkdir("My Videos");
     const QString path = copyOfMedia("video_only.mp4", "My Videos/a b.mp4");
     // A file drop through the window, on the enabled button and on the disabled field,
-    // and the braced text a drop delivers.
+    // and a path dropped as text.
     const std::function<bool()> drops[] = {
         [&] { return dropFiles(control("input_button"), {path}); },
         [&] { return dropFiles(control("input_entry"), {path}); },
-        [&] { return dropText(control("input_entry"), "{" + path + "}"); },
+        [&] { return dropText(control("input_entry"), path); },
     };
     for (const auto& drop : drops) {
         panel->clearInputs();
