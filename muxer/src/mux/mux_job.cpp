@@ -287,7 +287,20 @@ bool openSources(Inputs& inputs, ProgressMeter& meter, OpenedSources& opened, st
         }
         if (attached)
             continue;
-        input->source = makeTrackSource(input->argument, input->settings, error);
+        AVRational videoRate{0, 1};
+        for (auto& earlier : inputs) {
+            if (earlier.get() == input.get() || videoRate.num > 0)
+                break;
+            if (!earlier->source)
+                continue;
+            for (const Lane& lane : earlier->source->lanes()) {
+                if (lane.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && lane.frameRate.num > 0) {
+                    videoRate = lane.frameRate;
+                    break;
+                }
+            }
+        }
+        input->source = makeTrackSource(input->argument, input->settings, error, videoRate);
         if (!input->source || !input->source->open(meter, error))
             return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Inputs FFmpeg demuxes with their own timing: MP4/M4A/MOV, AVI, Ogg/Opus, raw audio
-// (AAC, AC-3, MP2, MP3), Matroska.
+// (AAC, AC-3, E-AC-3, MP2, MP3, FLAC), Matroska/WebM, MPEG-TS/M2TS.
 
+#include <deque>
 #include <memory>
 
 #include "sources/decode_order_video.h"
@@ -24,6 +25,15 @@ class ContainerSource : public TrackSource {
   private:
     bool selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
                        std::string& error);
+    // Why a stream cannot go into the MP4 file; empty when it can.
+    std::string refusal(int index) const;
+    // Import stage of text subtitle lanes from firstLane on: their cues become tx3g
+    // samples, read ahead (see textLanes_).
+    bool readTextLanes(size_t firstLane, ProgressMeter& meter, std::string& error);
+    // The next packet of the demuxer with a decode time (see leading_).
+    int nextWithDecodeTime(AVPacket* pkt, size_t& lane);
+    // nextWithDecodeTime() with times made to rise and the delays applied.
+    int readTimedPacket(AVPacket* pkt, size_t& lane);
 
     AddArgument argument_;
     TrackSettings settings_;
@@ -45,6 +55,30 @@ class ContainerSource : public TrackSource {
     std::vector<int64_t> encoderDelayTicks_; // MP3 encoder delay, in the lane's time base
     std::vector<int64_t> delayTicks_;
     int selections_ = 1;
+    // The container's start time, taken off every lane: a transport stream's clock
+    // starts anywhere, the programme at 0.
+    std::vector<int64_t> startTicks_;
+
+    // Text subtitle lanes (SRT, ASS/SSA, WebVTT in Matroska and the like) are read at
+    // import and merged by time into the demuxed packets; their streams are not demuxed
+    // again.
+    std::vector<int> textStreamOfLane_;                                              // -1 for other lanes
+    std::vector<std::vector<std::pair<int64_t, std::vector<uint8_t>>>> textSamples_; // start ms, tx3g sample
+    std::vector<std::vector<int64_t>> textDurations_;
+    std::vector<size_t> textNext_;
+    AVPacket* held_ = nullptr; // the next demuxed packet while text samples go first
+    size_t heldLane_ = 0;
+    bool heldValid_ = false;
+    bool demuxEnded_ = false;
+    int pendingIgnoredTags_ = 0; // ASS override tags left out, said after the stage
+
+    // Matroska keeps presentation times only; FFmpeg works decode times out from them
+    // but leaves the first frames of a stream with B-frames without one. Those frames
+    // wait here until the first frame with a decode time, then get times counted back
+    // from it, one frame apart.
+    std::vector<std::deque<AVPacket*>> leading_;
+    std::vector<bool> leadingDone_;
+    std::deque<std::pair<size_t, AVPacket*>> ready_;
 };
 
 } // namespace mp4mux

@@ -26,14 +26,15 @@ std::string lowerExtension(const std::string& path) {
 }
 
 bool isChapterFile(const std::string& path) {
-    return lowerExtension(path) == ".txt";
+    const std::string ext = lowerExtension(path);
+    return ext == ".txt" || ext == ".xml";
 }
 
 std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
-                                             std::string& error) {
+                                             std::string& error, AVRational videoRate) {
     const std::string ext = lowerExtension(argument.path);
-    if (ext == ".srt" || ext == ".ttxt")
-        return makeTimedTextSource(argument, settings);
+    if (isTimedTextFile(argument.path))
+        return makeTimedTextSource(argument, settings, videoRate);
     if (ext == ".idx")
         return makeVobSubSource(argument, settings);
     const InputKindResult kind = detectInputKind(argument.path);
@@ -78,6 +79,11 @@ std::string importTitle(AVCodecID codec) {
     case AV_CODEC_ID_FLAC:
         return "Importing FLAC";
     case AV_CODEC_ID_MOV_TEXT:
+    case AV_CODEC_ID_SUBRIP:
+    case AV_CODEC_ID_TEXT:
+    case AV_CODEC_ID_ASS:
+    case AV_CODEC_ID_SSA:
+    case AV_CODEC_ID_WEBVTT:
         return "Importing TTXT";
     case AV_CODEC_ID_DVD_SUBTITLE:
         return "Importing VobSub";

@@ -58,8 +58,10 @@ class TrackSource {
 
 // The kind of source an input needs: text tracks by extension, the rest by content
 // (see input_kind.h). nullptr with error set for an input the muxer cannot take.
+// videoRate is the rate of the video added before, for subtitles counted in frames.
 std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
-                                             std::string& error);
+                                             std::string& error, AVRational videoRate = AVRational{0, 1});
+// OGG chapter text (.txt) and Matroska XML chapters (.xml).
 bool isChapterFile(const std::string& path);
 
 // MP4Box's stage title for a codec, e.g. "Importing AVC-H264".
