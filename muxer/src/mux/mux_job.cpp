@@ -25,6 +25,7 @@ extern "C" {
 #include "output/progress_meter.h"
 #include "sources/track_source.h"
 #include "text/chapter_layout.h"
+#include "text/matroska_chapters.h"
 #include "text/text_file.h"
 #include "text/text_tracks.h"
 
@@ -74,7 +75,9 @@ bool readChapterFile(const std::string& path, std::vector<ChapterEntry>& out, st
     std::ostringstream text;
     text << in.rdbuf();
     std::string reason;
-    if (!parseOggChapters(text.str(), out, reason)) {
+    const bool xml = lowerExtension(path) == ".xml";
+    if (!(xml ? parseMatroskaXmlChapters(text.str(), out, reason)
+              : parseOggChapters(text.str(), out, reason))) {
         error = "bad chapter file \"" + path + "\": " + reason;
         return false;
     }
