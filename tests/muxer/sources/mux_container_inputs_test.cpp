@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
 #include "muxer/support/mux_test_support.h"
 
 using namespace muxtest;
@@ -48,7 +50,25 @@ QStringList frameHashes(const QString& file, const QString& stream, bool decode)
 
 double duration(const QString& file, const QString& stream) {
     return probe({"-select_streams", stream, "-show_entries", "stream=duration", "-of", "csv=p=0", file})
+        .section('\n', 0, 0)
+        .section(',', 0, 0)
         .toDouble();
+}
+
+// From the first shown packet to the end of the last, as the packets say (a transport
+// stream states no duration of its own worth trusting).
+double packetSpan(const QString& file, const QString& stream) {
+    double first = 1e9, end = -1e9;
+    for (const QString& line : probe({"-select_streams", stream, "-show_entries",
+                                      "packet=pts_time,duration_time", "-of", "csv=p=0", file})
+                                   .split('\n')) {
+        if (line.section(',', 0, 0).trimmed().isEmpty())
+            continue; // side data
+        const double pts = line.section(',', 0, 0).toDouble();
+        first = std::min(first, pts);
+        end = std::max(end, pts + line.section(',', 1, 1).toDouble());
+    }
+    return end - first;
 }
 
 QString streamField(const QString& file, const QString& stream, const QString& entry) {
@@ -130,7 +150,7 @@ TEST(MuxContainerInputs, TracksTakenByTheIdMediaInfoShows) {
         }
         EXPECT_EQ(frameHashes(out, "0", c.video), frameHashes(in, c.sourceStream, c.video));
         // Within one frame (video) or one audio frame of the source.
-        const double in_duration = duration(in, c.sourceStream);
+        const double in_duration = packetSpan(in, c.sourceStream);
         if (in_duration > 0) {
             EXPECT_NEAR(duration(out, "0"), in_duration, c.video ? 0.042 : 0.033);
         }
