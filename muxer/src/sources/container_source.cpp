@@ -9,8 +9,6 @@
 #include "sources/decode_order_video.h"
 #include "sources/matroska_tracks.h"
 #include "sources/ogg_serials.h"
-#include "text/subtitle_formats.h"
-#include "text/subtitle_source.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -113,8 +111,8 @@ void setExtradata(AVCodecParameters* par, const std::vector<uint8_t>& data) {
 } // namespace
 
 ContainerSource::ContainerSource(const AddArgument& argument, const TrackSettings& settings,
-                                 std::string kindName)
-    : argument_(argument), settings_(settings), kindName_(std::move(kindName)) {}
+                                 std::string kindName, std::shared_ptr<const TextTrackConverter> text)
+    : argument_(argument), settings_(settings), kindName_(std::move(kindName)), text_(std::move(text)) {}
 
 ContainerSource::~ContainerSource() {
     avformat_close_input(&ctx_);
@@ -137,7 +135,7 @@ std::string ContainerSource::refusal(int index) const {
     // which become MP4 timed text, are taken.
     if (const char* image = imageSubtitleName(id); image && !(mp4 && id == AV_CODEC_ID_DVD_SUBTITLE))
         return track + " (" + image + "): image subtitles cannot be stored in this MP4 as text";
-    if (isTextSubtitle(id) || id == AV_CODEC_ID_MOV_TEXT)
+    if (id == AV_CODEC_ID_MOV_TEXT || (isTextSubtitle(id) && text_))
         return {};
     const char* kind = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO   ? "video"
                        : st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? "audio"
@@ -250,7 +248,6 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         const bool text = isTextSubtitle(in->codecpar->codec_id);
         textStreamOfLane_.push_back(text ? index : -1);
         textSamples_.emplace_back();
-        textDurations_.emplace_back();
         textNext_.push_back(0);
         if (text) {
             // Becomes MP4 timed text; the track's own codec data stays with the stream.
@@ -258,7 +255,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
             lane.codecpar = avcodec_parameters_alloc();
             lane.codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
             lane.codecpar->codec_id = AV_CODEC_ID_MOV_TEXT;
-            setExtradata(lane.codecpar, tx3gSampleDescription());
+            setExtradata(lane.codecpar, text_->sampleDescription());
             lane.timeBase = AVRational{1, 1000};
             lane.frameRate = AVRational{0, 1};
             lane.sideData.clear();
@@ -300,7 +297,8 @@ int ContainerSource::attach(const AddArgument& argument, const TrackSettings& se
     if (!scanDecodeOrder(before, meter, error) || !readTextLanes(before, meter, error))
         return -1;
     meter.end();
-    reportIgnoredTags(argument.path, pendingIgnoredTags_);
+    if (text_)
+        text_->reportIgnoredTags(argument.path, pendingIgnoredTags_);
     pendingIgnoredTags_ = 0;
     return selections_++;
 }
@@ -326,7 +324,8 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
     if (!scanDecodeOrder(0, meter, error) || !readTextLanes(0, meter, error))
         return false;
     meter.end();
-    reportIgnoredTags(argument_.path, pendingIgnoredTags_);
+    if (text_)
+        text_->reportIgnoredTags(argument_.path, pendingIgnoredTags_);
     pendingIgnoredTags_ = 0;
     return true;
 }
@@ -353,16 +352,15 @@ bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std:
     }
     for (unsigned i = 0; i < textCtx->nb_streams; ++i)
         textCtx->streams[i]->discard = laneOfStream[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
-    std::vector<std::vector<TextCue>> cues(lanes_.size());
-    std::vector<std::map<std::string, AssStyle>> assStyles(lanes_.size());
+    std::vector<std::vector<TextEvent>> events(lanes_.size());
+    std::vector<std::string> headers(lanes_.size());
     for (unsigned i = 0; i < textCtx->nb_streams; ++i) {
         const AVCodecParameters* par = textCtx->streams[i]->codecpar;
         if (laneOfStream[i] >= 0 && par->extradata && par->extradata_size > 0)
-            assStyles[size_t(laneOfStream[i])] = parseAssStyles(
-                std::string(reinterpret_cast<const char*>(par->extradata), size_t(par->extradata_size)));
+            headers[size_t(laneOfStream[i])] =
+                std::string(reinterpret_cast<const char*>(par->extradata), size_t(par->extradata_size));
     }
     const int64_t total = avio_size(textCtx->pb);
-    int ignoredTags = 0;
     int count = 0;
     AVPacket* pkt = av_packet_alloc();
     while ((ret = av_read_frame(textCtx, pkt)) >= 0) {
@@ -371,56 +369,39 @@ bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std:
         const int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
         if (lane >= 0 && pts != AV_NOPTS_VALUE) {
             const AVRational tb = textCtx->streams[pkt->stream_index]->time_base;
-            const AVCodecID id = textCtx->streams[pkt->stream_index]->codecpar->codec_id;
-            TextCue cue;
-            cue.startMs =
+            TextEvent event;
+            event.startMs =
                 std::max<int64_t>(av_rescale_q(pts, tb, AVRational{1, 1000}) - startTicks_[size_t(lane)], 0);
-            cue.endMs =
-                pkt->duration > 0 ? cue.startMs + av_rescale_q(pkt->duration, tb, AVRational{1, 1000}) : -1;
-            std::string marked(reinterpret_cast<const char*>(pkt->data), size_t(pkt->size));
-            while (!marked.empty() &&
-                   (marked.back() == '\0' || marked.back() == '\n' || marked.back() == '\r'))
-                marked.pop_back();
-            if (id == AV_CODEC_ID_ASS || id == AV_CODEC_ID_SSA)
-                parseAssPacket(marked, assStyles[size_t(lane)], cue.text, cue.styles, ignoredTags);
-            else if (id == AV_CODEC_ID_WEBVTT)
-                parseWebVttMarkup(marked, cue.text, cue.styles);
-            else
-                parseSrtMarkup(marked, cue.text, cue.styles);
-            cues[size_t(lane)].push_back(std::move(cue));
+            if (pkt->duration > 0)
+                event.endMs = event.startMs + av_rescale_q(pkt->duration, tb, AVRational{1, 1000});
+            event.payload.assign(reinterpret_cast<const char*>(pkt->data), size_t(pkt->size));
+            events[size_t(lane)].push_back(std::move(event));
         }
         av_packet_unref(pkt);
         if (++count % 256 == 0 && total > 0)
             meter.update(double(avio_tell(textCtx->pb)), double(total));
     }
+    std::vector<AVCodecID> codecs;
+    for (unsigned i = 0; i < textCtx->nb_streams; ++i)
+        codecs.push_back(textCtx->streams[i]->codecpar->codec_id);
     av_packet_free(&pkt);
     avformat_close_input(&textCtx);
     if (ret != AVERROR_EOF) {
         error = "cannot read \"" + argument_.path + "\": " + avErrorText(ret);
         return false;
     }
+    int ignoredTags = 0;
     for (size_t lane = firstLane; lane < lanes_.size(); ++lane) {
-        if (textStreamOfLane_[lane] < 0)
+        const int stream = textStreamOfLane_[lane];
+        if (stream < 0)
             continue;
-        std::vector<TextCue>& list = cues[lane];
-        std::stable_sort(list.begin(), list.end(),
-                         [](const TextCue& a, const TextCue& b) { return a.startMs < b.startMs; });
-        // A cue without a duration lasts until the next one, the last a few seconds.
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i].endMs < 0)
-                list[i].endMs = i + 1 < list.size() && list[i + 1].startMs > list[i].startMs
-                                    ? list[i + 1].startMs
-                                    : list[i].startMs + 4000;
-        }
-        for (const TimedSample& sample : cuesToSamples(std::move(list))) {
-            std::vector<uint8_t> body = tx3gSample(sample.text, sample.styles);
-            lanes_[lane].estimatedBytes += int64_t(body.size());
-            textSamples_[lane].emplace_back(sample.startMs, std::move(body));
-            textDurations_[lane].push_back(sample.durationMs);
-        }
+        textSamples_[lane] =
+            text_->convert(codecs[size_t(stream)], headers[lane], std::move(events[lane]), ignoredTags);
+        for (const TextSample& sample : textSamples_[lane])
+            lanes_[lane].estimatedBytes += int64_t(sample.body.size());
         if (!textSamples_[lane].empty())
             lanes_[lane].durationMs =
-                textSamples_[lane].back().first + textDurations_[lane].back() + delayTicks_[lane];
+                textSamples_[lane].back().startMs + textSamples_[lane].back().durationMs + delayTicks_[lane];
     }
     pendingIgnoredTags_ += ignoredTags;
     return true;
@@ -672,22 +653,22 @@ int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
         if (textNext_[l] >= textSamples_[l].size())
             continue;
         if (text == lanes_.size() ||
-            textSamples_[l][textNext_[l]].first < textSamples_[text][textNext_[text]].first)
+            textSamples_[l][textNext_[l]].startMs < textSamples_[text][textNext_[text]].startMs)
             text = l;
     }
     if (text < lanes_.size()) {
-        const int64_t start = textSamples_[text][textNext_[text]].first + delayTicks_[text];
+        const int64_t start = textSamples_[text][textNext_[text]].startMs + delayTicks_[text];
         if (!heldValid_ ||
             av_compare_ts(start, AVRational{1, 1000}, held_->dts, lanes_[heldLane_].timeBase) <= 0) {
             const size_t index = textNext_[text]++;
-            std::vector<uint8_t>& body = textSamples_[text][index].second;
+            std::vector<uint8_t>& body = textSamples_[text][index].body;
             const int ret = av_new_packet(pkt, int(body.size()));
             if (ret < 0)
                 return ret;
             std::copy(body.begin(), body.end(), pkt->data);
             std::vector<uint8_t>().swap(body);
             pkt->pts = pkt->dts = start;
-            pkt->duration = textDurations_[text][index];
+            pkt->duration = textSamples_[text][index].durationMs;
             pkt->flags |= AV_PKT_FLAG_KEY;
             lane = text;
             return 0;

@@ -5,16 +5,49 @@
 
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sources/decode_order_video.h"
 #include "sources/track_source.h"
 
 namespace mp4mux {
 
+// One event of a text subtitle track inside a container (SRT, ASS/SSA, WebVTT), as stored.
+struct TextEvent {
+    int64_t startMs = 0;
+    int64_t endMs = -1; // -1: until the next event
+    std::string payload;
+};
+
+struct TextSample {
+    int64_t startMs = 0;
+    int64_t durationMs = 0;
+    std::vector<uint8_t> body; // one MP4 timed text sample
+};
+
+// Turns such a track into MP4 timed text. The text readers sit above the sources, so
+// whoever makes the source hands their conversion in.
+class TextTrackConverter {
+  public:
+    virtual ~TextTrackConverter() = default;
+    // The sample description of the MP4 text track.
+    virtual std::vector<uint8_t> sampleDescription() const = 0;
+    // The events of one track to back-to-back samples from 0; codecHeader is the
+    // track's codec data (an ASS track's script header). Tags the text track cannot
+    // show are counted in ignoredTags.
+    virtual std::vector<TextSample> convert(AVCodecID codec, const std::string& codecHeader,
+                                            std::vector<TextEvent> events, int& ignoredTags) const = 0;
+    // Says once how many tags an input's text tracks left out.
+    virtual void reportIgnoredTags(const std::string& path, int count) const = 0;
+};
+
 class ContainerSource : public TrackSource {
   public:
-    // kindName names the input in messages ("an MP4 file").
-    ContainerSource(const AddArgument& argument, const TrackSettings& settings, std::string kindName);
+    // kindName names the input in messages ("an MP4 file"); text converts the text
+    // subtitle tracks (without it they are refused).
+    ContainerSource(const AddArgument& argument, const TrackSettings& settings, std::string kindName,
+                    std::shared_ptr<const TextTrackConverter> text = nullptr);
     ~ContainerSource() override;
 
     bool open(ProgressMeter& meter, std::string& error) override;
@@ -38,6 +71,7 @@ class ContainerSource : public TrackSource {
     AddArgument argument_;
     TrackSettings settings_;
     std::string kindName_;
+    std::shared_ptr<const TextTrackConverter> text_;
     AVFormatContext* ctx_ = nullptr;
     std::vector<int64_t> trackIds_; // what "#N" names, per stream
     std::vector<int> laneOfStream_; // -1 for streams not taken
@@ -62,9 +96,8 @@ class ContainerSource : public TrackSource {
     // Text subtitle lanes (SRT, ASS/SSA, WebVTT in Matroska and the like) are read at
     // import and merged by time into the demuxed packets; their streams are not demuxed
     // again.
-    std::vector<int> textStreamOfLane_;                                              // -1 for other lanes
-    std::vector<std::vector<std::pair<int64_t, std::vector<uint8_t>>>> textSamples_; // start ms, tx3g sample
-    std::vector<std::vector<int64_t>> textDurations_;
+    std::vector<int> textStreamOfLane_; // -1 for other lanes
+    std::vector<std::vector<TextSample>> textSamples_;
     std::vector<size_t> textNext_;
     AVPacket* held_ = nullptr; // the next demuxed packet while text samples go first
     size_t heldLane_ = 0;

@@ -2,11 +2,6 @@
 
 #include <cctype>
 
-#include "sources/container_source.h"
-#include "sources/input_kind.h"
-#include "sources/raw_video_source.h"
-#include "text/subtitle_source.h"
-
 namespace mp4mux {
 
 TrackSource::~TrackSource() {
@@ -28,26 +23,6 @@ std::string lowerExtension(const std::string& path) {
 bool isChapterFile(const std::string& path) {
     const std::string ext = lowerExtension(path);
     return ext == ".txt" || ext == ".xml";
-}
-
-std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
-                                             std::string& error, AVRational videoRate) {
-    const std::string ext = lowerExtension(argument.path);
-    if (isTimedTextFile(argument.path))
-        return makeTimedTextSource(argument, settings, videoRate);
-    if (ext == ".idx")
-        return makeVobSubSource(argument, settings);
-    const InputKindResult kind = detectInputKind(argument.path);
-    switch (kind.kind) {
-    case InputKind::RawVideo:
-        return std::make_unique<RawVideoSource>(argument, settings, kind.rawFormat, kind.name);
-    case InputKind::Unsupported:
-        error = "\"" + argument.path + "\" is " + kind.name + ": " + kind.reason;
-        return nullptr;
-    case InputKind::Container:
-        break;
-    }
-    return std::make_unique<ContainerSource>(argument, settings, kind.name);
 }
 
 std::string importTitle(AVCodecID codec) {

@@ -15,7 +15,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "cli/track_settings.h"
+#include "common/track_settings.h"
 #include "output/progress_meter.h"
 
 namespace mp4mux {
@@ -56,11 +56,6 @@ class TrackSource {
     std::vector<Lane> lanes_;
 };
 
-// The kind of source an input needs: text tracks by extension, the rest by content
-// (see input_kind.h). nullptr with error set for an input the muxer cannot take.
-// videoRate is the rate of the video added before, for subtitles counted in frames.
-std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
-                                             std::string& error, AVRational videoRate = AVRational{0, 1});
 // OGG chapter text (.txt) and Matroska XML chapters (.xml).
 bool isChapterFile(const std::string& path);
 

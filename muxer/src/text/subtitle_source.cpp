@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-#include "cli/track_settings.h"
+#include "common/track_settings.h"
 #include "text/subtitle_formats.h"
 
 #include "text/text_tracks.h"
@@ -307,6 +308,57 @@ std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument, co
                           : ext == ".sub"                  ? TextForm::MicroDvd
                                                            : TextForm::Srt;
     return std::make_unique<TimedTextSource>(argument, settings, form, videoRate);
+}
+
+namespace {
+
+class Tx3gConverter : public TextTrackConverter {
+  public:
+    std::vector<uint8_t> sampleDescription() const override { return tx3gSampleDescription(); }
+
+    std::vector<TextSample> convert(AVCodecID codec, const std::string& codecHeader,
+                                    std::vector<TextEvent> events, int& ignoredTags) const override {
+        const std::map<std::string, AssStyle> styles = codec == AV_CODEC_ID_ASS || codec == AV_CODEC_ID_SSA
+                                                           ? parseAssStyles(codecHeader)
+                                                           : std::map<std::string, AssStyle>{};
+        std::stable_sort(events.begin(), events.end(),
+                         [](const TextEvent& a, const TextEvent& b) { return a.startMs < b.startMs; });
+        std::vector<TextCue> cues;
+        for (size_t i = 0; i < events.size(); ++i) {
+            TextCue cue;
+            cue.startMs = events[i].startMs;
+            // An event without a duration lasts until the next one, the last a few seconds.
+            cue.endMs = events[i].endMs >= 0 ? events[i].endMs
+                        : i + 1 < events.size() && events[i + 1].startMs > events[i].startMs
+                            ? events[i + 1].startMs
+                            : cue.startMs + 4000;
+            std::string marked = events[i].payload;
+            while (!marked.empty() &&
+                   (marked.back() == '\0' || marked.back() == '\n' || marked.back() == '\r'))
+                marked.pop_back();
+            if (codec == AV_CODEC_ID_ASS || codec == AV_CODEC_ID_SSA)
+                parseAssPacket(marked, styles, cue.text, cue.styles, ignoredTags);
+            else if (codec == AV_CODEC_ID_WEBVTT)
+                parseWebVttMarkup(marked, cue.text, cue.styles);
+            else
+                parseSrtMarkup(marked, cue.text, cue.styles);
+            cues.push_back(std::move(cue));
+        }
+        std::vector<TextSample> samples;
+        for (const TimedSample& s : cuesToSamples(std::move(cues)))
+            samples.push_back(TextSample{s.startMs, s.durationMs, tx3gSample(s.text, s.styles)});
+        return samples;
+    }
+
+    void reportIgnoredTags(const std::string& path, int count) const override {
+        mp4mux::reportIgnoredTags(path, count);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<const TextTrackConverter> containerTextConverter() {
+    return std::make_shared<Tx3gConverter>();
 }
 
 void reportIgnoredTags(const std::string& path, int count) {

@@ -3,6 +3,7 @@
 // Subtitle inputs read by the text readers: SRT, TTXT, ASS/SSA, WebVTT and MicroDVD
 // become a tx3g (mov_text) track, VobSub a DVD subtitle track.
 
+#include "sources/container_source.h"
 #include "sources/track_source.h"
 #include "text/text_tracks.h"
 
@@ -29,6 +30,8 @@ std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument, co
                                                  AVRational videoRate = AVRational{0, 1});
 // Says once, on stderr, how many ASS override tags a track left out.
 void reportIgnoredTags(const std::string& path, int count);
+// The conversion of SRT, ASS/SSA and WebVTT tracks inside containers to tx3g.
+std::shared_ptr<const TextTrackConverter> containerTextConverter();
 std::unique_ptr<TrackSource> makeVobSubSource(const AddArgument& argument, const TrackSettings& settings);
 
 } // namespace mp4mux

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/text_file.h"
 #include "text/style_runs.h"
 #include "text/subtitle_formats.h"
 #include "text/text_clock.h"
 #include "text/text_encoding.h"
-#include "text/text_file.h"
 
 namespace mp4mux {
 namespace {
