@@ -37,8 +37,20 @@ TEST(InputRules, ExtensionsDecideTheFrame) {
         {"/v/a.opus", {InputKind::Audio}},
         {"/v/a.idx", {InputKind::Subtitle}},
         {"/v/a.txt", {InputKind::Chapter}},
-        {"/v/a.MP4", {}}, // compared letter for letter
-        {"/v/a.ass", {}},
+        {"/v/a.MP4", {InputKind::Video, InputKind::Audio}}, // either case
+        {"/v/S.SRT", {InputKind::Subtitle}},
+        {"/v/a.ass", {InputKind::Subtitle}},
+        {"/v/a.vtt", {InputKind::Subtitle}},
+        {"/v/a.sub", {InputKind::Subtitle}},
+        {"/v/Film.MKV", {InputKind::Video, InputKind::Audio, InputKind::Subtitle}},
+        {"/v/a.webm", {InputKind::Video, InputKind::Audio, InputKind::Subtitle}},
+        {"/v/a.m2ts", {InputKind::Video, InputKind::Audio, InputKind::Subtitle}},
+        {"/v/a.flac", {InputKind::Audio}},
+        {"/v/a.EC3", {InputKind::Audio}},
+        {"/v/a.mka", {InputKind::Audio}},
+        {"/v/chapters.XML", {InputKind::Chapter}},
+        {"/v/a.wma", {}}, // the muxer says why it cannot take it
+        {"/v/a.wav", {}},
         {"/v/mp4", {}},
     };
     for (const auto& c : cases) {
@@ -57,7 +69,7 @@ TEST(InputRules, DropPlanTakesTheVideoFirstAndSortsTheRest) {
     ASSERT_TRUE(QFile::copy(media("video_only.mp4"), video));
     ASSERT_TRUE(QFile::copy(media("three_audio.mp4"), audioMp4));
     const QString m4a = dir.filePath("a b}.m4a"), srt = dir.filePath("s.srt"), txt = dir.filePath("c.txt"),
-                  ass = dir.filePath("s.ass");
+                  wma = dir.filePath("s.wma");
 
     int inspected = 0;
     const auto counting = [&](const QString& path) {
@@ -65,12 +77,12 @@ TEST(InputRules, DropPlanTakesTheVideoFirstAndSortsTheRest) {
         return inspect(path);
     };
     // The audio-only MP4 comes first but has no video track: it is audio.
-    DropPlan plan = planDrop({audioMp4, txt, m4a, video, srt, ass}, counting);
+    DropPlan plan = planDrop({audioMp4, txt, m4a, video, srt, wma}, counting);
     EXPECT_EQ(plan.video, video);
     EXPECT_EQ(plan.audio, QStringList({audioMp4, m4a}));
     EXPECT_EQ(plan.subtitles, QStringList{srt});
     EXPECT_EQ(plan.chapters, QStringList{txt});
-    EXPECT_EQ(plan.refused, QStringList{ass});
+    EXPECT_EQ(plan.refused, QStringList{wma});
     EXPECT_EQ(inspected, 2); // only the files both frames take are read
 
     // A second video is audio's to refuse or take; an unreadable ".mp4" counts as video.

@@ -87,11 +87,16 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls) {
     } cases[] = {
         {"start_button", "Select to begin muxing"},
         {"show_command", "Select to show complete command line"},
-        {"input_button",
-         "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"},
-        {"audio_input_button", "Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)"},
-        {"subtitle_input_button", "Subtitle inputs supported (.srt, .idx, .ttxt)"},
-        {"chapter_input_button", "Chapter input supported OGG (.txt)"},
+        {"input_button", "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, .h265, "
+                         ".mkv, .webm, .mov, .ts, "
+                         ".m2ts, or .mts)"},
+        {"audio_input_button", "Audio inputs supported (.ac3, .eac3/.ec3, .aac, .mp4, .m4a, .mp2, .mp3, "
+                               ".opus, .ogg, .flac, .mka, or the "
+                               "audio of .mkv, .webm, .mov, .ts, .m2ts, .mts)"},
+        {"subtitle_input_button", "Subtitle inputs supported (.srt, .idx, .ttxt, .ass, .ssa, .vtt, MicroDVD "
+                                  ".sub, or the text subtitles of "
+                                  ".mkv, .webm, .mov, .ts, .m2ts, .mts)"},
+        {"chapter_input_button", "Chapter input supported OGG (.txt) or Matroska XML (.xml)"},
         {"output_button", "Select File Save Location (*.mp4)"},
         {"delete_input_button", "Remove input and settings"},
         {"delete_output_button", "Remove input and settings"},
