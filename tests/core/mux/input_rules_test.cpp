@@ -4,6 +4,7 @@
 #include "mux/audio_track_choice.h"
 #include "mux/input_kinds.h"
 #include "mux/mux_command.h"
+#include "mux/subtitle_track_choice.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -215,5 +216,42 @@ TEST(InputRules, TitlesAreRefusedOrReadBackExactly) {
             ++titled;
         }
         EXPECT_EQ(titled, 3);
+    }
+}
+
+TEST(InputRules, ContainerFilesOfferTheirAudioAndTextTracksById) {
+    // IDs as MediaInfo shows them and the muxer takes them: Matroska track numbers,
+    // transport stream PIDs.
+    const struct {
+        QString file;
+        std::vector<int> audioIds;
+        std::vector<int> textIds;
+        QStringList imageFormats;
+    } cases[] = {
+        {"full.mkv", {2, 3}, {4, 5}, {}}, {"h264_eac3.ts", {257}, {}, {}}, {"h264_eac3.m2ts", {4352}, {}, {}},
+        {"vp9_opus.webm", {2}, {}, {}},   {"pgs.mkv", {}, {}, {"PGS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const std::optional<MediaReport> report = inspect(media(c.file));
+        ASSERT_TRUE(report);
+        std::vector<int> audio;
+        for (const TrackChoice& choice : checkAudioTracks(*report).choices)
+            audio.push_back(choice.id);
+        EXPECT_EQ(audio, c.audioIds);
+        const SubtitleTrackCheck text = checkSubtitleTracks(*report);
+        std::vector<int> textIds;
+        for (const TrackChoice& choice : text.choices)
+            textIds.push_back(choice.id);
+        EXPECT_EQ(textIds, c.textIds);
+        EXPECT_EQ(text.imageFormats, c.imageFormats);
+        const QString refusal = text.refusal(c.file);
+        EXPECT_EQ(refusal.isEmpty(), !c.textIds.empty());
+        if (!c.imageFormats.isEmpty()) {
+            EXPECT_TRUE(refusal.contains(
+                "holds only image subtitles (PGS), which cannot be stored in this MP4 as text"))
+                << refusal.toStdString();
+        }
+        EXPECT_TRUE(isSubtitleContainer("/v/" + c.file.toUpper()));
     }
 }
