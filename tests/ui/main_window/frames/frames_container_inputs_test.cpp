@@ -6,6 +6,10 @@
 #include "mux/mux_command.h"
 #include "ui/common/hover_button.h"
 #include "ui/track_choice/track_choice_window.h"
+#include "util/paths.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 namespace corvane::testing {
 namespace {
@@ -88,6 +92,34 @@ TEST_F(ContainerInputsTest, SubtitleTabOffersTextTracksAndRefusesImageOnes) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+using MkvChaptersTest = FramesTest;
+
+TEST_F(MkvChaptersTest, ChaptersOfAnMkvVideoComeThroughMkvextract) {
+    const QString mkvextract = QStandardPaths::findExecutable("mkvextract");
+    ASSERT_FALSE(mkvextract.isEmpty()) << "mkvextract is not installed";
+    ASSERT_EQ(config.saveMkvextractPath(quotedPath(mkvextract)), SaveResult::Saved);
+    config.saveChapImport("on");
+    const QString video = copyOfMedia("full.mkv", "Film.MKV");
+    openThrough("input_button", video);
+    ASSERT_EQ(tools.calls.size(), 1u);
+    EXPECT_EQ(tools.calls[0].program, mkvextract);
+    EXPECT_EQ(tools.calls[0].arguments.mid(0, 3), QStringList({normalisedPath(video), "chapters", "-s"}));
+    const QString chapters = dir.filePath("Film.txt");
+    EXPECT_EQ(panel->muxSetup().chapterInput, normalisedPath(chapters));
+    QFile file(chapters);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"CHAPTER01=00:00:00.000", "CHAPTER01NAME=Opening", "CHAPTER02=00:00:01.000",
+                           "CHAPTER02NAME=Middle part"}));
+    EXPECT_EQ(text("chapter_input_entry"), "Imported chapters from: \"Film.MKV\"");
 }
 
 } // namespace
