@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <sys/stat.h>
 
 #include "sources/decode_order_video.h"

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 extern "C" {
@@ -18,7 +17,6 @@ namespace mp4mux {
 namespace {
 
 constexpr size_t kHeadBytes = 64 * 1024;
-constexpr char kWebm[] = "webm"; // the EBML header's DocType
 
 bool isH264Extension(const std::string& ext) {
     return ext == ".264" || ext == ".h264" || ext == ".avc" || ext == ".26l" || ext == ".jsv" ||
@@ -145,9 +143,9 @@ InputKindResult detectInputKind(const std::string& path) {
     if (at(head, 0, "fLaC"))
         return container("a FLAC file");
     if (at(head, 0, "\x1a\x45\xdf\xa3")) {
-        const bool webm =
-            std::search(head.begin(), head.begin() + std::min<size_t>(head.size(), 64), std::begin(kWebm),
-                        std::end(kWebm) - 1) != head.begin() + std::min<size_t>(head.size(), 64);
+        // The EBML header, with its DocType, comes first.
+        const std::string ebmlHeader(head.begin(), head.begin() + std::min<size_t>(head.size(), 64));
+        const bool webm = ebmlHeader.find("webm") != std::string::npos;
         return container(webm ? "a WebM file" : "a Matroska file");
     }
     if (at(head, 0, "ID3"))
