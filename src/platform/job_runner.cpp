@@ -29,7 +29,7 @@ JobRunner::~JobRunner() {
     process_->disconnect(this);
     if (process_->state() != QProcess::NotRunning) {
         // QProcess's own end would force the tool at once, before it could clean up.
-        endProcessTreesAndWait({process_->processId()});
+        registry_.processTrees().endAndWait({process_->processId()});
         process_->waitForFinished(kProcessEndGraceMs);
     }
 }
@@ -59,7 +59,7 @@ void JobRunner::stop() {
         return;
     stopping_ = true;
     if (process_ && process_->state() != QProcess::NotRunning)
-        endProcessTree(process_->processId());
+        registry_.processTrees().end(process_->processId());
 }
 
 void JobRunner::readOutput() {

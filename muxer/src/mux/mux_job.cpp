@@ -158,6 +158,26 @@ bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
     return true;
 }
 
+// Which tracks are enabled. The MP4 writer enables the tracks marked default and, of a
+// kind with none marked, its first track; it writes one alternate group per kind while
+// at most one track of that kind is enabled. A kind where some track says ":disable" or
+// ":group=" is marked track by track: every track but the disabled ones. A kind where
+// none does keeps the writer's own choice, its first track.
+void markEnabledTracks(std::vector<OutLane>& lanes) {
+    std::set<AVMediaType> marked;
+    for (const OutLane& l : lanes)
+        if (l.input->settings.disabled || l.input->settings.alternateGroup)
+            marked.insert(l.stream->codecpar->codec_type);
+    for (OutLane& l : lanes) {
+        if (!marked.count(l.stream->codecpar->codec_type))
+            continue;
+        if (l.input->settings.disabled)
+            l.stream->disposition &= ~AV_DISPOSITION_DEFAULT;
+        else
+            l.stream->disposition |= AV_DISPOSITION_DEFAULT;
+    }
+}
+
 // Track IDs: the ones asked for, then the lowest free numbers for the rest.
 bool assignTrackIds(std::vector<OutLane>& lanes, std::string& error) {
     std::set<int> used;
@@ -411,6 +431,7 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     }
     if (!assignTrackIds(lanes, error))
         return false;
+    markEnabledTracks(lanes);
     int64_t longestMs = 0;
     for (const OutLane& l : lanes)
         longestMs = std::max(longestMs, l.source->lanes()[l.lane].durationMs);

@@ -45,6 +45,7 @@ class SubtitleTrackTab : public QObject {
     void deleteClicked(); // "X": the frame clears the first tab and removes a later one
 
   private:
+    void describeTab();
     SubtitleTrackSetup& track();
     void handleSubtitlePath(const QString& path);
     // A container's text tracks: one is taken, several are offered; none refuses the file.
