@@ -12,7 +12,7 @@ namespace corvane {
 // The frames a file can go to.
 enum class InputKind { Video, Audio, Subtitle, Chapter };
 
-// The extensions a frame accepts, compared letter for letter; the one list of them.
+// The extensions a frame accepts, in either case ("Film.MKV"); the one list of them.
 const QStringList& acceptedExtensions(InputKind kind);
 bool acceptsFile(InputKind kind, const QString& path);
 

@@ -77,7 +77,8 @@ bool AudioTrackSetup::operator==(const AudioTrackSetup& other) const {
 }
 
 bool SubtitleTrackSetup::operator==(const SubtitleTrackSetup& other) const {
-    return input == other.input && title == other.title && languageCode == other.languageCode;
+    return input == other.input && trackId == other.trackId && title == other.title &&
+           languageCode == other.languageCode;
 }
 
 void MuxSetup::setDefaultOutput(const QString& videoPath) {

@@ -29,9 +29,12 @@ namespace corvane {
 namespace fw = frame_widgets;
 
 namespace {
-const QString kAudioHint =
-    QStringLiteral("Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)");
-const QString kSubtitleHint = QStringLiteral("Subtitle inputs supported (.srt, .idx, .ttxt)");
+const QString kAudioHint = QStringLiteral(
+    "Audio inputs supported (.ac3, .eac3/.ec3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, .ogg, .flac, "
+    ".mka, or the audio of .mkv, .webm, .mov, .ts, .m2ts, .mts)");
+const QString kSubtitleHint = QStringLiteral(
+    "Subtitle inputs supported (.srt, .idx, .ttxt, .ass, .ssa, .vtt, MicroDVD .sub, or the text "
+    "subtitles of .mkv, .webm, .mov, .ts, .m2ts, .mts)");
 const QString kRemoveHint = QStringLiteral("Remove input and settings");
 
 // The panel and the notebook pages take the window colour; everything else (frames,
@@ -151,12 +154,14 @@ MainPanel::~MainPanel() = default;
 
 void MainPanel::bindHints() {
     hints_ = new StatusHints(status_, this);
-    hints_->add(
-        video_->inputButton(),
-        QStringLiteral("Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"));
+    hints_->add(video_->inputButton(),
+                QStringLiteral(
+                    "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, .h265, .mkv, "
+                    ".webm, .mov, .ts, .m2ts, or .mts)"));
     hints_->add(audio_->inputButton(), kAudioHint);
     hints_->add(subtitle_->inputButton(), kSubtitleHint);
-    hints_->add(chapter_->inputButton(), QStringLiteral("Chapter input supported OGG (.txt)"));
+    hints_->add(chapter_->inputButton(),
+                QStringLiteral("Chapter input supported OGG (.txt) or Matroska XML (.xml)"));
     hints_->add(output_->outputButton(), QStringLiteral("Select File Save Location (*.mp4)"));
     const QString remove = kRemoveHint;
     for (QWidget* x :
