@@ -8,6 +8,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/job/mux_job.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -42,18 +43,36 @@ void JobLauncher::endAllJobs() {
 }
 
 void JobLauncher::checkForExistingOutput() {
+    if (confirmOutput())
+        startJob();
+}
+
+void JobLauncher::addToQueue() {
+    if (confirmOutput())
+        startJob(true);
+}
+
+bool JobLauncher::confirmOutput() {
     const std::optional<QString> output = host_.muxSetup().output;
+    if (output && outputsInUse_ && outputsInUse_().contains(*output)) {
+        services_.dialogs.error(
+            host_.hostWindow(), QStringLiteral("Error!"),
+            QStringLiteral("Another job of this session already writes %1.\n\nChoose another "
+                           "output for this one.")
+                .arg(QDir::toNativeSeparators(*output)));
+        return false;
+    }
     if (output && QFileInfo(*output).isFile()) {
         if (!askToOverwrite(services_.dialogs, host_.hostWindow(), *output)) {
             host_.chooseOutput();
-            return;
+            return false;
         }
     }
     // A missing output is reported by the job itself, together with the inputs.
-    startJob();
+    return true;
 }
 
-void JobLauncher::startJob() {
+void JobLauncher::startJob(bool queue) {
     // A copy: Clear Inputs may empty the window's setup while this job runs.
     const MuxSetup setup = host_.muxSetup();
     QWidget* parent = host_.hostWindow();
@@ -74,6 +93,12 @@ void JobLauncher::startJob() {
     if (refused)
         return;
 
+    if (queue) {
+        emit queueRequested(setup);
+        clearInputsWhenAsked();
+        return;
+    }
+
     const QString shell = host_.shellOption();
     if (shell == kDefaultShell) {
         MuxJob::Command job;
@@ -87,6 +112,7 @@ void JobLauncher::startJob() {
         jobs_.removeAll(QPointer<MuxJob>());
         muxJob->start();
         emit jobStarted(muxJob);
+        emit jobStartedFrom(muxJob, setup);
         clearInputsWhenAsked();
     } else if (shell == kDebugShell) {
         QString why;

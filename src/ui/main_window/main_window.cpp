@@ -1,15 +1,22 @@
 #include "ui/main_window/main_window.h"
 
 #include "config/config_store.h"
+#include "platform/desktop_notifier.h"
 #include "platform/included_tools.h"
 #include "platform/job_registry.h"
 #include "platform/working_folder.h"
+#include "queue/job_queue.h"
+#include "queue/queue_file.h"
 #include "ui/about/about_window.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/config_save_report.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/theme.h"
 #include "ui/job/job_launcher.h"
+#include "ui/job/mux_job.h"
+#include "ui/jobs/jobs_window.h"
+#include "ui/jobs/queue_runner.h"
+#include "ui/main_window/frames/video_frame.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/main_window/tool_locator.h"
 #include "ui/quarlen/quarlen_launcher.h"
@@ -40,6 +47,23 @@ const QString kResetQuestion = QStringLiteral("Are you sure you want to reset th
 
 using Entries = QList<QPair<QString, QString>>; // menu text, stored value
 
+const QString kAddVideosEntry = QStringLiteral("Add Videos\u2026");
+
+// "Jobs at once" as stored: 1 unless the user chose 2, 3 or 4.
+int jobsAtOnce(const ConfigStore& config) {
+    bool ok = false;
+    const int stored = config.value(config_keys::kJobsAtOnceSection, config_keys::kOptionKey).toInt(&ok);
+    return ok && stored >= JobQueue::kMinLimit && stored <= JobQueue::kMaxLimit ? stored
+                                                                                : JobQueue::kMinLimit;
+}
+
+QString videoFilesFilter() {
+    QStringList patterns;
+    for (const QString& extension : VideoFrame::acceptedExtensions())
+        patterns << QLatin1Char('*') + extension;
+    return QStringLiteral("Videos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 void checkMatching(QActionGroup* group, const QString& value) {
     // A stored value outside the listed ones stays as it is and checks no entry.
     for (QAction* action : group->actions())
@@ -48,7 +72,15 @@ void checkMatching(QActionGroup* group, const QString& value) {
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+MainWindow::MainWindow(Services& services, QWidget* parent)
+    : QMainWindow(parent), services_(services), ownNotifier_(std::make_unique<DesktopNotifier>()),
+      notifier_(*ownNotifier_) {
+    setObjectName(QStringLiteral("mp4_root"));
+    setAccessibleName(kTitle);
+}
+
+MainWindow::MainWindow(Services& services, Notifier& notifier, QWidget* parent)
+    : QMainWindow(parent), services_(services), notifier_(notifier) {
     setObjectName(QStringLiteral("mp4_root"));
     setAccessibleName(kTitle);
 }
@@ -87,6 +119,15 @@ void MainWindow::startUp() {
     jobLauncher_ = new JobLauncher(services_, *this, autoCloseWindow_, this);
     connect(panel_, &MainPanel::viewCommandRequested, commandViewer_, &CommandViewer::viewCommand);
     connect(panel_, &MainPanel::startJobRequested, jobLauncher_, &JobLauncher::checkForExistingOutput);
+    queueRunner_ = new QueueRunner(
+        services_, autoCloseWindow_, notifier_, [this] { return mp4box_; }, this,
+        queue_file::pathBeside(services_.config.filePath()), this);
+    queueRunner_->queue().setLimit(jobsAtOnce(services_.config));
+    jobLauncher_->setOutputsInUse([this] { return queueRunner_->queue().outputsInUse(); });
+    connect(jobLauncher_, &JobLauncher::jobStartedFrom, queueRunner_, &QueueRunner::follow);
+    connect(jobLauncher_, &JobLauncher::queueRequested, queueRunner_, &QueueRunner::enqueue);
+    connect(panel_, &MainPanel::addToQueueRequested, jobLauncher_, &JobLauncher::addToQueue);
+    connect(panel_, &MainPanel::videosDropped, this, &MainWindow::addVideos);
     // The window never cuts off the panel's controls: where they need more room than
     // 605 by 800 (large fonts), the window grows and is centred again.
     const QSize needed = kWindowSize.expandedTo(minimumSizeHint());
@@ -96,6 +137,8 @@ void MainWindow::startUp() {
     }
 
     show();
+    // The jobs a former session left waiting, once the window is there to ask over.
+    queueRunner_->offerSavedQueue(this);
 }
 
 void MainWindow::centre() {
@@ -119,6 +162,7 @@ void MainWindow::buildMenus() {
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setAccessibleName(QStringLiteral("File"));
+    connect(file->addAction(kAddVideosEntry), &QAction::triggered, this, &MainWindow::chooseVideosToAdd);
     connect(file->addAction(QStringLiteral("Clear Inputs")), &QAction::triggered, this,
             &MainWindow::clearInputs);
     file->addSeparator();
@@ -133,6 +177,7 @@ void MainWindow::buildMenus() {
     quarlen_ = new QuarlenLauncher(services_, this, this);
     connect(tools->addAction(QStringLiteral("Quarlen")), &QAction::triggered, quarlen_,
             &QuarlenLauncher::launch);
+    connect(tools->addAction(QStringLiteral("Jobs")), &QAction::triggered, this, &MainWindow::openJobsWindow);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setAccessibleName(QStringLiteral("Help"));
@@ -176,6 +221,8 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
         reportConfigSave(services_.config.saveResetOnJob(resetGuiOnStart_), services_.dialogs, this);
     });
 
+    buildJobsMenuEntries(options);
+
     options->addSeparator();
     connect(options->addAction(QStringLiteral("Set path to MP4Box")), &QAction::triggered, this,
             &MainWindow::setMp4boxPath);
@@ -184,6 +231,22 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
     options->addSeparator();
     connect(options->addAction(QStringLiteral("Reset Configuration File")), &QAction::triggered, this,
             &MainWindow::resetConfig);
+}
+
+void MainWindow::buildJobsMenuEntries(QMenu* options) {
+    Entries counts;
+    for (int n = JobQueue::kMinLimit; n <= JobQueue::kMaxLimit; ++n)
+        counts.append({QString::number(n), QString::number(n)});
+    jobsAtOnceGroup_ = addRadioCascade(options, QStringLiteral("Jobs at once"), counts,
+                                       QString::number(jobsAtOnce(services_.config)));
+    connect(jobsAtOnceGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
+        const QString value = action->data().toString();
+        if (queueRunner_)
+            queueRunner_->queue().setLimit(value.toInt());
+        reportConfigSave(
+            services_.config.save(config_keys::kJobsAtOnceSection, config_keys::kOptionKey, value),
+            services_.dialogs, this);
+    });
 }
 
 QActionGroup* MainWindow::addRadioCascade(QMenu* parent, const QString& title, const Entries& entries,
@@ -276,7 +339,11 @@ void MainWindow::endProgram() {
 
 void MainWindow::endAllJobs() {
     // Only this program's own jobs: other open instances and their muxes go on. Their
-    // progress windows close without asking, so nothing holds the program open.
+    // progress windows close without asking, so nothing holds the program open. The
+    // queue goes first, so that no waiting job starts while the others end; the
+    // waiting ones stay in its file for the next start.
+    if (queueRunner_)
+        queueRunner_->endWithProgram();
     if (jobLauncher_)
         jobLauncher_->endAllJobs();
     services_.jobs.endAll();
@@ -295,6 +362,29 @@ void MainWindow::chooseOutput() {
 void MainWindow::clearInputs() {
     if (panel_)
         panel_->clearInputs();
+}
+
+JobsWindow* MainWindow::openJobsWindow() {
+    if (!jobsWindow_) {
+        // Edit Setup needs the panel to take a whole setup back; until it can, the
+        // window leaves that button out.
+        jobsWindow_ = new JobsWindow(services_, *queueRunner_, {}, this);
+    }
+    jobsWindow_->show();
+    jobsWindow_->raise();
+    jobsWindow_->activateWindow();
+    return jobsWindow_;
+}
+
+void MainWindow::chooseVideosToAdd() {
+    const QStringList paths =
+        services_.dialogs.openFiles(this, QStringLiteral("Add Videos"), QString(), videoFilesFilter());
+    if (!paths.isEmpty())
+        addVideos(paths);
+}
+
+void MainWindow::addVideos(const QStringList& paths) {
+    Q_UNUSED(paths);
 }
 
 QAction* MainWindow::menuAction(const QStringList& path) const {
