@@ -1,6 +1,7 @@
 #include "ui/main_window/main_panel.h"
 
 #include "media/media_report.h"
+#include "mux/input_kinds.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
@@ -168,41 +169,25 @@ void MainPanel::clearInputs() {
 }
 
 void MainPanel::takeDroppedFiles(const QStringList& paths) {
+    const auto inspect = [this](const QString& path) { return services_.media.inspect(path); };
     // Several videos at once are a season: each becomes a job of its own.
     const qsizetype videos = std::count_if(paths.begin(), paths.end(),
-                                           [this](const QString& path) { return isVideoOfDrop(path); });
+                                           [&](const QString& path) { return isVideoFile(path, inspect); });
     if (videos >= 2) {
         emit videosDropped(paths);
         return;
     }
-    QStringList rest = paths;
+    const DropPlan plan = planDrop(paths, inspect);
     std::deque<std::function<void()>> steps;
-    // The video first, so the other frames are unlocked when their files arrive.
-    for (int i = 0; i < rest.size(); ++i) {
-        if (isVideoOfDrop(rest[i])) {
-            const QString video = rest.takeAt(i);
-            steps.push_back([this, video] { video_->takePath(video); });
-            break;
-        }
-    }
-    QStringList audio, subtitles, chapters, refused;
-    for (const QString& path : rest) {
-        if (hasAcceptedExtension(path, AudioFrame::acceptedExtensions()))
-            audio << path;
-        else if (hasAcceptedExtension(path, SubtitleFrame::acceptedExtensions()))
-            subtitles << path;
-        else if (hasAcceptedExtension(path, ChapterFrame::acceptedExtensions()))
-            chapters << path;
-        else
-            refused << path;
-    }
-    for (const QString& path : audio)
+    if (plan.video)
+        steps.push_back([this, video = *plan.video] { video_->takePath(video); });
+    for (const QString& path : plan.audio)
         steps.push_back([this, path] { audio_->takeFileOfDrop(path); });
-    for (const QString& path : subtitles)
+    for (const QString& path : plan.subtitles)
         steps.push_back([this, path] { subtitle_->takeFileOfDrop(path); });
-    for (const QString& path : chapters)
+    for (const QString& path : plan.chapters)
         steps.push_back([this, path] { chapter_->takePath(path); });
-    for (const QString& path : refused)
+    for (const QString& path : plan.refused)
         steps.push_back([this, path] {
             services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
                                           unsupportedFileMessage(path));
@@ -212,16 +197,6 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
         pendingDrop_.push_back(std::move(step));
     if (idle)
         takeNextDroppedFile();
-}
-
-bool MainPanel::isVideoOfDrop(const QString& path) const {
-    if (!hasAcceptedExtension(path, VideoFrame::acceptedExtensions()))
-        return false;
-    if (!hasAcceptedExtension(path, AudioFrame::acceptedExtensions()))
-        return true;
-    // An extension both frames take (".mp4"): a file without a video track is audio.
-    const std::optional<MediaReport> report = services_.media.inspect(path);
-    return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
 }
 
 void MainPanel::takeNextDroppedFile() {

@@ -1,12 +1,14 @@
 #include "ui/main_window/main_window.h"
 
 #include "config/config_store.h"
+#include "mux/input_kinds.h"
 #include "platform/desktop_notifier.h"
 #include "platform/included_tools.h"
 #include "platform/job_registry.h"
 #include "platform/working_folder.h"
 #include "queue/job_queue.h"
 #include "queue/queue_file.h"
+#include "queue/season_setup.h"
 #include "ui/about/about_window.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/config_save_report.h"
@@ -16,7 +18,7 @@
 #include "ui/job/mux_job.h"
 #include "ui/jobs/jobs_window.h"
 #include "ui/jobs/queue_runner.h"
-#include "ui/main_window/frames/video_frame.h"
+#include "ui/jobs/season_window.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/main_window/tool_locator.h"
 #include "ui/quarlen/quarlen_launcher.h"
@@ -27,12 +29,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPromise>
 #include <QScreen>
+#include <QThreadPool>
 
 namespace corvane {
 
@@ -57,9 +62,22 @@ int jobsAtOnce(const ConfigStore& config) {
                                                                                 : JobQueue::kMinLimit;
 }
 
+// The result of work done on a pooled thread, for a watcher on this one.
+template <typename Work> auto runInPool(Work work) -> QFuture<decltype(work())> {
+    using Result = decltype(work());
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
 QString videoFilesFilter() {
     QStringList patterns;
-    for (const QString& extension : VideoFrame::acceptedExtensions())
+    for (const QString& extension : acceptedExtensions(InputKind::Video))
         patterns << QLatin1Char('*') + extension;
     return QStringLiteral("Videos (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
@@ -384,7 +402,82 @@ void MainWindow::chooseVideosToAdd() {
 }
 
 void MainWindow::addVideos(const QStringList& paths) {
-    Q_UNUSED(paths);
+    // Telling videos from the rest and looking beside each reads files: off this thread.
+    MediaInspector& media = services_.media;
+    auto* watcher = new QFutureWatcher<std::vector<VideoSidecars>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const std::vector<VideoSidecars> found = watcher->result();
+        if (found.empty()) {
+            services_.dialogs.information(
+                this, QStringLiteral("Add Videos"),
+                QStringLiteral("None of the files is a video this program can mux."));
+            return;
+        }
+        auto* window = new SeasonWindow(found, this);
+        connect(window, &SeasonWindow::accepted, this, &MainWindow::queueVideos);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        seasonWindow_ = window;
+    });
+    watcher->setFuture(runInPool([paths, &media] {
+        const auto inspect = [&media](const QString& path) { return media.inspect(path); };
+        QStringList videos;
+        for (const QString& path : paths)
+            if (isVideoFile(path, inspect) && !videos.contains(path))
+                videos << path;
+        // A video of the batch is never another one's audio (an .mp4 beside an .mp4).
+        QStringList names;
+        for (const QString& video : videos)
+            names << QFileInfo(video).fileName();
+        std::vector<VideoSidecars> found;
+        for (const QString& video : videos)
+            found.push_back(findSidecars(video, frameSidecarKinds(), names));
+        return found;
+    }));
+}
+
+void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
+    const MuxSetup base = muxSetup();
+    const auto unmatched = std::count_if(videos.begin(), videos.end(),
+                                         [](const VideoSidecars& video) { return !video.hasMatch(); });
+    const bool baseHasFiles = std::any_of(base.audioTracks.begin(), base.audioTracks.end(),
+                                          [](const auto& t) { return t.input; }) ||
+                              std::any_of(base.subtitleTracks.begin(), base.subtitleTracks.end(),
+                                          [](const auto& t) { return t.input; }) ||
+                              base.chapterInput;
+    bool useBaseFiles = false;
+    if (unmatched > 0 && baseHasFiles)
+        useBaseFiles = services_.dialogs.askYesNo(
+            this, QStringLiteral("Add Videos"),
+            QStringLiteral(
+                "%1 of the videos %2 no audio, subtitle or chapter file beside %3.\n\nQueue %4 with the "
+                "audio, subtitle and chapter files of the main window?")
+                .arg(unmatched)
+                .arg(unmatched == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+
+    MediaInspector& media = services_.media;
+    auto* watcher = new QFutureWatcher<std::vector<SeasonJob>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QStringList notes;
+        for (const SeasonJob& job : watcher->result()) {
+            queueRunner_->enqueue(job.setup);
+            notes += job.notes;
+        }
+        if (!notes.isEmpty())
+            services_.dialogs.information(this, QStringLiteral("Add Videos"), notes.join(QLatin1Char('\n')));
+        emit videosQueued();
+    });
+    watcher->setFuture(runInPool([base, videos, useBaseFiles, &media] {
+        std::vector<SeasonJob> jobs;
+        for (const VideoSidecars& video : videos)
+            jobs.push_back(seasonJob(base, video, useBaseFiles, media));
+        return jobs;
+    }));
 }
 
 QAction* MainWindow::menuAction(const QStringList& path) const {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -21,6 +22,8 @@ class JobLauncher;
 class JobsWindow;
 class Notifier;
 class QueueRunner;
+class SeasonWindow;
+struct VideoSidecars;
 class MainPanel;
 class QuarlenLauncher;
 enum class Tool;
@@ -67,6 +70,8 @@ class MainWindow : public QMainWindow, public JobHost {
     // files matched beside each, then one queued job per ticked video.
     void addVideos(const QStringList& paths);
     void chooseVideosToAdd();
+    // The Add Videos window while it is open (for tests).
+    SeasonWindow* seasonWindow() const { return seasonWindow_; }
 
     // File > Exit and the close request: asks, then ends this program's jobs and the
     // program.
@@ -82,6 +87,8 @@ class MainWindow : public QMainWindow, public JobHost {
     QAction* menuAction(const QStringList& path) const;
 
   signals:
+    // The videos ticked in the Add Videos window are in the queue.
+    void videosQueued();
     // The program is over (exit confirmed or configuration reset): the application
     // quits when this is emitted.
     void programEnded();
@@ -102,6 +109,7 @@ class MainWindow : public QMainWindow, public JobHost {
     void endProgram();
     void endAllJobs();
     void buildJobsMenuEntries(QMenu* options);
+    void queueVideos(const std::vector<VideoSidecars>& videos);
 
     Services& services_;
     QString mp4box_;
@@ -122,6 +130,7 @@ class MainWindow : public QMainWindow, public JobHost {
     Notifier& notifier_;
     QueueRunner* queueRunner_ = nullptr;
     QPointer<JobsWindow> jobsWindow_;
+    QPointer<SeasonWindow> seasonWindow_;
     QActionGroup* jobsAtOnceGroup_ = nullptr;
     bool ending_ = false;
 };

@@ -56,7 +56,7 @@ class QueueFixture : public JobFixture {
         QFile::copy(testMedia(QStringLiteral("video.h264")), video);
         host.setup = MuxSetup{};
         host.setup.videoInput = video;
-        host.setup.detectVideoFps = QStringLiteral("23.976");
+        host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("23.976"));
         host.setup.setDefaultOutput(video);
         useAudio(QStringLiteral("audio.ac3"));
         return host.setup;
