@@ -394,6 +394,14 @@ JobsWindow* MainWindow::openJobsWindow() {
     return jobsWindow_;
 }
 
+JobsWindow* MainWindow::jobsWindow() const {
+    return jobsWindow_;
+}
+
+SeasonWindow* MainWindow::seasonWindow() const {
+    return seasonWindow_;
+}
+
 void MainWindow::chooseVideosToAdd() {
     const QStringList paths =
         services_.dialogs.openFiles(this, QStringLiteral("Add Videos"), QString(), videoFilesFilter());

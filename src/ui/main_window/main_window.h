@@ -65,13 +65,13 @@ class MainWindow : public QMainWindow, public JobHost {
     QueueRunner* queueRunner() const { return queueRunner_; }
     // Tools > Jobs: the Jobs window, made on first use.
     JobsWindow* openJobsWindow();
-    JobsWindow* jobsWindow() const { return jobsWindow_; }
+    JobsWindow* jobsWindow() const;
     // File > Add Videos... and a drop of several videos: a table of the videos with the
     // files matched beside each, then one queued job per ticked video.
     void addVideos(const QStringList& paths);
     void chooseVideosToAdd();
     // The Add Videos window while it is open (for tests).
-    SeasonWindow* seasonWindow() const { return seasonWindow_; }
+    SeasonWindow* seasonWindow() const;
 
     // File > Exit and the close request: asks, then ends this program's jobs and the
     // program.
