@@ -2,6 +2,7 @@
 #include "queue_fixture.h"
 
 #include "media/media_report.h"
+#include "ui/job/job_launcher.h"
 #include "ui/job/progress_window.h"
 
 #include <QFile>
@@ -161,6 +162,35 @@ TEST_F(QueueRun, ProgressWindowShowsPercentAndTimeLeftWhileRunning) {
         EXPECT_EQ(window->windowTitle(), "slow");
         EXPECT_TRUE(window->remainingText().isEmpty());
     }
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// "Start Job" runs at once, beside the queue; with auto-close on its window goes by
+// itself at the end, so the desktop is told how it went.
+TEST_F(QueueRun, AStartedJobIsFollowedAndToldWhenItsWindowClosesByItself) {
+    setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
+    JobLauncher launcher(*services, host, autoClose);
+    QObject::connect(&launcher, &JobLauncher::jobStartedFrom, runner.get(), &QueueRunner::follow);
+    launcher.setOutputsInUse([this] { return runner->queue().outputsInUse(); });
+    setupNamed(QStringLiteral("now"));
+    launcher.checkForExistingOutput();
+    ASSERT_EQ(runner->queue().jobs().size(), 1u);
+    EXPECT_FALSE(runner->queue().jobs()[0].queued);
+    // The same output again while the first job runs: refused, nothing starts.
+    launcher.checkForExistingOutput();
+    EXPECT_EQ(runner->queue().jobs().size(), 1u);
+    ASSERT_EQ(dialogs.callsOf("error").size(), 1u);
+    EXPECT_TRUE(dialogs.callsOf("error")[0].text.startsWith("Another job of this session already writes "));
+
+    ASSERT_TRUE(waitForAllEnded());
+    EXPECT_EQ(runner->queue().jobs()[0].state, JobState::Completed);
+    ASSERT_EQ(notifier.summaries, QStringList{"Completed: now.muxed_output.mp4"});
+    EXPECT_TRUE(notifier.bodies[0].startsWith("1 video, 1 audio, ")) << notifier.bodies[0].toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/jobs/jobs_window.h"
 #include "ui/jobs/queue_runner.h"
 #include "ui/jobs/season_window.h"
+#include "ui/main_window/main_panel.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -174,6 +175,38 @@ TEST_F(Season, QueuedJobsSurviveARestartAndADamagedQueueIsSetAside) {
     EXPECT_TRUE(dialogs.callsOf("yesno").empty());
     EXPECT_FALSE(QFile::exists("Runtime/queue.json"));
     EXPECT_EQ(QDir("Runtime").entryList({"queue.json.invalid-*"}).size(), 1);
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+TEST_F(Season, ADropOfSeveralVideosOpensTheTableAndOneVideoGoesToTheWindow) {
+    includeBoth();
+    writeText(configText({{}, {}, "Default", "on", "off"}));
+    folder = absolute("drop");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    place("video.h264", "A.h264");
+    place("video_only.mp4", "B.mp4");
+    place("audio.m4a", "C.mp4"); // audio only: not a video of the season
+    place("subtitle.srt", "A.fr.srt");
+    MainWindow& w = startWindow();
+    const QString a = QDir(folder).filePath("A.h264");
+    const QString b = QDir(folder).filePath("B.mp4");
+    const QString c = QDir(folder).filePath("C.mp4");
+    w.panel()->takeDroppedFiles({a, c, b});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 30000));
+    ASSERT_EQ(w.seasonWindow()->table()->rowCount(), 2);
+    EXPECT_EQ(w.seasonWindow()->table()->item(0, SeasonWindow::SubtitleColumn)->text(), "A.fr.srt (French)");
+    EXPECT_EQ(w.seasonWindow()->table()->item(1, SeasonWindow::SubtitleColumn)->text(), "none found");
+    w.seasonWindow()->close();
+    EXPECT_TRUE(w.muxSetup().videoInput == std::nullopt); // the main window took nothing
+
+    // One video with its audio: the main window's own route, as before.
+    w.panel()->takeDroppedFiles({b, c});
+    EXPECT_EQ(w.muxSetup().videoInput, b);
 }
 
 } // namespace
