@@ -9,8 +9,8 @@ PACKAGES=(cmake g++ make pkg-config qt6-base-dev libmediainfo-dev libavformat-de
 PACKAGES+=(dbus-daemon)
 # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh).
 PACKAGES+=(clang libclang-rt-14-dev llvm)
-# Checking the menu entry and AppStream data, and building the .deb.
-PACKAGES+=(desktop-file-utils appstream dpkg-dev)
+# Checking the menu entry and AppStream data, building the .deb and checking it.
+PACKAGES+=(desktop-file-utils appstream dpkg-dev lintian)
 
 install_missing() {
     local missing=()
@@ -33,7 +33,13 @@ build() {
     # CORVANE_WERROR=ON (the test script) makes compiler warnings errors.
     local werror=()
     [ -n "${CORVANE_WERROR:-}" ] && werror=(-DCORVANE_WERROR="$CORVANE_WERROR")
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${werror[@]}" "${CONFIGURE_ARGS[@]}" >/dev/null
+    # CORVANE_DEBUG_INFO=OFF (the test script) builds without debug information, which
+    # takes about a third of the compile time and nothing the tests use. Both modes
+    # are written out, so the build folder follows whichever ran last.
+    local opt="-O2 -g -DNDEBUG"
+    [ "${CORVANE_DEBUG_INFO:-ON}" = OFF ] && opt="-O2 -DNDEBUG"
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$opt" \
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$opt" "${launcher[@]}" "${werror[@]}" "${CONFIGURE_ARGS[@]}" >/dev/null
     cmake --build "$BUILD" -j"$(nproc)" "$@"
 }
 

@@ -5,9 +5,12 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 use_sanitize_build
 install_missing
-build
+TIMEFORMAT="== %R s wall, %U s user, %S s sys"
+echo "== sanitizer build"
+time build
 prepare_working_folder
 source "$ROOT/scripts/sanitizer_options.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
-ctest --output-on-failure -j2
+echo "== sanitizer tests"
+time ctest --output-on-failure -j2

@@ -10,6 +10,8 @@
 #include "ui/main_window/main_window.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QCommandLineParser>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -36,11 +38,40 @@ void endAfterStartUpForTests(QApplication& app) {
     timer->start(interval);
 }
 
+void describeArguments(QCommandLineParser& arguments) {
+    QCoreApplication::setApplicationName(QStringLiteral("corvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    arguments.setApplicationDescription(
+        QStringLiteral("Puts one MP4 file together from separate media files."));
+    arguments.addHelpOption();
+    arguments.addVersionOption();
+    arguments.addPositionalArgument(QStringLiteral("files"),
+                                    QStringLiteral("Video, audio, subtitle and chapter files to open."),
+                                    QStringLiteral("[FILE...]"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // The program reads no command line; argc/argv only reach Qt.
+    // --help and --version answer on the terminal, also where no display is.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v" ||
+            argument == "--version") {
+            QCoreApplication terminal(argc, argv);
+            QCommandLineParser arguments;
+            describeArguments(arguments);
+            arguments.process(terminal); // prints and ends the program
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
+    // Files named on the command line (a file manager's "Open With") are taken as a
+    // drop of those files would be. Qt's own options are already gone from the list.
+    QCommandLineParser arguments;
+    describeArguments(arguments);
+    arguments.process(app);
 
     // Installed, the working folder is the user's own; from a build folder it is the
     // current folder as always.
@@ -64,6 +95,11 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.startUp();
+    const QStringList files = arguments.positionalArguments();
+    if (!files.isEmpty())
+        // Once the event loop runs: a file of several audio tracks opens its choice
+        // window, which needs the window shown and the loop running.
+        QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
     const int code = app.exec();
     // Jobs still running when the event loop ends some other way (a session logout)
     // must not outlive the program.

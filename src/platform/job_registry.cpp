@@ -1,7 +1,5 @@
 #include "platform/job_registry.h"
 
-#include "platform/process_tree.h"
-
 namespace corvane {
 
 void JobRegistry::add(QProcess* process) {
@@ -29,7 +27,7 @@ void JobRegistry::endAll() {
     for (const QPointer<QProcess>& process : processes_)
         if (process && process->state() != QProcess::NotRunning)
             running.append(process->processId());
-    endProcessTreesAndWait(running);
+    trees_.endAndWait(running);
     // Their owners learn of the end now, not at some later turn of an event loop that
     // may never come (the program is ending). A copy: an owner may forget its process.
     const QList<QPointer<QProcess>> processes = processes_;

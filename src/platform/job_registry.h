@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QProcess>
 
+#include "platform/process_tree.h"
+
 namespace corvane {
 
 // The running jobs of this program instance, mux jobs and debug terminals alike. At
@@ -17,9 +19,12 @@ class JobRegistry {
     // Ends every registered process tree and waits until they have ended: each gets
     // the usual grace to clean up before it is forced.
     void endAll();
+    // The one place this program's process trees are ended, registered or not.
+    ProcessTrees& processTrees() { return trees_; }
 
   private:
     QList<QPointer<QProcess>> processes_;
+    ProcessTrees trees_;
 };
 
 } // namespace corvane

@@ -3,7 +3,11 @@
 #include "platform/job_registry.h"
 #include "platform/process_tree.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace corvane {
 
@@ -11,6 +15,17 @@ namespace {
 // Output is taken in slices, so one turn of the event loop never spends long splitting
 // lines however much the tool has written meanwhile.
 constexpr qint64 kReadSlice = 256 * 1024;
+
+// The muxer names its temporary output first, in this form, when it has to give it a
+// name while writing.
+const QString kTemporaryOutputPrefix = QStringLiteral("Temporary output: ");
+
+// Only a name the muxer makes for its temporary output (".<name>.part-XXXXXX") is ever
+// removed, whatever the line says.
+bool isTemporaryOutputName(const QString& path) {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.part-[A-Za-z0-9]{6}$"));
+    return pattern.match(QFileInfo(path).fileName()).hasMatch();
+}
 } // namespace
 
 JobRunner::JobRunner(QString program, QStringList arguments, int totalSegments, JobRegistry& registry,
@@ -29,7 +44,7 @@ JobRunner::~JobRunner() {
     process_->disconnect(this);
     if (process_->state() != QProcess::NotRunning) {
         // QProcess's own end would force the tool at once, before it could clean up.
-        endProcessTreesAndWait({process_->processId()});
+        registry_.processTrees().endAndWait({process_->processId()});
         process_->waitForFinished(kProcessEndGraceMs);
     }
 }
@@ -59,7 +74,7 @@ void JobRunner::stop() {
         return;
     stopping_ = true;
     if (process_ && process_->state() != QProcess::NotRunning)
-        endProcessTree(process_->processId());
+        registry_.processTrees().end(process_->processId());
 }
 
 void JobRunner::readOutput() {
@@ -80,6 +95,8 @@ void JobRunner::takeLines(const QStringList& lines) {
     if (lines.isEmpty())
         return;
     for (const QString& line : lines) {
+        if (temporaryOutput_.isEmpty() && line.startsWith(kTemporaryOutputPrefix))
+            temporaryOutput_ = line.mid(kTemporaryOutputPrefix.size());
         const ProgressUpdate update = tracker_.onLine(line);
         if (update.stepLabel)
             emit stepChanged(*update.stepLabel);
@@ -96,6 +113,7 @@ void JobRunner::onFinished(int exitCode, int status) {
         return;
     registry_.remove(process_);
     exit_ = judgeExit(toolDisplayName(program_), true, QProcess::ExitStatus(status), exitCode);
+    cleanExit_ = status == QProcess::NormalExit && exitCode == 0;
     // What the tool wrote last is still read in slices; the job ends once it is read.
     readOutput();
 }
@@ -109,10 +127,23 @@ void JobRunner::onError(int error) {
     readOutput();
 }
 
+void JobRunner::removeLeftTemporaryOutput() {
+    if (temporaryOutput_.isEmpty() || !isTemporaryOutputName(temporaryOutput_))
+        return;
+    QString path = temporaryOutput_;
+    if (QFileInfo(path).isRelative() && !process_->workingDirectory().isEmpty())
+        path = QDir(process_->workingDirectory()).filePath(path);
+    QFile::remove(path);
+}
+
 void JobRunner::finishWhenDrained() {
     if (finished_)
         return;
     finished_ = true;
+    // A tool that ended by a signal it could not catch (SIGKILL, a crash) left its
+    // temporary output behind; its output, now read to the end, names it.
+    if (!cleanExit_)
+        removeLeftTemporaryOutput();
     emit finished(stopping_ ? JobOutcome{JobEnd::Stopped, {}} : *exit_);
 }
 

@@ -52,6 +52,7 @@ class JobRunner : public QObject {
     void onFinished(int exitCode, int status);
     void onError(int error);
     void finishWhenDrained();
+    void removeLeftTemporaryOutput();
 
     QString program_;
     QStringList arguments_;
@@ -61,6 +62,10 @@ class JobRunner : public QObject {
     ProgressTracker tracker_;
     QTimer readTimer_;
     std::optional<JobOutcome> exit_; // how the process ended, once it has
+    // The named temporary output the tool announced, where it could not write one
+    // without a name; removed when the tool ends without finishing it.
+    QString temporaryOutput_;
+    bool cleanExit_ = false;
     bool stopping_ = false;
     bool finished_ = false;
 };

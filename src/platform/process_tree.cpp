@@ -152,55 +152,6 @@ bool gone(const Tree& tree) {
 
 #endif
 
-// The trees asked to end and not yet seen gone or forced. endProcessTree may be
-// called from any thread; the forced ends run on the main thread.
-class EndingTrees {
-  public:
-    static EndingTrees& instance() {
-        static EndingTrees trees;
-        return trees;
-    }
-
-    void begin(qint64 pid) {
-        Tree tree;
-        tree.leader = decltype(tree.leader)(pid);
-        ask(tree);
-        tree.deadline = QDeadlineTimer(kProcessEndGraceMs);
-        QMutexLocker lock(&mutex_);
-        trees_.append(tree);
-    }
-
-    // Forces the trees whose grace is over; forgets those that have ended.
-    void forceDue() {
-        QMutexLocker lock(&mutex_);
-        for (qsizetype i = trees_.size() - 1; i >= 0; --i) {
-            if (gone(trees_[i])) {
-                trees_.removeAt(i);
-            } else if (trees_[i].deadline.hasExpired()) {
-                force(trees_[i]);
-                trees_.removeAt(i);
-            }
-        }
-    }
-
-    // Waits until every tree has ended or its grace is over, then forces the rest.
-    void waitAll() {
-        while (true) {
-            forceDue();
-            {
-                QMutexLocker lock(&mutex_);
-                if (trees_.isEmpty())
-                    return;
-            }
-            QThread::msleep(10);
-        }
-    }
-
-  private:
-    QMutex mutex_;
-    QList<Tree> trees_;
-};
-
 } // namespace
 
 #ifdef Q_OS_WIN
@@ -230,30 +181,72 @@ void runInOwnProcessGroup(QProcess& process) {
 
 #endif
 
-void endProcessTree(qint64 pid) {
+// The trees asked to end and not yet seen gone or forced.
+struct ProcessTrees::Pending {
+    QMutex mutex;
+    QList<Tree> trees;
+};
+
+ProcessTrees::ProcessTrees() : pending_(std::make_unique<Pending>()) {}
+
+ProcessTrees::~ProcessTrees() {
+    waitAll();
+}
+
+void ProcessTrees::begin(qint64 pid) {
+    Tree tree;
+    tree.leader = decltype(tree.leader)(pid);
+    ask(tree);
+    tree.deadline = QDeadlineTimer(kProcessEndGraceMs);
+    QMutexLocker lock(&pending_->mutex);
+    pending_->trees.append(tree);
+}
+
+// Forces the trees whose grace is over; forgets those that have ended.
+void ProcessTrees::forceDue() {
+    QMutexLocker lock(&pending_->mutex);
+    QList<Tree>& trees = pending_->trees;
+    for (qsizetype i = trees.size() - 1; i >= 0; --i) {
+        if (gone(trees[i])) {
+            trees.removeAt(i);
+        } else if (trees[i].deadline.hasExpired()) {
+            force(trees[i]);
+            trees.removeAt(i);
+        }
+    }
+}
+
+// Waits until every tree has ended or its grace is over, then forces the rest.
+void ProcessTrees::waitAll() {
+    while (true) {
+        forceDue();
+        {
+            QMutexLocker lock(&pending_->mutex);
+            if (pending_->trees.isEmpty())
+                return;
+        }
+        QThread::msleep(10);
+    }
+}
+
+void ProcessTrees::end(qint64 pid) {
     if (pid <= 0)
         return;
-    EndingTrees::instance().begin(pid);
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QCoreApplication::closingDown()) {
-        EndingTrees::instance().waitAll();
+    begin(pid);
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        waitAll();
         return;
     }
     // The caller (often a window) never waits: the check after the grace runs from the
-    // event loop. One still pending when the event loop ends is waited for then.
-    static const bool waitsAtQuit = [app] {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, [] { EndingTrees::instance().waitAll(); });
-        return true;
-    }();
-    Q_UNUSED(waitsAtQuit);
-    QTimer::singleShot(kProcessEndGraceMs + 20, app, [] { EndingTrees::instance().forceDue(); });
+    // event loop. One still pending when this object goes is waited for then.
+    QTimer::singleShot(kProcessEndGraceMs + 20, &timerContext_, [this] { forceDue(); });
 }
 
-void endProcessTreesAndWait(const QList<qint64>& pids) {
+void ProcessTrees::endAndWait(const QList<qint64>& pids) {
     for (qint64 pid : pids)
         if (pid > 0)
-            EndingTrees::instance().begin(pid);
-    EndingTrees::instance().waitAll();
+            begin(pid);
+    waitAll();
 }
 
 } // namespace corvane

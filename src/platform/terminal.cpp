@@ -6,7 +6,8 @@
 #include <QProcess>
 
 #ifdef Q_OS_WIN
-#include <QRegularExpression>
+#include "util/shell_quote.h"
+
 #include <windows.h>
 #else
 #include <QStandardPaths>
@@ -39,57 +40,20 @@ QProcess* startTerminal(QProcess* process, const QString& name, QString* error) 
 
 #ifdef Q_OS_WIN
 
-namespace {
-
-// One argument as the C runtime splits a command line: quoted when it holds blanks or
-// quotes, backslashes doubled before a quote.
-QString quoteArgument(const QString& argument) {
-    if (!argument.isEmpty() && !argument.contains(QRegularExpression(QStringLiteral("[\\s\"]"))))
-        return argument;
-    QString quoted = QStringLiteral("\"");
-    int backslashes = 0;
-    for (const QChar c : argument) {
-        if (c == QLatin1Char('\\')) {
-            ++backslashes;
-            continue;
-        }
-        if (c == QLatin1Char('"'))
-            quoted += QString(backslashes * 2 + 1, QLatin1Char('\\'));
-        else
-            quoted += QString(backslashes, QLatin1Char('\\'));
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted += QString(backslashes * 2, QLatin1Char('\\'));
-    quoted += QLatin1Char('"');
-    return quoted;
-}
-
-// cmd reads the line before the program does: every character it would act on
-// (redirection, chaining, variables, its own quoting) is escaped with a caret, so the
-// program receives exactly its arguments.
-QString escapeForCmd(const QString& line) {
-    QString escaped;
-    for (const QChar c : line) {
-        if (QStringLiteral("()%!^\"<>&|").contains(c))
-            escaped += QLatin1Char('^');
-        escaped += c;
-    }
-    return escaped;
-}
-
-} // namespace
-
 QProcess* runInVisibleTerminal(const QString& program, const QStringList& arguments, QObject* owner,
                                QString* error) {
-    QStringList parts{quoteArgument(QDir::toNativeSeparators(program))};
-    for (const QString& argument : arguments)
-        parts << quoteArgument(argument);
+    // The same line the program shows for cmd.exe: every argument quoted for the tool's
+    // own splitting and every character cmd.exe acts on escaped.
+    const QString line =
+        shellCommandLine(QDir::toNativeSeparators(program), arguments, ShellKind::WindowsCmd);
 
     auto* console = new QProcess(owner);
     console->setProgram(QStringLiteral("cmd.exe"));
     // "/k" keeps the console open after the tool ends, so its last words stay readable.
-    console->setNativeArguments(QStringLiteral("/k ") + escapeForCmd(parts.join(QLatin1Char(' '))));
+    // "/s" with quotes around the whole line: cmd.exe takes off exactly those two and
+    // keeps the line as it is, whatever quotes it holds (without /s a line starting
+    // with a quote may lose its first and last quote).
+    console->setNativeArguments(QStringLiteral("/s /k \"") + line + QLatin1Char('"'));
     console->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
         args->flags &= ~DWORD(CREATE_NO_WINDOW);
         args->flags |= CREATE_NEW_CONSOLE;

@@ -14,7 +14,8 @@ prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/corvane lib/corvane/Apps/mp4box/MP4Box lib/corvane/Apps/mkvextract/mkvextract \
          share/applications/org.corvane.Corvane.desktop share/metainfo/org.corvane.Corvane.metainfo.xml \
-         share/icons/hicolor/64x64/apps/corvane.png share/icons/hicolor/256x256/apps/corvane.png; do
+         share/icons/hicolor/64x64/apps/corvane.png share/icons/hicolor/256x256/apps/corvane.png \
+         share/man/man1/corvane.1.gz share/doc/corvane/copyright share/doc/corvane/changelog.gz; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 # A PNG's width: bytes 16 to 19 of the file, big-endian.
@@ -23,12 +24,13 @@ width=$(od -An -tu1 -j16 -N4 "$prefix/share/icons/hicolor/256x256/apps/corvane.p
 [ "$width" = 256 ] || fail "the 256 px icon is $width px wide"
 
 # Starts the installed program for a user whose home holds nothing yet, from a folder
-# of its own; it closes the start-up boxes and ends by itself.
+# of its own, with the given files; it closes the start-up boxes and ends by itself.
 start_installed() {
     local program=$1 home=$2 cwd=$3
+    shift 3
     mkdir -p "$home" "$cwd"
     (cd "$cwd" && env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen \
-        CORVANE_TEST_QUIT_AFTER_MS=300 timeout 60 "$program" >"$tmp/program.log" 2>&1) ||
+        CORVANE_TEST_QUIT_AFTER_MS=300 timeout 60 "$program" "$@" >"$tmp/program.log" 2>&1) ||
         { cat "$tmp/program.log" >&2; fail "$program did not end well"; }
 }
 
@@ -49,6 +51,14 @@ before=$(cd "$prefix" && find . | sort)
 start_installed "$prefix/bin/corvane" "$tmp/home" "$tmp/cwd"
 check_user_folder "$tmp/home" "$tmp/cwd" "$prefix/lib/corvane"
 [ "$before" = "$(cd "$prefix" && find . | sort)" ] || fail "the program wrote into its install folder"
+# Files named on the command line are taken (the menu entry passes them); the version
+# and the manual page say what the program is.
+mkdir -p "$tmp/cwd-files" && printf '1\n00:00:01,000 --> 00:00:02,000\nHello\n' >"$tmp/cwd-files/b.srt"
+start_installed "$prefix/bin/corvane" "$tmp/home-files" "$tmp/cwd-files" b.srt
+"$prefix/bin/corvane" --version | grep -qx "corvane [0-9.]*" || fail "corvane --version"
+zcat "$prefix/share/man/man1/corvane.1.gz" | grep -q '^corvane \\- put one MP4 file together' ||
+    fail "manual page"
+grep -qx 'Exec=corvane %F' "$prefix/share/applications/org.corvane.Corvane.desktop" || fail "menu entry takes no files"
 # The included muxer runs from its installed place.
 "$prefix/lib/corvane/Apps/mp4box/MP4Box" -h >/dev/null 2>&1 || fail "installed muxer does not run"
 
@@ -57,18 +67,29 @@ check_user_folder "$tmp/home" "$tmp/cwd" "$prefix/lib/corvane"
     { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
 deb=$(ls "$tmp"/pkg/corvane_*.deb)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/corvane ./usr/lib/corvane/Apps/mp4box/MP4Box \
+for f in ./usr/bin/corvane ./usr/lib/corvane/Apps/mp4box/MP4Box ./usr/share/man/man1/corvane.1.gz \
+         ./usr/share/doc/corvane/copyright ./usr/share/doc/corvane/changelog.gz \
          "./usr/lib/corvane/Apps/mkvextract/mkvextract -> /usr/bin/mkvextract" \
          ./usr/share/applications/org.corvane.Corvane.desktop ./usr/share/metainfo/org.corvane.Corvane.metainfo.xml \
          ./usr/share/icons/hicolor/64x64/apps/corvane.png ./usr/share/icons/hicolor/256x256/apps/corvane.png; do
     grep -qF "$f" <<<"$contents" || fail "package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in mkvtoolnix qt6-qpa-plugins libmediainfo0v5 libqt6widgets6 libavformat; do
+for d in qt6-qpa-plugins libmediainfo0v5 libqt6widgets6 libavformat; do
     grep -q "$d" <<<"$depends" || fail "package does not depend on $d: $depends"
 done
+# Only Quarlen's MKV extraction needs MKVToolNix: recommended, not required.
+! grep -q mkvtoolnix <<<"$depends" || fail "package depends on mkvtoolnix: $depends"
+grep -q mkvtoolnix <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "package does not recommend mkvtoolnix"
 info=$(dpkg-deb -I "$deb")
 grep -q "Package: corvane" <<<"$info" || fail "package info: $info"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ "$maintainer" == *@* && "$maintainer" != *@localhost* ]] || fail "maintainer: $maintainer"
+# Debian's own checks of the package, where lintian is installed: no error.
+if command -v lintian >/dev/null; then
+    lintian --fail-on error --suppress-tags bad-distribution-in-changes-file "$deb" >"$tmp/lintian.log" 2>&1 ||
+        { cat "$tmp/lintian.log" >&2; fail "lintian reports errors"; }
+fi
 
 if [ "$(id -u)" -eq 0 ] && [ "${CORVANE_TEST_DEB_INSTALL:-0}" = 1 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null

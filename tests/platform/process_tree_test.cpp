@@ -86,7 +86,8 @@ TEST(ProcessTree, EndsChildAndGrandchild) {
         ASSERT_TRUE(alive(child));
         ASSERT_TRUE(alive(tree.grandchild));
 
-        endProcessTree(child);
+        ProcessTrees trees;
+        trees.end(child);
         EXPECT_TRUE(allEndWithin({child, tree.grandchild}, 2000));
     }
 }
@@ -97,10 +98,25 @@ TEST(ProcessTree, OnlyTheGivenTreeEnds) {
     ASSERT_GT(target.grandchild, 0);
     ASSERT_GT(bystander.grandchild, 0);
 
-    endProcessTree(target.shell->processId());
+    ProcessTrees trees;
+    trees.end(target.shell->processId());
     EXPECT_TRUE(allEndWithin({target.shell->processId(), target.grandchild}, 2000));
     EXPECT_TRUE(alive(bystander.shell->processId()));
     EXPECT_TRUE(alive(bystander.grandchild));
+}
+
+TEST(ProcessTree, TreesBeingEndedAreWaitedForWhenTheirOwnerGoes) {
+    // Ignores the request, so only the forced end after the grace reaches it, and no
+    // event loop runs before the owner goes: its end must force the tree itself.
+    Tree tree("trap '' TERM; sleep 100 & echo $!; sleep 100");
+    ASSERT_GT(tree.grandchild, 0);
+    const qint64 child = tree.shell->processId();
+    {
+        ProcessTrees trees;
+        trees.end(child);
+    }
+    // The forced end has been sent; nothing of the owner is left to send another.
+    EXPECT_TRUE(allEndWithin({child, tree.grandchild}, 1000));
 }
 
 TEST(JobRegistry, EndAllEndsEveryRegisteredTree) {

@@ -13,10 +13,11 @@ struct KnownKey {
 };
 
 const KnownKey kKeys[] = {
-    {":name=", &AddArgument::name}, {":lang=", &AddArgument::lang},
-    {":fps=", &AddArgument::fps},   {":delay=", &AddArgument::delay},
-    {":ID=", &AddArgument::id},     {":dv-profile=", &AddArgument::dvProfile},
-    {":hdr=", &AddArgument::hdr},
+    {":name=", &AddArgument::name},   {":lang=", &AddArgument::lang},
+    {":fps=", &AddArgument::fps},     {":delay=", &AddArgument::delay},
+    {":ID=", &AddArgument::id},       {":dv-profile=", &AddArgument::dvProfile},
+    {":hdr=", &AddArgument::hdr},     {":disable", &AddArgument::disable},
+    {":group=", &AddArgument::group},
 };
 
 // The known key that starts at pos, if any.

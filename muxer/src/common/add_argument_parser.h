@@ -20,6 +20,8 @@ struct AddArgument {
     std::optional<std::string> id;
     std::optional<std::string> dvProfile;
     std::optional<std::string> hdr;
+    std::optional<std::string> disable; // ":disable", a flag: its value must stay empty
+    std::optional<std::string> group;
 };
 
 // Splits the remainder after a path: "#N" and ":key=value" pieces. Only the known keys

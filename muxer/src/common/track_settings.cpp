@@ -141,6 +141,22 @@ bool resolveTrackSettings(const AddArgument& argument, TrackSettings& out, std::
         }
         s.dropHdrMetadata = true;
     }
+    if (argument.disable) {
+        if (!argument.disable->empty()) {
+            error = "bad option \":disable" + *argument.disable + "\" (\":disable\" takes no value)";
+            return false;
+        }
+        s.disabled = true;
+    }
+    if (argument.group) {
+        const std::string& g = *argument.group;
+        const long long value = allDigits(g) && g.size() <= 5 ? std::atoll(g.c_str()) : -1;
+        if (value < 0 || value > 0xffff) {
+            error = "bad alternate group \"" + g + "\": a number from 0 to 65535 is expected";
+            return false;
+        }
+        s.alternateGroup = int(value);
+    }
     out = std::move(s);
     return true;
 }

@@ -24,6 +24,10 @@ struct TrackSettings {
     std::optional<int> trackId;
     std::optional<DolbyVisionProfile> dolbyVision;
     bool dropHdrMetadata = false;
+    // ":disable": the track is in the file but not enabled, so players do not pick it
+    // first. ":group=N": the alternate group, tracks of which a player plays one.
+    bool disabled = false;
+    std::optional<int> alternateGroup;
 };
 
 // Frame rate text: "23.976", "29.97", "59.94" and the like are the NTSC rates

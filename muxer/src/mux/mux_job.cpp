@@ -1,6 +1,8 @@
 #include "mux/mux_job.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -21,10 +24,12 @@ extern "C" {
 #include "common/add_argument_parser.h"
 #include "common/text_file.h"
 #include "common/track_settings.h"
+#include "mux/damage_log.h"
 #include "mux/source_factory.h"
 #include "output/moov_reserve.h"
 #include "output/output_file.h"
 #include "output/progress_meter.h"
+#include "output/sample_entry_patch.h"
 #include "sources/track_source.h"
 #include "text/chapter_layout.h"
 #include "text/text_tracks.h"
@@ -63,10 +68,14 @@ struct OutLane {
     AVStream* stream = nullptr;
     AVRational timeBase{1, 1000};
     std::deque<AVPacket*> queue;
-    int64_t written = 0; // samples written so far
+    int64_t written = 0;            // samples written so far
+    int64_t endTs = AV_NOPTS_VALUE; // latest end of a sample read, in timeBase
 };
 
-bool readChapterFile(const std::string& path, std::vector<ChapterEntry>& out, std::string& error) {
+// fps: the frame rate given with the chapter file, 0 when none; a time's frame field
+// counts in it.
+bool readChapterFile(const std::string& path, double fps, std::vector<ChapterEntry>& out,
+                     std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open \"" + path + "\"";
@@ -75,7 +84,7 @@ bool readChapterFile(const std::string& path, std::vector<ChapterEntry>& out, st
     std::ostringstream text;
     text << in.rdbuf();
     std::string reason;
-    if (!parseOggChapters(text.str(), out, reason)) {
+    if (!parseOggChapters(text.str(), out, reason, fps)) {
         error = "bad chapter file \"" + path + "\": " + reason;
         return false;
     }
@@ -153,6 +162,26 @@ bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
     out.stream = st;
     out.timeBase = lane.timeBase;
     return true;
+}
+
+// Which tracks are enabled. The MP4 writer enables the tracks marked default and, of a
+// kind with none marked, its first track; it writes one alternate group per kind while
+// at most one track of that kind is enabled. A kind where some track says ":disable" or
+// ":group=" is marked track by track: every track but the disabled ones. A kind where
+// none does keeps the writer's own choice, its first track.
+void markEnabledTracks(std::vector<OutLane>& lanes) {
+    std::set<AVMediaType> marked;
+    for (const OutLane& l : lanes)
+        if (l.input->settings.disabled || l.input->settings.alternateGroup)
+            marked.insert(l.stream->codecpar->codec_type);
+    for (OutLane& l : lanes) {
+        if (!marked.count(l.stream->codecpar->codec_type))
+            continue;
+        if (l.input->settings.disabled)
+            l.stream->disposition &= ~AV_DISPOSITION_DEFAULT;
+        else
+            l.stream->disposition |= AV_DISPOSITION_DEFAULT;
+    }
 }
 
 // Track IDs: the ones asked for, then the lowest free numbers for the rest.
@@ -265,7 +294,8 @@ bool openSources(Inputs& inputs, ProgressMeter& meter, OpenedSources& opened, st
     for (auto& input : inputs) {
         if (isChapterFile(input->argument.path)) {
             std::vector<ChapterEntry> entries;
-            if (!readChapterFile(input->argument.path, entries, error))
+            const double fps = input->settings.fps ? av_q2d(*input->settings.fps) : 0.0;
+            if (!readChapterFile(input->argument.path, fps, entries, error))
                 return false;
             opened.chapters.insert(opened.chapters.end(), entries.begin(), entries.end());
             continue;
@@ -395,6 +425,7 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     }
     if (!assignTrackIds(lanes, error))
         return false;
+    markEnabledTracks(lanes);
     int64_t longestMs = 0;
     for (const OutLane& l : lanes)
         longestMs = std::max(longestMs, l.source->lanes()[l.lane].durationMs);
@@ -452,6 +483,57 @@ int64_t fileTypeBoxSize(const AVFormatContext* real) {
     return boxSize;
 }
 
+// Tests set MP4MUX_TEST_WRITE_GATE to a path: the write stage then waits after its
+// first sample until that path exists, so a test can change an input or end the run
+// at a known point of the writing.
+void waitAtTestGate() {
+    const char* gate = std::getenv("MP4MUX_TEST_WRITE_GATE");
+    if (!gate)
+        return;
+    std::fprintf(stderr, "Waiting for %s\n", gate);
+    struct stat st;
+    for (int i = 0; i < 6000 && ::stat(gate, &st) != 0; ++i)
+        ::usleep(10000);
+}
+
+int64_t laneEndMs(const OutLane& l) {
+    return l.endTs == AV_NOPTS_VALUE ? 0 : av_rescale_q(l.endTs, l.timeBase, AVRational{1, 1000});
+}
+
+// An input that gave fewer samples than it promised (the sample count of its index,
+// or of the scan of a raw stream) ended early: a file cut short, or shrunk while the
+// run read it. So did one whose reading failed.
+std::string endedEarly(const std::vector<OutLane>& lanes, const Input* reader) {
+    int64_t at = 0;
+    int64_t of = 0;
+    for (const OutLane& l : lanes) {
+        if (l.reader != reader)
+            continue;
+        at = std::max(at, laneEndMs(l));
+        of = std::max(of, l.source->lanes()[l.lane].durationMs);
+    }
+    return "\"" + reader->argument.path + "\" ended early at " + clockText(at) + " of " +
+           (of > 0 ? clockText(of) : std::string("an unknown length"));
+}
+
+bool checkComplete(const std::vector<OutLane>& lanes, const DamageLog& damage, std::string& error) {
+    for (const OutLane& l : lanes) {
+        const Lane& lane = l.source->lanes()[l.lane];
+        if (lane.sampleCount > 0 && l.written < lane.sampleCount) {
+            error = endedEarly(lanes, l.reader);
+            return false;
+        }
+    }
+    if (damage.damaged() > 0) {
+        error = "\"" + damage.firstDamagedInput() +
+                "\" has damaged data: " + std::to_string(damage.damaged()) +
+                (damage.damaged() == 1 ? " packet was" : " packets were") +
+                " skipped, so the output is incomplete";
+        return false;
+    }
+    return true;
+}
+
 // The write stage: packets of every track in decode-time order.
 bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file, ProgressMeter& meter,
                 std::string& error) {
@@ -464,6 +546,8 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
     for (size_t i = 0; i < lanes.size(); ++i)
         laneIndex[{lanes[i].source, lanes[i].lane}] = i;
     int64_t buffered = 0;
+    int64_t packetsWritten = 0;
+    DamageLog damage;
     AVPacket* pkt = av_packet_alloc();
     bool failed = false;
     while (!failed) {
@@ -472,17 +556,26 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
             Input* in = l.reader;
             while (l.queue.empty() && !in->done && buffered < kMaxBufferedBytes) {
                 size_t which = 0;
+                damage.startReading(in->argument.path);
                 const int ret = in->source->readPacket(pkt, which);
+                damage.stopReading();
                 if (ret == AVERROR_EOF) {
                     in->done = true;
                     break;
                 }
                 if (ret < 0) {
-                    error = "cannot read \"" + in->argument.path + "\": " + avErrorText(ret);
+                    std::fprintf(stderr, "Warning: cannot read \"%s\": %s\n", in->argument.path.c_str(),
+                                 avErrorText(ret).c_str());
+                    error = endedEarly(lanes, in);
                     failed = true;
                     break;
                 }
+                if (pkt->flags & AV_PKT_FLAG_CORRUPT)
+                    damage.noteDamagedPacket(in->argument.path);
                 OutLane& target = lanes[laneIndex[{in->source.get(), which}]];
+                const int64_t end = pkt->pts + std::max<int64_t>(pkt->duration, 0);
+                if (target.endTs == AV_NOPTS_VALUE || end > target.endTs)
+                    target.endTs = end;
                 buffered += pkt->size;
                 target.queue.push_back(av_packet_clone(pkt));
                 av_packet_unref(pkt);
@@ -516,11 +609,13 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
             failed = true;
             break;
         }
+        if (++packetsWritten == 1)
+            waitAtTestGate();
         meter.update(double(file.bytesWritten()), double(estimate));
     }
     av_packet_free(&pkt);
     freePackets(lanes);
-    return !failed;
+    return !failed && checkComplete(lanes, damage, error);
 }
 
 // The index, then the rename. When the samples written could need more room than
@@ -548,6 +643,19 @@ bool commit(WriteState& state, const std::vector<OutLane>& lanes, const std::vec
     if (writeFailed(file, ret)) {
         error = "cannot finish the output: " + writeErrorText(file, ret);
         return false;
+    }
+    avio_flush(oc->pb);
+    // Dolby Vision profile 5 has no HDR10 or SDR base layer to fall back on: its sample
+    // entry says Dolby Vision, "dvh1" with the parameter sets in the entry only, "dvhe"
+    // where the samples carry them too (an "hev1" input). Profile 8 keeps the HEVC entry
+    // that players without Dolby Vision show.
+    for (const OutLane& l : lanes) {
+        if (!l.firstOfInput || l.input->settings.dolbyVision != DolbyVisionProfile::Profile5)
+            continue;
+        const bool inBand = l.source->lanes()[l.lane].sourceTag == MKTAG('h', 'e', 'v', '1') ||
+                            l.stream->codecpar->extradata_size == 0;
+        if (!renameSampleEntry(file.fd(), uint32_t(l.stream->id), inBand ? "dvhe" : "dvh1", error))
+            return false;
     }
     return file.commit(error);
 }

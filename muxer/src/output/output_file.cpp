@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@ extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
+#include <libavutil/random_seed.h>
 }
 
 namespace mp4mux {
@@ -72,8 +76,36 @@ bool OutputFile::create(const std::string& finalPath, std::string& error) {
         error = "output path names a folder: \"" + finalPath + "\"";
         return false;
     }
-    std::string pattern = dir + "." + base.substr(0, 180) + ".part-XXXXXX";
-    std::string buffer = pattern;
+    const std::string folder = dir.empty() ? std::string(".") : dir;
+#ifdef O_TMPFILE
+    // Tests set MP4MUX_TEST_NAMED_OUTPUT to run the fallback on any filesystem. The
+    // mode is taken through the umask, as for any new file.
+    if (!std::getenv("MP4MUX_TEST_NAMED_OUTPUT")) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            error = "cannot create the output in \"" + folder + "\": " + std::strerror(errno);
+            return false;
+        }
+        anonymous_ = fd_ >= 0;
+    }
+#endif
+    if (!anonymous_ && !createNamed(dir, base, error))
+        return false;
+
+    auto* buf = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    io_ =
+        avio_alloc_context(buf, kIoBufferSize, 1, this, nullptr, &OutputFile::writePacket, &OutputFile::seek);
+    if (!io_) {
+        av_free(buf);
+        error = "out of memory";
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::createNamed(const std::string& dir, const std::string& base, std::string& error) {
+    std::string buffer = dir + "." + base.substr(0, 180) + ".part-XXXXXX";
     // Block the handled signals while the name is being registered, so a signal can
     // never leave an unregistered temporary file behind.
     sigset_t block, old;
@@ -93,20 +125,14 @@ bool OutputFile::create(const std::string& finalPath, std::string& error) {
                 "\": " + std::strerror(savedErrno);
         return false;
     }
+    // Named before anything is written, so a crash past this line can be cleaned up by
+    // the caller.
+    std::printf("Temporary output: %s\n", tempPath_.c_str());
+    std::fflush(stdout);
     // mkstemp makes the file private; the result gets the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
-
-    auto* buf = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    io_ =
-        avio_alloc_context(buf, kIoBufferSize, 1, this, nullptr, &OutputFile::writePacket, &OutputFile::seek);
-    if (!io_) {
-        av_free(buf);
-        error = "out of memory";
-        discard();
-        return false;
-    }
     return true;
 }
 
@@ -160,6 +186,10 @@ bool OutputFile::commit(std::string& error) {
     // copy. Syncing a multi-gigabyte output would double the time of a mux.
     av_freep(&io_->buffer);
     avio_context_free(&io_);
+    if (anonymous_ && !linkIntoPlace(error)) {
+        discard();
+        return false;
+    }
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {
@@ -167,14 +197,68 @@ bool OutputFile::commit(std::string& error) {
         discard();
         return false;
     }
+    if (anonymous_ && tempPath_.empty()) {
+        committed_ = true;
+        return true;
+    }
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         error = "cannot rename the output to \"" + finalPath_ + "\": " + std::strerror(errno);
         discard();
         return false;
     }
     g_tempPathSet = 0;
+    tempPath_.clear();
     committed_ = true;
     return true;
+}
+
+// Gives the nameless file its final name. A new name is linked directly; an existing
+// output is replaced in one rename from a name linked beside it, the same way a named
+// temporary file is, so a reader never sees a partial file under the final name.
+bool OutputFile::linkIntoPlace(std::string& error) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    auto linkTo = [&](const std::string& name) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        // Without /proc, the same link needs the right to open files by handle.
+        if (errno != ENOENT && errno != ENOTDIR)
+            return errno;
+        return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    };
+    int err = linkTo(finalPath_);
+    if (err == 0)
+        return true;
+    if (err != EEXIST) {
+        error = "cannot write the output \"" + finalPath_ + "\": " + std::strerror(err);
+        return false;
+    }
+    const size_t slash = finalPath_.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint32_t bits = av_get_random_seed();
+        std::string name = dir + "." + base.substr(0, 180) + ".part-";
+        for (int i = 0; i < 6; ++i, bits /= 62)
+            name += kLetters[bits % 62];
+        sigset_t block, old;
+        sigemptyset(&block);
+        for (int sig : kCleanupSignals)
+            sigaddset(&block, sig);
+        sigprocmask(SIG_BLOCK, &block, &old);
+        err = linkTo(name);
+        if (err == 0) {
+            tempPath_ = name;
+            setTempPath(tempPath_);
+        }
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        if (err == 0)
+            return true;
+        if (err != EEXIST)
+            break;
+    }
+    error = "cannot write the output \"" + finalPath_ + "\": " + std::strerror(err);
+    return false;
 }
 
 void OutputFile::discard() {

@@ -1,10 +1,13 @@
 #pragma once
 
-// The output is written to a temporary file beside the final name and renamed over it
-// only when the whole file is written. A failure, SIGINT, SIGTERM, SIGHUP, SIGQUIT or
-// SIGPIPE removes the temporary file; whatever was at the final name stays untouched
-// until the rename. A temporary file is created anew for each run (mkstemp), so one
-// that a crash left behind is never taken up or renamed as output.
+// The output is written to a file without a name (O_TMPFILE) in the output's folder and
+// linked into place only when the whole file is written, so whatever ends the run
+// (a failure, any signal, SIGKILL, a crash) leaves nothing behind: the kernel frees a
+// file that has no name. Where the filesystem cannot make such a file, the output goes
+// to a named temporary file beside the final name (mkstemp), whose name is printed
+// first ("Temporary output: <path>") so that whoever started the muxer can remove it
+// after a crash; a failure, SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE remove it here.
+// Whatever was at the final name stays untouched until the file is renamed over it.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +26,8 @@ class OutputFile {
     bool create(const std::string& finalPath, std::string& error);
     // Write context over the temporary file; owned by this object.
     AVIOContext* io() const { return io_; }
+    // The file itself, for changes in place once the writer has flushed.
+    int fd() const { return fd_; }
     int64_t bytesWritten() const { return written_; }
     // The first write error, 0 when none.
     int writeError() const { return writeErrno_; }
@@ -30,8 +35,13 @@ class OutputFile {
     // Flushes and renames to the final name.
     bool commit(std::string& error);
     void discard();
+    // False when the output has a visible temporary name while it is written.
+    bool anonymous() const { return anonymous_; }
 
   private:
+    bool createNamed(const std::string& dir, const std::string& base, std::string& error);
+    bool linkIntoPlace(std::string& error);
+
     static int writePacket(void* opaque, uint8_t* buf, int size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
 
@@ -43,6 +53,7 @@ class OutputFile {
     int64_t position_ = 0;
     int writeErrno_ = 0;
     bool committed_ = false;
+    bool anonymous_ = false;
 };
 
 // Installs the signal handlers that remove the current temporary file.

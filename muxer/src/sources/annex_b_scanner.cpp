@@ -1,5 +1,6 @@
 #include "sources/annex_b_scanner.h"
 
+#include "bitstream/parameter_sets.h"
 #include "sources/start_code.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace mp4mux {
@@ -22,89 +24,11 @@ constexpr size_t kLookAhead = 4096;
 // Slice header fields up to the order count fit well within this many bytes.
 constexpr size_t kSliceHeaderBytes = 96;
 
-// Reads an escaped NAL payload: emulation prevention bytes are dropped on the way in.
-class BitReader {
-  public:
-    BitReader(const uint8_t* data, size_t size, size_t limit = kLookAhead) {
-        limit = std::min(size, limit);
-        bytes_.reserve(limit);
-        int zeros = 0;
-        for (size_t i = 0; i < size && bytes_.size() < limit; ++i) {
-            const uint8_t b = data[i];
-            if (zeros >= 2 && b == 3) {
-                zeros = 0;
-                continue;
-            }
-            if (zeros >= 2 && b <= 2)
-                break; // the next start code
-            zeros = b == 0 ? zeros + 1 : 0;
-            bytes_.push_back(b);
-        }
-    }
-
-    uint32_t u(int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 1) | bit();
-        return v;
-    }
-    uint32_t ue() {
-        int zeros = 0;
-        while (bit() == 0) {
-            if (++zeros > 31 || overrun_) {
-                overrun_ = true;
-                return 0;
-            }
-        }
-        return zeros == 0 ? 0 : ((1u << zeros) - 1) + u(zeros);
-    }
-    int32_t se() {
-        const uint32_t k = ue();
-        return (k & 1) ? int32_t((k + 1) / 2) : -int32_t(k / 2);
-    }
-    void skip(size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            bit();
-    }
-    bool ok() const { return !overrun_; }
-    size_t bytesLeft() const { return pos_ / 8 < bytes_.size() ? bytes_.size() - pos_ / 8 : 0; }
-
-  private:
-    uint32_t bit() {
-        if (pos_ / 8 >= bytes_.size()) {
-            overrun_ = true;
-            return 0;
-        }
-        const uint32_t b = (bytes_[pos_ / 8] >> (7 - pos_ % 8)) & 1;
-        ++pos_;
-        return b;
-    }
-
-    std::vector<uint8_t> bytes_;
-    size_t pos_ = 0;
-    bool overrun_ = false;
-};
-
-// A log2_max_..._minus4 field plus 4. A damaged stream may code any 32-bit value, so it
-// is held to 17 before it becomes an int; the parsers refuse anything above 16.
-int log2MaxPlusFour(BitReader& br) {
-    return int(std::min<uint32_t>(br.ue(), 13)) + 4;
-}
+using corvane::bitstream::AvcSps;
+using corvane::bitstream::HevcSps;
+using corvane::bitstream::RbspReader;
 
 // ---- H.264 -------------------------------------------------------------------------
-
-struct AvcSps {
-    bool valid = false;
-    bool separateColourPlane = false;
-    int log2MaxFrameNum = 4;
-    int pocType = 0;
-    int log2MaxPocLsb = 4;
-    bool deltaPicOrderAlwaysZero = false;
-    int32_t offsetForNonRefPic = 0;
-    int32_t offsetForTopToBottomField = 0;
-    std::vector<int32_t> offsetForRefFrame;
-    bool frameMbsOnly = true;
-};
 
 struct AvcPps {
     bool valid = false;
@@ -112,64 +36,16 @@ struct AvcPps {
     bool bottomFieldPicOrderPresent = false;
 };
 
-bool parseAvcSps(BitReader& br, std::array<AvcSps, 32>& table) {
-    const uint32_t profile = br.u(8);
-    br.skip(16); // constraint flags, level
-    const uint32_t id = br.ue();
-    if (id >= table.size())
+// Keeps a sequence parameter set by its id; false when it cannot be read.
+template <typename Sps, size_t N>
+bool keepSps(std::optional<Sps> sps, std::array<std::optional<Sps>, N>& table) {
+    if (!sps || sps->id >= N)
         return false;
-    AvcSps sps;
-    if (profile == 100 || profile == 110 || profile == 122 || profile == 244 || profile == 44 ||
-        profile == 83 || profile == 86 || profile == 118 || profile == 128 || profile == 138 ||
-        profile == 139 || profile == 134 || profile == 135) {
-        const uint32_t chroma = br.ue();
-        if (chroma == 3)
-            sps.separateColourPlane = br.u(1);
-        br.ue();       // luma bit depth
-        br.ue();       // chroma bit depth
-        br.u(1);       // transform bypass
-        if (br.u(1)) { // scaling matrices
-            for (int i = 0; i < (chroma != 3 ? 8 : 12); ++i) {
-                if (!br.u(1))
-                    continue;
-                int last = 8, next = 8;
-                for (int j = 0; j < (i < 6 ? 16 : 64) && br.ok(); ++j) {
-                    if (next != 0)
-                        next = (last + br.se() + 256) % 256;
-                    last = next == 0 ? last : next;
-                }
-            }
-        }
-    }
-    sps.log2MaxFrameNum = log2MaxPlusFour(br);
-    sps.pocType = int(br.ue());
-    if (sps.pocType == 0) {
-        sps.log2MaxPocLsb = log2MaxPlusFour(br);
-    } else if (sps.pocType == 1) {
-        sps.deltaPicOrderAlwaysZero = br.u(1);
-        sps.offsetForNonRefPic = br.se();
-        sps.offsetForTopToBottomField = br.se();
-        const uint32_t cycle = br.ue();
-        if (cycle > 255)
-            return false;
-        for (uint32_t i = 0; i < cycle; ++i)
-            sps.offsetForRefFrame.push_back(br.se());
-    } else if (sps.pocType != 2) {
-        return false;
-    }
-    br.ue(); // reference frames
-    br.u(1); // gaps in frame_num allowed
-    br.ue(); // width
-    br.ue(); // height
-    sps.frameMbsOnly = br.u(1);
-    if (!br.ok() || sps.log2MaxFrameNum > 16 || sps.log2MaxPocLsb > 16)
-        return false;
-    sps.valid = true;
-    table[id] = sps;
+    table[sps->id] = std::move(sps);
     return true;
 }
 
-bool parseAvcPps(BitReader& br, std::array<AvcPps, 256>& table) {
+bool parseAvcPps(RbspReader& br, std::array<AvcPps, 256>& table) {
     const uint32_t id = br.ue();
     AvcPps pps;
     pps.spsId = br.ue();
@@ -184,7 +60,7 @@ bool parseAvcPps(BitReader& br, std::array<AvcPps, 256>& table) {
 
 // Whether an SEI NAL unit carries a recovery point: such a picture is a point where
 // decoding may start, as an IDR is.
-bool hasRecoveryPoint(BitReader& br) {
+bool hasRecoveryPoint(RbspReader& br) {
     while (br.bytesLeft() > 1 && br.ok()) {
         uint32_t type = 0, size = 0, b;
         do {
@@ -206,19 +82,19 @@ bool hasRecoveryPoint(BitReader& br) {
 
 class AvcOrder {
   public:
-    std::array<AvcSps, 32> sps;
+    std::array<std::optional<AvcSps>, 32> sps;
     std::array<AvcPps, 256> pps;
 
     // The order count of the picture whose first slice this is; false when the slice
     // refers to parameter sets not seen or cannot be read.
-    bool slice(BitReader& br, int nalType, int refIdc, int32_t& order) {
+    bool slice(RbspReader& br, int nalType, int refIdc, int32_t& order) {
         br.ue(); // first_mb_in_slice
         br.ue(); // slice type
         const uint32_t ppsId = br.ue();
-        if (ppsId >= pps.size() || !pps[ppsId].valid || !sps[pps[ppsId].spsId].valid)
+        if (ppsId >= pps.size() || !pps[ppsId].valid || !sps[pps[ppsId].spsId])
             return false;
         const AvcPps& p = pps[ppsId];
-        const AvcSps& s = sps[p.spsId];
+        const AvcSps& s = *sps[p.spsId];
         if (s.separateColourPlane)
             br.u(2);
         const uint32_t frameNum = br.u(s.log2MaxFrameNum);
@@ -309,12 +185,6 @@ class AvcOrder {
 
 // ---- HEVC --------------------------------------------------------------------------
 
-struct HevcSps {
-    bool valid = false;
-    bool separateColourPlane = false;
-    int log2MaxPocLsb = 4;
-};
-
 struct HevcPps {
     bool valid = false;
     uint32_t spsId = 0;
@@ -323,49 +193,7 @@ struct HevcPps {
     int extraSliceHeaderBits = 0;
 };
 
-bool parseHevcSps(BitReader& br, std::array<HevcSps, 16>& table) {
-    br.u(4); // video parameter set
-    const int maxSubLayersMinus1 = int(br.u(3));
-    br.u(1);
-    br.skip(96); // general profile, tier and level
-    std::array<bool, 8> profilePresent{}, levelPresent{};
-    for (int i = 0; i < maxSubLayersMinus1; ++i) {
-        profilePresent[size_t(i)] = br.u(1);
-        levelPresent[size_t(i)] = br.u(1);
-    }
-    if (maxSubLayersMinus1 > 0)
-        br.skip(size_t(8 - maxSubLayersMinus1) * 2);
-    for (int i = 0; i < maxSubLayersMinus1; ++i) {
-        if (profilePresent[size_t(i)])
-            br.skip(88);
-        if (levelPresent[size_t(i)])
-            br.skip(8);
-    }
-    const uint32_t id = br.ue();
-    if (id >= table.size())
-        return false;
-    HevcSps sps;
-    if (br.ue() == 3)
-        sps.separateColourPlane = br.u(1);
-    br.ue();       // width
-    br.ue();       // height
-    if (br.u(1)) { // conformance window
-        br.ue();
-        br.ue();
-        br.ue();
-        br.ue();
-    }
-    br.ue(); // luma bit depth
-    br.ue(); // chroma bit depth
-    sps.log2MaxPocLsb = log2MaxPlusFour(br);
-    if (!br.ok() || sps.log2MaxPocLsb > 16)
-        return false;
-    sps.valid = true;
-    table[id] = sps;
-    return true;
-}
-
-bool parseHevcPps(BitReader& br, std::array<HevcPps, 64>& table) {
+bool parseHevcPps(RbspReader& br, std::array<HevcPps, 64>& table) {
     const uint32_t id = br.ue();
     HevcPps pps;
     pps.spsId = br.ue();
@@ -381,23 +209,23 @@ bool parseHevcPps(BitReader& br, std::array<HevcPps, 64>& table) {
 
 class HevcOrder {
   public:
-    std::array<HevcSps, 16> sps;
+    std::array<std::optional<HevcSps>, 16> sps;
     std::array<HevcPps, 64> pps;
 
     // Called after an end of sequence: the next picture starts its order count afresh.
     void restart() { first_ = true; }
 
     // The order count of the picture whose first slice segment this is.
-    bool slice(BitReader& br, int nalType, int temporalId, int32_t& order) {
+    bool slice(RbspReader& br, int nalType, int temporalId, int32_t& order) {
         br.u(1); // first_slice_segment_in_pic_flag
         const bool irap = nalType >= 16 && nalType <= 23;
         if (irap)
             br.u(1); // no_output_of_prior_pics_flag
         const uint32_t ppsId = br.ue();
-        if (ppsId >= pps.size() || !pps[ppsId].valid || !sps[pps[ppsId].spsId].valid)
+        if (ppsId >= pps.size() || !pps[ppsId].valid || !sps[pps[ppsId].spsId])
             return false;
         const HevcPps& p = pps[ppsId];
-        const HevcSps& s = sps[p.spsId];
+        const HevcSps& s = *sps[p.spsId];
         int64_t poc = 0;
         if (nalType != 19 && nalType != 20) { // not IDR
             br.skip(size_t(p.extraSliceHeaderBits));
@@ -501,9 +329,9 @@ class Splitter {
         const int refIdc = (nal[0] >> 5) & 3;
         if (type == 6 || type == 7 || type == 8 || type == 9) {
             boundary(start);
-            BitReader br(nal + 1, avail - 1);
+            RbspReader br(nal + 1, avail - 1, kLookAhead);
             if (type == 7)
-                return parseAvcSps(br, avc_.sps);
+                return keepSps(corvane::bitstream::readAvcSps(br), avc_.sps);
             if (type == 8)
                 return parseAvcPps(br, avc_.pps);
             if (type == 6 && hasRecoveryPoint(br))
@@ -511,7 +339,7 @@ class Splitter {
             return true;
         }
         if (type == 1 || type == 2 || type == 5) {
-            const uint32_t mb = BitReader(nal + 1, avail - 1, 8).ue();
+            const uint32_t mb = RbspReader(nal + 1, avail - 1, 8).ue();
             if (pictureFound_ && int64_t(mb) <= lastMb_)
                 boundary(start);
             lastMb_ = mb;
@@ -519,7 +347,7 @@ class Splitter {
                 auStart_ = start;
             if (!pictureFound_) {
                 pictureFound_ = true;
-                BitReader br(nal + 1, avail - 1, kSliceHeaderBytes);
+                RbspReader br(nal + 1, avail - 1, kSliceHeaderBytes);
                 if (!avc_.slice(br, type, refIdc, order_))
                     return false;
                 if (type == 5)
@@ -540,9 +368,9 @@ class Splitter {
         if ((type >= 32 && type <= 37) || type == 39 || (type >= 41 && type <= 44) ||
             (type >= 48 && type <= 55)) {
             boundary(start);
-            BitReader br(nal + 2, avail - 2);
+            RbspReader br(nal + 2, avail - 2, kLookAhead);
             if (type == 33)
-                return parseHevcSps(br, hevcState_.sps);
+                return keepSps(corvane::bitstream::readHevcSps(br), hevcState_.sps);
             if (type == 34)
                 return parseHevcPps(br, hevcState_.pps);
             if (type == 36)
@@ -554,7 +382,7 @@ class Splitter {
                 auStart_ = start;
             if (nal[2] & 0x80) { // first slice segment of a picture
                 boundary(start);
-                BitReader br(nal + 2, avail - 2, kSliceHeaderBytes);
+                RbspReader br(nal + 2, avail - 2, kSliceHeaderBytes);
                 pictureFound_ = true;
                 key_ = type >= 16;
                 return hevcState_.slice(br, type, temporalId, order_);

@@ -7,6 +7,7 @@
 #include "sources/ogg_serials.h"
 
 extern "C" {
+#include <libavutil/encryption_info.h>
 #include <libavutil/intreadwrite.h>
 }
 
@@ -42,6 +43,17 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
             ids.push_back(int64_t(i) + 1);
     }
     return ids;
+}
+
+// A delay moves audio by whole samples, the nearest number to the milliseconds asked
+// (half a sample away from zero): the edit list then cuts or pads whole samples, and
+// the last frame keeps its length.
+int64_t delayTicks(int64_t delayMs, const AVStream* st) {
+    const int rate = st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? st->codecpar->sample_rate : 0;
+    if (rate <= 0)
+        return av_rescale_q(delayMs, AVRational{1, 1000}, st->time_base);
+    const int64_t samples = av_rescale_rnd(delayMs, rate, 1000, AV_ROUND_NEAR_INF);
+    return av_rescale_q(samples, AVRational{1, rate}, st->time_base);
 }
 
 } // namespace
@@ -114,6 +126,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         lane.selection = selection;
         lane.codecpar = avcodec_parameters_alloc();
         avcodec_parameters_copy(lane.codecpar, in->codecpar);
+        lane.sourceTag = lane.codecpar->codec_tag;
         lane.codecpar->codec_tag = 0;
         lane.timeBase = in->time_base;
         lane.frameRate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
@@ -156,7 +169,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
                 return false;
         }
         encoderDelayTicks_.push_back(0);
-        delayTicks_.push_back(av_rescale_q(settings.delayMs, AVRational{1, 1000}, in->time_base));
+        delayTicks_.push_back(delayTicks(settings.delayMs, in));
     }
     for (unsigned i = 0; i < ctx_->nb_streams; ++i)
         ctx_->streams[i]->discard = laneOfStream_[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
@@ -193,11 +206,48 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
             error = "cannot select the tracks of \"" + argument_.path + "\"";
         return false;
     }
+    if (!refuseEncrypted(error))
+        return false;
     meter.begin(importTitle(lanes_.front().codecpar->codec_id));
     if (!scanDecodeOrder(0, meter, error))
         return false;
     meter.end();
     return true;
+}
+
+// Encrypted samples copied as they are make a file no player can show, reported as
+// complete; the first samples of each chosen track tell. Read with a demuxer of its
+// own, so the write stage starts from the top of the file.
+bool ContainerSource::refuseEncrypted(std::string& error) {
+    AVFormatContext* probe = nullptr;
+    if (openLocalInput(&probe, argument_.path, nullptr) < 0)
+        return true; // the write stage reports what is wrong with the file
+    for (unsigned i = 0; i < probe->nb_streams && i < laneOfStream_.size(); ++i)
+        probe->streams[i]->discard = laneOfStream_[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+    AVPacket* pkt = av_packet_alloc();
+    bool refused = false;
+    for (int n = 0; n < 64 && !refused && av_read_frame(probe, pkt) >= 0; ++n) {
+        size_t size = 0;
+        const uint8_t* data = av_packet_get_side_data(pkt, AV_PKT_DATA_ENCRYPTION_INFO, &size);
+        if (data && pkt->stream_index < int(laneOfStream_.size()) && laneOfStream_[pkt->stream_index] >= 0) {
+            std::string scheme = "cenc";
+            if (AVEncryptionInfo* info = av_encryption_info_get_side_data(data, size)) {
+                const uint32_t s = info->scheme;
+                if (s != 0)
+                    scheme = {char(s >> 24), char(s >> 16), char(s >> 8), char(s)};
+                av_encryption_info_free(info);
+            }
+            const size_t index = size_t(pkt->stream_index);
+            const int64_t id = index < trackIds_.size() ? trackIds_[index] : int64_t(index) + 1;
+            error = "\"" + argument_.path + "\" track " + std::to_string(id) + " is encrypted (" + scheme +
+                    "); it cannot be remuxed without its key";
+            refused = true;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&probe);
+    return !refused;
 }
 
 bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, std::string& error) {

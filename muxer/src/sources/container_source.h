@@ -35,6 +35,7 @@ class ContainerSource : public TrackSource {
     // Import stage of lanes from firstLane on whose video needs presentation times
     // worked out (see decode_order_video.h).
     bool scanDecodeOrder(size_t firstLane, ProgressMeter& meter, std::string& error);
+    bool refuseEncrypted(std::string& error);
     // The next packet of a taken stream, B-frames unpacked and timed.
     int nextPacket(AVPacket* pkt, size_t& lane);
 

@@ -139,6 +139,23 @@ InputKindResult detectInputKind(const std::string& path) {
         at(head, 0, "\x1f\xff\xe8\x00") || at(head, 0, "\xff\x1f\x00\xe8"))
         return unsupported("a raw DTS stream", "DTS audio is not imported; convert it to AC-3 or AAC first");
 
+    // AV1 (and VP8/VP9) outside a container carries no timing or track data of its
+    // own that this muxer takes: say so and where it is accepted.
+    if (at(head, 0, "DKIF")) {
+        const char* codec = at(head, 8, "AV01")   ? "AV1"
+                            : at(head, 8, "VP90") ? "VP9"
+                            : at(head, 8, "VP80") ? "VP8"
+                                                  : "video";
+        InputKindResult r = unsupported("an IVF file", "");
+        r.reason = std::string(codec) +
+                   " in IVF form is not an accepted video input; use an MP4/MKV/WebM that holds it";
+        return r;
+    }
+    if (ext == ".av1" || ext == ".obu")
+        return unsupported(
+            "a raw AV1 stream",
+            "AV1 in raw OBU form is not an accepted video input; use an MP4/MKV/WebM that holds it");
+
     // No container signature: a raw video name means a raw stream (its reader says
     // what is wrong with it if it is not one).
     if (InputKindResult r = rawFromExtension(ext); r.rawFormat)

@@ -4,6 +4,7 @@
 #include "text/text_encoding.h"
 #include "text/text_tracks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -31,9 +32,70 @@ bool startsWithNoCase(const std::string& s, size_t pos, const char* word) {
     return true;
 }
 
+bool digitsOnly(const std::string& s) {
+    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The chapter time forms people's files hold: "hh:mm:ss.mmm" and its relatives,
+// "h:m:s" with one-digit fields, a fraction after ".", "," or ":" ("00:1:58:00"), and
+// "mm:ss". A fraction after ":" counts frames where the chapters come with a frame
+// rate, as in MP4Box; otherwise, like the others, it is a decimal fraction.
+bool parseChapterTime(const std::string& text, double fps, int64_t& ms) {
+    std::vector<std::string> fields;
+    size_t pos = 0;
+    while (true) {
+        const size_t colon = text.find(':', pos);
+        fields.push_back(text.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos));
+        if (colon == std::string::npos)
+            break;
+        pos = colon + 1;
+    }
+    if (fields.size() < 2 || fields.size() > 4)
+        return false;
+    std::string fraction;
+    bool hasFraction = false;
+    bool frames = false;
+    if (fields.size() == 4) {
+        fraction = fields.back();
+        fields.pop_back();
+        hasFraction = true;
+        frames = fps > 0;
+    } else {
+        std::string& last = fields.back();
+        const size_t mark = last.find_first_of(".,");
+        if (mark != std::string::npos) {
+            fraction = last.substr(mark + 1);
+            last.resize(mark);
+            hasFraction = true;
+        }
+    }
+    if (fields.size() == 2)
+        fields.insert(fields.begin(), "0");
+    for (const std::string& f : fields)
+        if (!digitsOnly(f))
+            return false;
+    if (hasFraction && !digitsOnly(fraction))
+        return false;
+    const int64_t h = std::stoll(fields[0]);
+    const int64_t m = std::stoll(fields[1]);
+    const int64_t s = std::stoll(fields[2]);
+    if (fields[1].size() > 2 || fields[2].size() > 2 || m > 59 || s > 59)
+        return false;
+    int64_t part = 0;
+    if (frames) {
+        part = std::llround(double(std::stoll(fraction)) * 1000.0 / fps);
+    } else {
+        for (size_t i = 0; i < 3; ++i)
+            part = part * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    }
+    ms = ((h * 60 + m) * 60 + s) * 1000 + part;
+    return true;
+}
+
 } // namespace
 
-bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error) {
+bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error,
+                      double fps) {
     out.clear();
     const std::string decoded = decodeTextFile(text);
     struct Slot {
@@ -87,7 +149,7 @@ bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, s
         } else if (p < line.size() && line[p] == '=') {
             int64_t ms = 0;
             const std::string time = trimBlanks(line.substr(p + 1));
-            if (!parseClockTime(time, ".", ms)) {
+            if (!parseChapterTime(time, fps, ms)) {
                 error = where + "chapter " + numberText + " has no valid time (hh:mm:ss.mmm): \"" +
                         excerpt(time) + "\"";
                 return false;

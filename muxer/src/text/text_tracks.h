@@ -17,7 +17,8 @@ struct ChapterEntry {
 
 // OGG chapter text: CHAPTERnn=hh:mm:ss.mmm / CHAPTERnnNAME=name lines, UTF-8 with or
 // without a byte order mark, LF or CRLF. Returns false with a one-line reason.
-bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error);
+bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, std::string& error,
+                      double fps = 0);
 // The same form back: "CHAPTERnn=hh:mm:ss.mmm" and "CHAPTERnnNAME=name" lines.
 std::string formatOggChapters(const std::vector<ChapterEntry>& chapters);
 

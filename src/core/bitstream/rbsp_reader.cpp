@@ -1,11 +1,13 @@
 #include "bitstream/rbsp_reader.h"
 
+#include <algorithm>
+
 namespace corvane::bitstream {
 
-RbspReader::RbspReader(const uint8_t* data, size_t size) {
-    bytes_.reserve(size);
+RbspReader::RbspReader(const uint8_t* data, size_t size, size_t maxBytes) {
+    bytes_.reserve(std::min(size, maxBytes));
     int zeros = 0;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size && bytes_.size() < maxBytes; ++i) {
         const uint8_t b = data[i];
         if (zeros >= 2 && b == 3) {
             zeros = 0;

@@ -11,8 +11,10 @@ namespace corvane::bitstream {
 
 class RbspReader {
   public:
-    // Reads from `data` up to the next start code or `size`, whichever comes first.
-    RbspReader(const uint8_t* data, size_t size);
+    // Reads from `data` up to the next start code or `size`, whichever comes first, and
+    // at most `maxBytes` unescaped bytes (a caller reading a header from a large buffer
+    // takes no more than the header can need).
+    RbspReader(const uint8_t* data, size_t size, size_t maxBytes = SIZE_MAX);
 
     uint32_t u(int bits);
     uint32_t ue();
@@ -21,6 +23,8 @@ class RbspReader {
     // False once a read went past the end or an Exp-Golomb code was malformed; every
     // value read after that is 0.
     bool ok() const { return ok_; }
+    // Whole bytes not read yet.
+    size_t bytesLeft() const { return pos_ / 8 < bytes_.size() ? bytes_.size() - pos_ / 8 : 0; }
 
   private:
     uint32_t bit();

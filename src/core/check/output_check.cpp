@@ -134,6 +134,14 @@ class Comparison {
   private:
     void differ(const QString& what) { differences_.append(what); }
 
+    // What the input held when the job started, where that was read; otherwise what
+    // it holds now.
+    std::optional<double> inputDuration(const ExpectedTrack& expected, const QString& type) {
+        if (expected_.inputFactsRead)
+            return expected.inputDurationMs;
+        return durationMs(inputs_.track(expected, type));
+    }
+
     void compareLabels(const MediaTrack& track, const ExpectedTrack& expected, const QString& name) {
         if (!expected.language.isEmpty()) {
             const QString found = trackLanguage(track);
@@ -161,7 +169,7 @@ class Comparison {
         if (fps <= 0)
             fps = video.value(media_field::kFrameRate).value_or(QString()).toDouble();
         const std::optional<double> out = durationMs(&video);
-        const std::optional<double> in = durationMs(inputs_.track(expected_.video, kVideo));
+        const std::optional<double> in = inputDuration(expected_.video, kVideo);
         // Without a frame rate or an input duration there is nothing to hold it against.
         if (fps <= 0 || !out || !in)
             return;
@@ -188,7 +196,7 @@ class Comparison {
 
     void compareAudioDuration(const MediaTrack& track, const ExpectedTrack& expected, const QString& name) {
         const std::optional<double> out = durationMs(&track);
-        const std::optional<double> in = durationMs(inputs_.track(expected, kAudio));
+        const std::optional<double> in = inputDuration(expected, kAudio);
         if (!out || !in || !expected.delayMs)
             return;
         const double wanted = *in + double(*expected.delayMs);
@@ -201,7 +209,8 @@ class Comparison {
     void compareChapters() {
         if (!expected_.chapterFile)
             return;
-        const std::optional<int> asked = countChapterEntries(*expected_.chapterFile);
+        const std::optional<int> asked =
+            expected_.inputFactsRead ? expected_.chapterCount : countChapterEntries(*expected_.chapterFile);
         const int found = outputChapterCount(output_);
         if (!asked) {
             differ(QStringLiteral("the chapter file cannot be read"));

@@ -13,6 +13,8 @@ struct ExpectedTrack {
     QString language;              // ISO 639-2 code the command gave; empty when it gave none
     QString title;                 // the title text, trimmed; empty for no title
     std::optional<qint64> delayMs; // audio only; nullopt when the delay text is no number
+    // The input track's duration, read when the job started (readInputFacts).
+    std::optional<double> inputDurationMs;
 };
 
 // What a finished job's output should hold, taken from the job's own copy of its
@@ -24,6 +26,10 @@ struct OutputExpectation {
     std::vector<ExpectedTrack> audio;
     std::vector<ExpectedTrack> subtitles;
     std::optional<QString> chapterFile;
+    // Set once the inputs were read before the job ran: the check then holds the output
+    // against what they held then, not against what they hold when it has ended.
+    bool inputFactsRead = false;
+    std::optional<int> chapterCount; // entries of the chapter file, when it could be read
 };
 
 } // namespace corvane

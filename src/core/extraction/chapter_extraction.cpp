@@ -39,6 +39,14 @@ bool toolExists(const QString& program) {
            !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+// mkvextract is MKVToolNix's, installed apart from this program: a missing one is
+// told with what to install.
+QString missingToolRemedy(const ExtractionCommand& command) {
+    return command.toolName == QLatin1String("mkvextract")
+               ? QStringLiteral(" (install MKVToolNix to extract chapters from MKV files)")
+               : QString();
+}
+
 } // namespace
 
 std::optional<ExtractionCommand> extractionCommand(const DemuxSetup& setup,
@@ -72,14 +80,15 @@ bool OutputStamp::operator==(const OutputStamp& other) const {
 }
 
 QString missingToolStatus(const ExtractionCommand& command) {
-    return QStringLiteral("Failed: no %1 path is set").arg(command.toolName);
+    return QStringLiteral("Failed: no %1 path is set").arg(command.toolName) + missingToolRemedy(command);
 }
 
 QString extractionStatus(const ExtractionCommand& command, const ToolResult& result,
                          const OutputStamp& before, const QString& output) {
     if (!result.started) {
         if (!toolExists(command.program))
-            return QStringLiteral("Failed: %1 not found at %2").arg(command.toolName, command.program);
+            return QStringLiteral("Failed: %1 not found at %2").arg(command.toolName, command.program) +
+                   missingToolRemedy(command);
         return QStringLiteral("Failed: %1 could not be started (%2)").arg(command.toolName, result.errorText);
     }
     const QString complaint = lastComplaint(result.output);

@@ -189,7 +189,7 @@ std::optional<MediaReport> MediaInfoInspector::inspect(const QString& path) cons
     MediaInfo info;
     // Half-speed parsing reads enough for every value the program uses; full speed
     // walks whole files and takes seconds on a large MKV.
-    info.Option(L"ParseSpeed", depth_ == Depth::HeadersOnly ? L"0" : L"0.5");
+    info.Option(L"ParseSpeed", depth_ == Depth::HeadersOnly ? L"0" : depth_ == Depth::Full ? L"1" : L"0.5");
     size_t opened = 0;
     {
 #ifndef Q_OS_WIN

@@ -59,8 +59,9 @@ class MediaInfoInspector : public MediaInspector {
   public:
     // Usual reads enough of the streams for every value the input frames use; HeadersOnly
     // reads a container's own headers, which give the tracks and their durations at a
-    // fraction of the cost on a large file (raw streams then lack their duration).
-    enum class Depth { Usual, HeadersOnly };
+    // fraction of the cost on a large file (raw streams then lack their duration); Full
+    // walks the whole file, the one reliable count of a raw stream's frames.
+    enum class Depth { Usual, HeadersOnly, Full };
     explicit MediaInfoInspector(Depth depth = Depth::Usual) : depth_(depth) {}
 
     std::optional<MediaReport> inspect(const QString& path) const override;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -61,6 +62,15 @@ void CommandWindow::copyToClipboard() {
 
 void CommandWindow::copyShellCommand() {
     QGuiApplication::clipboard()->setText(shellCommand_);
+}
+
+void CommandWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window as its close button does (it is hidden, kept for later).
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CommandWindow::closeEvent(QCloseEvent* event) {

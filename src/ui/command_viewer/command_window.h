@@ -26,6 +26,7 @@ class CommandWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QPlainTextEdit* text_ = nullptr;

@@ -1,11 +1,13 @@
 #include "ui/common/hover_button.h"
 
 #include "ui/common/theme.h"
+#include "ui/common/widget_helpers.h"
 
 namespace corvane {
 
 HoverButton::HoverButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent), defaultBackground_(QLatin1String(theme::kButtonBackground)) {
+    : QPushButton(widget_helpers::withMnemonic(text), parent),
+      defaultBackground_(QLatin1String(theme::kButtonBackground)) {
     setAccessibleName(text);
     applyBackground(defaultBackground_);
 }

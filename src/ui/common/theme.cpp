@@ -74,7 +74,9 @@ QLineEdit {
     border: 4px inset #CACACA; padding: 0 1px;
     selection-background-color: #696969; selection-color: white;
 }
-QLineEdit:disabled { background-color: #CACACA; color: #505050; }
+/* A disabled field is greyed, its text still clear (7:1): path fields are disabled
+   throughout and must stay readable. */
+QLineEdit:disabled { background-color: #A9A9A9; color: #1A1A1A; border-color: #A9A9A9; }
 
 QLabel[corvaneStatusBar="true"], QLabel#status_label, QStatusBar {
     background-color: #717171; color: white;
@@ -94,8 +96,9 @@ QMenu::separator { height: 1px; background-color: #6a6c6e; margin: 3px 6px; }
 
 QTabWidget::pane { background-color: #434547; border: 1px solid #6a6c6e; top: -1px; }
 QTabWidget::tab-bar { left: 5px; }
+/* Unselected tabs a shade darker than "grey", for 5:1 contrast with their white text. */
 QTabBar::tab {
-    background-color: grey; color: white;
+    background-color: #6B6B6B; color: white;
     padding: 1px 5px; margin-top: 5px; margin-right: 0px;
     border: 1px solid #6a6c6e; border-bottom: none;
 }
@@ -126,6 +129,7 @@ QAbstractSpinBox {
     selection-background-color: #696969; selection-color: white;
 }
 QAbstractSpinBox:focus { border-color: white; }
+QAbstractSpinBox:disabled { color: #a3a3a3; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
     background-color: black; border: none; width: 14px;
 }
@@ -179,7 +183,8 @@ void applyTheme(QApplication& app) {
 
 void styleCheckButton(QCheckBox* box, int pointSize) {
     box->setFont(QFont(QStringLiteral("Helvetica"), pointSize));
-    box->setFocusPolicy(Qt::NoFocus);
+    // Reachable with Tab like every control, and toggled with Space.
+    box->setFocusPolicy(Qt::StrongFocus);
     // The indicator box is painted from the Base colour, its tick from Text.
     QPalette p = box->palette();
     p.setColor(QPalette::Base, QColor(theme::kWindowBackground));

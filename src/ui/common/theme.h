@@ -40,7 +40,7 @@ QString applicationStyleSheet();
 
 // Gives a check button its look: Helvetica at the given size, white text on the window
 // colour also under the pointer, an indicator in the window colour with a white tick.
-// It takes no keyboard focus.
+// It takes the keyboard focus like any control.
 void styleCheckButton(QCheckBox* box, int pointSize);
 
 // Gives a QLabel the status bar look: "#717171", white text, sunken border, text on

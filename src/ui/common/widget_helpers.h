@@ -21,6 +21,13 @@ void setReadOnlyText(QLineEdit* field, const QString& text);
 // text (the role while it is empty), with a change notification, so assistive
 // technology reads what it shows.
 void makeLiveLabel(QLabel* label, const QString& role);
+
+// A button's or menu entry's text with its keyboard mnemonic: the "&" Qt reads goes
+// before the letter the program chose for that text (the first letter otherwise), so
+// the text shown stays the same and Alt with the underlined letter presses it.
+QString withMnemonic(const QString& text);
+// The text as shown and read out, without the mnemonic marks.
+QString withoutMnemonic(const QString& text);
 void setLiveText(QLabel* label, const QString& text);
 
 } // namespace corvane::widget_helpers

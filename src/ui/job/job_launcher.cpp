@@ -1,5 +1,6 @@
 #include "ui/job/job_launcher.h"
 
+#include "check/output_refusal.h"
 #include "check/setup_expectation.h"
 #include "config/config_store.h"
 #include "mux/mux_command.h"
@@ -83,11 +84,28 @@ void JobLauncher::startJob(bool queue) {
         dialogs.information(parent, QStringLiteral("Information"),
                             QStringLiteral("You must select an output for the program to continue"));
         refused = true;
+    } else {
+        QSet<QString> inUse;
+        for (MuxJob* job : jobs())
+            if (job->running() && !job->output().isEmpty())
+                inUse.insert(outputKey(job->output()));
+        if (const std::optional<QString> why = outputRefusal(*setup.output, inUse)) {
+            dialogs.error(parent, QStringLiteral("Error!"), *why);
+            refused = true;
+        }
     }
     const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup);
     for (const CommandFailure& failure : command.failures) {
-        dialogs.error(parent, QStringLiteral("Error!"),
-                      QStringLiteral("Please input or clear the %1 input box").arg(failureName(failure)));
+        // A video that is there but states no frame rate (a raw stream without timing)
+        // needs the rate typed in, not the video box cleared: say so.
+        if (failure.kind == CommandPartKind::Video && setup.videoInput && !setup.videoFrameRate)
+            dialogs.error(
+                parent, QStringLiteral("Error!"),
+                QStringLiteral("The frame rate of %1 is not in the stream: type it in Framerate (FPS)")
+                    .arg(QDir::toNativeSeparators(*setup.videoInput)));
+        else
+            dialogs.error(parent, QStringLiteral("Error!"),
+                          QStringLiteral("Please input or clear the %1 input box").arg(failureName(failure)));
         refused = true;
     }
     if (refused)

@@ -1,5 +1,7 @@
 #include "ui/job/mux_job.h"
 
+#include "check/input_facts.h"
+
 #include "config/config_store.h"
 #include "platform/job_runner.h"
 #include "progress/remaining_time.h"
@@ -58,6 +60,10 @@ void MuxJob::start() {
     });
     if (command_.showWindow)
         window_->show();
+
+    // The inputs as the muxer finds them, for the check of the output.
+    if (command_.expectation)
+        inputFacts_ = readInputFactsInBackground(*command_.expectation);
 
     sinceStart_.start();
     runner_ =
@@ -144,7 +150,8 @@ bool MuxJob::startOutputCheck() {
     if (!command_.expectation || !QFileInfo(command_.expectation->output).isFile())
         return false;
     checkingOutput_ = true;
-    checkWatcher_.setFuture(checkOutputInBackground(*command_.expectation));
+    checkWatcher_.setFuture(inputFacts_.then(
+        QtFuture::Launch::Async, [](const OutputExpectation& expected) { return checkOutput(expected); }));
     return true;
 }
 

@@ -45,6 +45,8 @@ class MuxJob : public QObject {
 
     // True until the tool has ended and its output has been checked.
     bool running() const { return !outcome_ || checkingOutput_; }
+    // The file the job writes; empty when unknown.
+    QString output() const { return command_.expectation ? command_.expectation->output : QString(); }
     // The program is ending: stops the job if it runs and closes its window without
     // a question.
     void endWithProgram();
@@ -86,6 +88,7 @@ class MuxJob : public QObject {
     Services& services_;
     SharedSetting& autoCloseWindow_;
     Command command_;
+    QFuture<OutputExpectation> inputFacts_;
     QWidget* windowParent_;
     QPointer<ProgressWindow> window_;
     JobRunner* runner_ = nullptr;

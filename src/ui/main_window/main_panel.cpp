@@ -20,9 +20,12 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 
 namespace corvane {
 
@@ -107,11 +110,56 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     for (QWidget* child : findChildren<QWidget*>())
         if (child->acceptDrops())
             multiDrop_->watch(child);
-    connect(audio_, &AudioFrame::trackAdded, this,
-            [this](HoverButton* open, HoverButton* remove) { hintTrackButtons(open, remove, kAudioHint); });
+    connect(audio_, &AudioFrame::trackAdded, this, [this](HoverButton* open, HoverButton* remove) {
+        hintTrackButtons(open, remove, kAudioHint);
+        orderFocusChain();
+    });
     connect(subtitle_, &SubtitleFrame::trackAdded, this, [this](HoverButton* open, HoverButton* remove) {
         hintTrackButtons(open, remove, kSubtitleHint);
+        orderFocusChain();
     });
+    orderFocusChain();
+    addShortcuts();
+}
+
+void MainPanel::orderFocusChain() {
+    // Tab follows reading order: the frames top to bottom, each in the order its
+    // controls were made (left to right, row by row), then the two job buttons. The
+    // frames are built bottom to top, which alone would make Tab climb the window.
+    QList<QWidget*> chain;
+    for (QWidget* frame :
+         {static_cast<QWidget*>(video_), static_cast<QWidget*>(audio_), static_cast<QWidget*>(subtitle_),
+          static_cast<QWidget*>(chapter_), static_cast<QWidget*>(output_)}) {
+        for (QWidget* w : frame->findChildren<QWidget*>()) {
+            // A control that hands its focus on (a notebook to its tab bar, a spin box
+            // to its field) is represented by the one that takes it; a combobox's list
+            // is a window of its own.
+            if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || w->window() != window() ||
+                qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            chain << w;
+        }
+    }
+    chain << showCommand_ << startButton_;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void MainPanel::addShortcuts() {
+    // Ctrl+O opens a video; Ctrl+Return starts the job (the button decides whether it may).
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, video_->inputButton(), &QPushButton::click);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* start = new QShortcut(key, this);
+        connect(start, &QShortcut::activated, startButton_, &QPushButton::click);
+    }
+}
+
+void MainPanel::focusFirstControl() {
+    // Once the panel sits in its window for good (a scroll area reparents it).
+    orderFocusChain();
+    video_->inputButton()->setFocus(Qt::OtherFocusReason);
 }
 
 MainPanel::~MainPanel() = default;

@@ -45,6 +45,9 @@ class MainPanel : public QWidget {
     // video first, then audio and subtitles (a tab each) and the chapter text.
     void takeDroppedFiles(const QStringList& paths);
 
+    // The keyboard starts on the video's "Open File".
+    void focusFirstControl();
+
     // The status bar text (for tests and the shell).
     QString statusText() const;
 
@@ -64,6 +67,8 @@ class MainPanel : public QWidget {
     void bindHints();
     void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
     void takeNextDroppedFile();
+    void orderFocusChain();
+    void addShortcuts();
 
     Services& services_;
     std::function<QString()> mp4boxPath_;

@@ -14,6 +14,7 @@
 #include "ui/common/config_save_report.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/theme.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/job/job_launcher.h"
 #include "ui/job/mux_job.h"
 #include "ui/jobs/jobs_window.h"
@@ -32,12 +33,16 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPromise>
 #include <QScreen>
+#include <QScrollArea>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -45,6 +50,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Corvane v1.11");
 const QSize kWindowSize(605, 800);
+// The window shrinks to this height at least: 200 % on 1080 lines leaves 540.
+constexpr int kMinimumHeight = 480;
 
 const QString kExitQuestion = QStringLiteral(
     "Are you sure you want to exit the program?\n\n     Note: This will end all current tasks!");
@@ -132,7 +139,15 @@ void MainWindow::startUp() {
 
     panel_ = new MainPanel(
         services_, [this] { return mp4box_; }, this);
-    setCentralWidget(panel_);
+    // The panel scrolls inside the window, so the window fits any screen (a 200 % scale
+    // on 1080 lines leaves 540) and still reaches every control.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("main_scroll_area"));
+    scroll->setAccessibleName(kTitle);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel_);
+    setCentralWidget(scroll);
     commandViewer_ = new CommandViewer(*this, this);
     jobLauncher_ = new JobLauncher(services_, *this, autoCloseWindow_, this);
     connect(panel_, &MainPanel::viewCommandRequested, commandViewer_, &CommandViewer::viewCommand);
@@ -146,22 +161,47 @@ void MainWindow::startUp() {
     connect(jobLauncher_, &JobLauncher::queueRequested, queueRunner_, &QueueRunner::enqueue);
     connect(panel_, &MainPanel::addToQueueRequested, jobLauncher_, &JobLauncher::addToQueue);
     connect(panel_, &MainPanel::videosDropped, this, &MainWindow::addVideos);
-    // The window never cuts off the panel's controls: where they need more room than
-    // 605 by 800 (large fonts), the window grows and is centred again.
-    const QSize needed = kWindowSize.expandedTo(minimumSizeHint());
-    if (needed != size()) {
-        resize(needed);
-        centre();
-    }
+    setMinimumHeight(std::min(minimumSizeHint().height(), kMinimumHeight));
+    // Where the panel needs more room than 605 by 800 (large fonts), the window grows,
+    // as far as the screen allows; the panel scrolls beyond that.
+    resize(kWindowSize.expandedTo(panel_->minimumSizeHint()));
+    centre();
 
     show();
+    // The window manager's frame is known once the window is shown.
+    keepOnScreen();
+    panel_->focusFirstControl();
     // The jobs a former session left waiting, once the window is there to ask over.
     queueRunner_->offerSavedQueue(this);
 }
 
 void MainWindow::centre() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        resize(size().boundedTo(available.size()).expandedTo(minimumSize()));
         move(centredPosition(screen->size(), size()));
+    }
+}
+
+void MainWindow::keepOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    const QSize frameExtra = frame.size() - size();
+    // Too big for the screen: smaller, down to the window's minimum.
+    const QSize fitting = (available.size() - frameExtra).boundedTo(size()).expandedTo(minimumSize());
+    if (fitting != size()) {
+        resize(fitting);
+        frame = frameGeometry();
+    }
+    // Title bar and edges on the screen: moved in from whichever side it sticks out.
+    QPoint topLeft = frame.topLeft();
+    topLeft.setX(std::max(available.left(), std::min(topLeft.x(), available.right() + 1 - frame.width())));
+    topLeft.setY(std::max(available.top(), std::min(topLeft.y(), available.bottom() + 1 - frame.height())));
+    if (topLeft != frame.topLeft())
+        move(topLeft);
 }
 
 void MainWindow::loadConfiguration() {
@@ -178,29 +218,33 @@ void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setAccessibleName(QStringLiteral("Main menu"));
 
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    QMenu* file = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("File")));
     file->setAccessibleName(QStringLiteral("File"));
     connect(file->addAction(kAddVideosEntry), &QAction::triggered, this, &MainWindow::chooseVideosToAdd);
-    connect(file->addAction(QStringLiteral("Clear Inputs")), &QAction::triggered, this,
-            &MainWindow::clearInputs);
+    connect(file->addAction(widget_helpers::withMnemonic(QStringLiteral("Clear Inputs"))),
+            &QAction::triggered, this, &MainWindow::clearInputs);
     file->addSeparator();
-    connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &MainWindow::exitFunction);
+    QAction* exit = file->addAction(widget_helpers::withMnemonic(QStringLiteral("Exit")));
+    // Ctrl+Q asks the same question as the entry and the window's close button.
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the same on every system
+    connect(exit, &QAction::triggered, this, &MainWindow::exitFunction);
 
-    QMenu* options = bar->addMenu(QStringLiteral("Options"));
+    QMenu* options = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Options")));
     options->setAccessibleName(QStringLiteral("Options"));
     buildOptionsMenu(options);
 
-    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    QMenu* tools = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Tools")));
     tools->setAccessibleName(QStringLiteral("Tools"));
     quarlen_ = new QuarlenLauncher(services_, this, this);
-    connect(tools->addAction(QStringLiteral("Quarlen")), &QAction::triggered, quarlen_,
-            &QuarlenLauncher::launch);
+    connect(tools->addAction(widget_helpers::withMnemonic(QStringLiteral("Quarlen"))), &QAction::triggered,
+            quarlen_, &QuarlenLauncher::launch);
     connect(tools->addAction(QStringLiteral("Jobs")), &QAction::triggered, this, &MainWindow::openJobsWindow);
 
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QMenu* help = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Help")));
     help->setAccessibleName(QStringLiteral("Help"));
-    connect(help->addAction(QStringLiteral("About")), &QAction::triggered, this,
-            [this] { openAboutWindow(this); });
+    QAction* about = help->addAction(widget_helpers::withMnemonic(QStringLiteral("About")));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(about, &QAction::triggered, this, [this] { openAboutWindow(this); });
 }
 
 void MainWindow::buildOptionsMenu(QMenu* options) {
@@ -242,13 +286,13 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
     buildJobsMenuEntries(options);
 
     options->addSeparator();
-    connect(options->addAction(QStringLiteral("Set path to MP4Box")), &QAction::triggered, this,
-            &MainWindow::setMp4boxPath);
-    connect(options->addAction(QStringLiteral("Set path to mkvextract")), &QAction::triggered, this,
-            &MainWindow::setMkvextractPath);
+    connect(options->addAction(widget_helpers::withMnemonic(QStringLiteral("Set path to MP4Box"))),
+            &QAction::triggered, this, &MainWindow::setMp4boxPath);
+    connect(options->addAction(widget_helpers::withMnemonic(QStringLiteral("Set path to mkvextract"))),
+            &QAction::triggered, this, &MainWindow::setMkvextractPath);
     options->addSeparator();
-    connect(options->addAction(QStringLiteral("Reset Configuration File")), &QAction::triggered, this,
-            &MainWindow::resetConfig);
+    connect(options->addAction(widget_helpers::withMnemonic(QStringLiteral("Reset Configuration File"))),
+            &QAction::triggered, this, &MainWindow::resetConfig);
 }
 
 void MainWindow::buildJobsMenuEntries(QMenu* options) {
@@ -269,13 +313,13 @@ void MainWindow::buildJobsMenuEntries(QMenu* options) {
 
 QActionGroup* MainWindow::addRadioCascade(QMenu* parent, const QString& title, const Entries& entries,
                                           const QString& current) {
-    QMenu* cascade = parent->addMenu(title);
+    QMenu* cascade = parent->addMenu(widget_helpers::withMnemonic(title));
     cascade->setAccessibleName(title);
     auto* group = new QActionGroup(cascade);
     // Exclusive: choosing the chosen entry again keeps it chosen (and saves again).
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const auto& [text, value] : entries) {
-        QAction* action = cascade->addAction(text);
+        QAction* action = cascade->addAction(widget_helpers::withMnemonic(text));
         action->setCheckable(true);
         action->setData(value);
         group->addAction(action);
@@ -488,13 +532,22 @@ void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
     }));
 }
 
+void MainWindow::openFiles(const QStringList& paths) {
+    if (!panel_)
+        return;
+    QStringList absolute;
+    for (const QString& path : paths)
+        absolute << QFileInfo(path).absoluteFilePath();
+    panel_->takeDroppedFiles(absolute);
+}
+
 QAction* MainWindow::menuAction(const QStringList& path) const {
     QList<QAction*> level = menuBar()->actions();
     QAction* found = nullptr;
     for (const QString& text : path) {
         found = nullptr;
         for (QAction* action : level) {
-            if (action->text() == text) {
+            if (widget_helpers::withoutMnemonic(action->text()) == text) {
                 found = action;
                 break;
             }

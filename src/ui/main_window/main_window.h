@@ -82,6 +82,10 @@ class MainWindow : public QMainWindow, public JobHost {
     void setMp4boxPath();
     void setMkvextractPath();
 
+    // Files given on the command line: relative paths are taken from the current
+    // folder, and the files go to their frames as a drop of them all would.
+    void openFiles(const QStringList& paths);
+
     // A menu entry by its path of texts, e.g. {"Options", "Shell Options", "Progress Bars"}
     // (for tests and the benchmark).
     QAction* menuAction(const QStringList& path) const;
@@ -98,6 +102,8 @@ class MainWindow : public QMainWindow, public JobHost {
 
   private:
     void centre();
+    // Moves (and if need be shrinks) the shown window so all of it is on its screen.
+    void keepOnScreen();
     void loadConfiguration();
     void buildMenus();
     void buildOptionsMenu(QMenu* options);

@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "platform/browser.h"
 #include "platform/included_tools.h"
+#include "platform/working_folder.h"
 #include "ui/common/dialogs.h"
 #include "util/paths.h"
 
@@ -70,12 +71,16 @@ QString locateTool(Tool tool, ConfigStore& config, Dialogs& dialogs, BrowserOpen
     if (!unquoted.isEmpty() && QFileInfo(unquoted).isFile())
         return configured;
 
+    // An installed program's user has no "Apps" folder of their own: the tools beside
+    // the installed program are simply used, without a word about that folder.
+    const bool installed = workingFolder().installed();
     const QString included = includedPath(tool);
     if (QFileInfo(included).isFile()) {
-        dialogs.information(
-            parent, kInfoTitle,
-            QStringLiteral("Program will use the included \"%1\" located in the \"Apps\" folder")
-                .arg(toolDisplayName(tool)));
+        if (!installed)
+            dialogs.information(
+                parent, kInfoTitle,
+                QStringLiteral("Program will use the included \"%1\" located in the \"Apps\" folder")
+                    .arg(toolDisplayName(tool)));
         const QString toolPath = quotedPath(included);
         storeFoundPath(tool, toolPath, config, dialogs, parent);
         return toolPath;
@@ -86,14 +91,20 @@ QString locateTool(Tool tool, ConfigStore& config, Dialogs& dialogs, BrowserOpen
     // PATH serves as well as an included one.
     const QString onPath = QStandardPaths::findExecutable(executableName(tool));
     if (!onPath.isEmpty()) {
-        dialogs.information(parent, kInfoTitle,
-                            QStringLiteral("Program will use \"%1\" found on the system PATH at \"%2\"")
-                                .arg(toolDisplayName(tool), normalisedPath(onPath)));
+        if (!installed)
+            dialogs.information(parent, kInfoTitle,
+                                QStringLiteral("Program will use \"%1\" found on the system PATH at \"%2\"")
+                                    .arg(toolDisplayName(tool), normalisedPath(onPath)));
         const QString toolPath = quotedPath(onPath);
         storeFoundPath(tool, toolPath, config, dialogs, parent);
         return toolPath;
     }
 #endif
+
+    // Installed, mkvextract comes with MKVToolNix, which the package only recommends:
+    // only Quarlen's MKV extraction needs it, and Quarlen says so when it is missing.
+    if (installed && tool == Tool::Mkvextract)
+        return configured;
 
     dialogs.error(parent, kErrorTitle,
                   QStringLiteral("Please download %1 and set path to %1 in the Options menu")

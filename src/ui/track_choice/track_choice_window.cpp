@@ -4,14 +4,18 @@
 #include "ui/common/theme.h"
 #include "util/paths.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -45,9 +49,21 @@ TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& lab
     menu_->setAccessibleName(QStringLiteral("Audio track"));
     menu_->addItems(labels);
     menu_->setCurrentIndex(0);
-    // 48 characters wide: long descriptions are cut at the edge, as the labels are long.
+    // 48 characters wide: long descriptions are cut at the field's edge. Its list is as
+    // wide as the longest description (as far as the screen allows), so each track's
+    // language and title, at the end, can be read there; each label is its tooltip too.
     menu_->setMinimumContentsLength(48);
     menu_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    int widest = 0;
+    for (int i = 0; i < menu_->count(); ++i) {
+        menu_->setItemData(i, labels[i], Qt::ToolTipRole);
+        widest = std::max(widest, menu_->view()->fontMetrics().horizontalAdvance(labels[i]));
+    }
+    int listWidth = widest + 40; // the item's margins and the scroll bar
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        listWidth = std::min(listWidth, screen->availableGeometry().width() - 20);
+    menu_->view()->setMinimumWidth(listWidth);
+    menu_->view()->setTextElideMode(Qt::ElideNone);
     connect(menu_, &QComboBox::currentTextChanged, this, [this](const QString& label) {
         if (onChoice_)
             onChoice_(label);
@@ -80,10 +96,32 @@ TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& lab
     if (mainWindow_)
         mainWindow_->setWindowOpacity(0.8);
     show();
+    menu_->setFocus(Qt::OtherFocusReason);
 }
 
 void TrackChoiceWindow::chooseTrack() {
     close();
+}
+
+void TrackChoiceWindow::cancel() {
+    cancelled_ = true;
+    emit cancelledByUser();
+    close();
+}
+
+void TrackChoiceWindow::keyPressEvent(QKeyEvent* event) {
+    // The list hands Enter and Escape on while it is closed; an open list takes them itself.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        chooseTrack();
+        return;
+    case Qt::Key_Escape:
+        cancel();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TrackChoiceWindow::closeEvent(QCloseEvent* event) {

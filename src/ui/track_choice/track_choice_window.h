@@ -28,21 +28,28 @@ class TrackChoiceWindow : public QWidget {
     QComboBox* choiceMenu() const { return menu_; }
     HoverButton* chooseButton() const { return chooseButton_; }
 
-    // "Choose Track".
+    // "Choose Track", also Enter.
     void chooseTrack();
+    // Escape: no track of the file is taken; the window closes.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
 
   signals:
-    // The window closed, by "Choose Track" or otherwise; the last pick stands.
+    // The window closed, by "Choose Track" or otherwise; the last pick stands unless
+    // the window was cancelled (cancelledByUser() comes first then).
+    void cancelledByUser();
     void closed();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QWidget* mainWindow_;
     QComboBox* menu_;
     HoverButton* chooseButton_;
     ChoiceHandler onChoice_;
+    bool cancelled_ = false;
 };
 
 } // namespace corvane

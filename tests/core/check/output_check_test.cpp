@@ -1,4 +1,5 @@
 // Reading a finished output back: real muxer runs on generated media, real MediaInfo.
+#include "check/input_facts.h"
 #include "check/output_check.h"
 #include "check/setup_expectation.h"
 #include "mux/mux_command.h"
@@ -179,6 +180,54 @@ TEST_F(OutputCheck, CutOutputsAndEmptyChapterFilesAreDifferences) {
               QStringList{QStringLiteral("Output check: the output cannot be read")});
     wrong.output = text.fileName();
     EXPECT_TRUE(checkOutput(wrong).differences.contains(QStringLiteral("0 video tracks, expected 1")));
+}
+
+// The inputs are read as the job starts: a raw stream whole (its quick read guesses
+// from its first frames), so a correct output of a long raw stream checks clean, and
+// an input that lost its second half during the job is caught.
+TEST_F(OutputCheck, HeldAgainstTheInputsAsTheJobStarted) {
+    const QString raw = dir.filePath(QStringLiteral("long.h264"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc=size=320x240:rate=25,noise=alls=40:allf=t", "-t", "7", "-c:v", "libx264",
+                  "-preset", "ultrafast", "-bf", "2", "-pix_fmt", "yuv420p", raw});
+    ASSERT_TRUE(ffmpeg.waitForFinished(120000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    const QString half = dir.filePath(QStringLiteral("half.h264"));
+    ASSERT_TRUE(QFile::copy(raw, half));
+    {
+        QFile f(half);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    struct Case {
+        const char* name;
+        QString madeFrom; // the input the output is made from
+    };
+    const Case cases[] = {
+        {"a correct output of a long raw stream", raw},
+        {"an output of the input's first half", half},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup = MuxSetup();
+        setup.videoInput = raw;
+        setup.videoFrameRate = FrameRate::fromText(QStringLiteral("25"));
+        const OutputExpectation expected = readInputFacts(expectationOf(setup));
+        ASSERT_TRUE(expected.video.inputDurationMs);
+        EXPECT_NEAR(*expected.video.inputDurationMs, 7000.0, 41.0);
+        setup.videoInput = c.madeFrom;
+        OutputExpectation asked = expected;
+        asked.output = mux(QStringLiteral("raw.mp4"));
+        const OutputCheckResult result = checkOutput(asked);
+        if (c.madeFrom == raw) {
+            EXPECT_TRUE(result.matches()) << result.differences.join(QLatin1Char('\n')).toStdString();
+        } else {
+            ASSERT_EQ(result.differences.size(), 1);
+            EXPECT_TRUE(result.differences.front().startsWith(QStringLiteral("video lasts 3.")))
+                << result.differences.front().toStdString();
+        }
+    }
 }
 
 TEST(OutputCheckText, DurationsAndChapterCounts) {

@@ -116,3 +116,51 @@ TEST(MuxReadBack, RawStreamsWithoutFpsTakeTheRateTheyState) {
                   QStringLiteral("%1,%2").arg(c.rate).arg(c.frames));
     }
 }
+
+// Which audio and subtitle track a player picks first: ":disable" leaves a track out of
+// the enabled ones, ":group=" puts tracks of a kind in one alternate group, and ffprobe
+// reads the enabled track of each kind as the default one.
+TEST(MuxReadBack, DisabledTracksAreNotDefault) {
+    struct Case {
+        const char* name;
+        QStringList options; // per -add: video, audio 1, audio 2, subtitle 1, subtitle 2
+        QString defaults;    // disposition:default of the five tracks, in order
+    };
+    const Case cases[] = {
+        {"nothing said: the first of each kind", {"", "", "", "", ""}, "1,1,0,1,0"},
+        {"second of each kind chosen",
+         {"", ":disable:group=2", ":group=2", ":disable:group=3", ":group=3"},
+         "1,0,1,0,1"},
+        {"first of each kind chosen",
+         {"", ":group=2", ":disable:group=2", ":group=3", ":disable:group=3"},
+         "1,1,0,1,0"},
+        {"audio chosen, subtitles left alone", {"", ":disable", "", "", ""}, "1,0,1,1,0"},
+    };
+    const QStringList inputs{media("video.h264") + "#1", media("audio.m4a") + "#1", media("audio.ac3"),
+                             media("subtitle.srt"), media("subtitle_second.srt")};
+    for (const Case& c : cases) {
+        WorkDir work;
+        QStringList args;
+        for (int i = 0; i < inputs.size(); ++i)
+            args << "-add" << inputs[i] + c.options[i];
+        const RunResult r = runMuxer(args + QStringList{"-new", "out.mp4"});
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.output.toStdString();
+        // One line per track; ffprobe ends some with a stray comma.
+        QStringList defaults;
+        for (const QString& line :
+             probe({"-show_entries", "stream_disposition=default", "-of", "csv=p=0", work.path("out.mp4")})
+                 .split('\n', Qt::SkipEmptyParts))
+            defaults << line.section(',', 0, 0).trimmed();
+        EXPECT_EQ(defaults.join(','), c.defaults) << c.name;
+    }
+}
+
+TEST(MuxReadBack, BadEnableOptionsAreRefused) {
+    for (const char* option : {":disabled", ":disable=1", ":group=x", ":group=70000", ":group="}) {
+        WorkDir work;
+        const RunResult r = runMuxer({"-add", media("audio.m4a") + option, "-new", "out.mp4"});
+        EXPECT_NE(r.exitCode, 0) << option;
+        EXPECT_FALSE(r.errorLines().isEmpty()) << option << ": " << r.output.toStdString();
+        EXPECT_FALSE(QFile::exists(work.path("out.mp4"))) << option;
+    }
+}

@@ -47,13 +47,6 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
     return true;
 }
 
-bool hasPartFile(const QString& dir) {
-    for (const QString& name : filesIn(dir))
-        if (name.startsWith(QStringLiteral(".out.mp4.part-")))
-            return true;
-    return false;
-}
-
 enum class Ending { Signal, ClosedPipe, ParentKilled };
 
 struct Case {
@@ -89,9 +82,7 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
         QProcess p;
         pid_t muxerPid = 0;
         QByteArray seen;
-        const auto writing = [&] {
-            return seen.contains("ISO File Writing: |=") && hasPartFile(work.path("."));
-        };
+        const auto writing = [&] { return seen.contains("ISO File Writing: |="); };
         if (c.ending == Ending::ParentKilled) {
             // A shell stands in for the program: it starts the muxer and is then killed
             // without any chance to end its child.

@@ -237,6 +237,10 @@ TEST(MuxInputKinds, RefusedWithTheReason) {
     dts.append(QByteArray(4096, '\0'));
     ASSERT_TRUE(writeAll(work.path("core.dts"), dts));
     ASSERT_TRUE(writeAll(work.path("junk.m4v"), QByteArray(4096, 'x')));
+    QByteArray ivf("DKIF\0\0\x20\0AV01", 12);
+    ivf.append(QByteArray(4096, '\0'));
+    ASSERT_TRUE(writeAll(work.path("x.ivf"), ivf));
+    ASSERT_TRUE(writeAll(work.path("x.av1"), QByteArray("\x12\0\x0a\x0b", 4) + QByteArray(4096, '\0')));
     QDir().mkpath(work.path("folder.mp4"));
     const QStringList before =
         QDir(work.path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -250,6 +254,13 @@ TEST(MuxInputKinds, RefusedWithTheReason) {
          "is a folder, not a media file"},
         {"WAV", {"-add", work.path("pcm.wav"), "-new", "out.mp4"}, "is a WAV file: PCM audio"},
         {"raw DTS", {"-add", work.path("core.dts"), "-new", "out.mp4"}, "is a raw DTS stream"},
+        {"AV1 in IVF",
+         {"-add", work.path("x.ivf"), "-new", "out.mp4"},
+         "is an IVF file: AV1 in IVF form is not an accepted video input; use an MP4/MKV/WebM that holds it"},
+        {"raw AV1",
+         {"-add", work.path("x.av1"), "-new", "out.mp4"},
+         "is a raw AV1 stream: AV1 in raw OBU form is not an accepted video input; use an MP4/MKV/WebM that "
+         "holds it"},
         {"garbage named .m4v",
          {"-add", work.path("junk.m4v"), "-new", "out.mp4"},
          "as a raw MPEG-4 Visual stream"},

@@ -65,6 +65,39 @@ TEST(ChapterText, ParsesTheFormsToolsWrite) {
     }
 }
 
+// The time forms other tools' chapter files hold, read as MP4Box reads them; a frame
+// field counts in the rate given with the file.
+TEST(ChapterText, ReadsEveryTimeFormMp4BoxReads) {
+    const struct {
+        const char* time;
+        double fps;
+        int64_t ms;
+    } cases[] = {
+        {"00:1:58:00", 0, 118000},   {"00:1:58:00", 25, 118000},
+        {"0:0:1:12", 25, 1480},      {"00:00:01:5", 24000.0 / 1001, 1209},
+        {"00:00:01:500", 0, 1500},   {"00:00:01,250", 0, 1250},
+        {"00:00:01.250", 25, 1250},  {"1:2:3.4", 0, 3723400},
+        {"5:07", 0, 307000},         {"5:07.5", 0, 307500},
+        {"100:00:00", 0, 360000000},
+    };
+    for (const auto& c : cases) {
+        std::vector<ChapterEntry> out;
+        std::string error;
+        const std::string text = std::string("CHAPTER01=") + c.time + "\nCHAPTER01NAME=x\n";
+        ASSERT_TRUE(mp4mux::parseOggChapters(text, out, error, c.fps)) << c.time << ": " << error;
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].startMs, c.ms) << c.time << " at " << c.fps;
+    }
+    for (const char* bad :
+         {"00:00:01:", "00:00:01.", "1:60:00", "00:00:1.2.3", "1:2:3:4:5", "12", "00:00:01;5"}) {
+        std::vector<ChapterEntry> out;
+        std::string error;
+        EXPECT_FALSE(mp4mux::parseOggChapters(std::string("\nCHAPTER01=") + bad + "\n", out, error, 25))
+            << bad;
+        EXPECT_EQ(error.rfind("line 2: chapter 01 has no valid time", 0), 0u) << bad << ": " << error;
+    }
+}
+
 TEST(ChapterText, RefusesMalformedLinesNamingTheLine) {
     const struct {
         std::string text;

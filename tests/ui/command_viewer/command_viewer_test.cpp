@@ -4,6 +4,7 @@
 
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/widget_helpers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -48,7 +49,7 @@ TEST_F(CommandViewerTest, ShowsTheCommandAndCopiesItWithOneLineFeed) {
 
     auto* copy = window->findChild<HoverButton*>(QStringLiteral("copy_to_clipboard"));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->text(), QStringLiteral("Copy to clipboard"));
+    EXPECT_EQ(widget_helpers::withoutMnemonic(copy->text()), QStringLiteral("Copy to clipboard"));
     EXPECT_EQ(copy->accessibleName(), QStringLiteral("Copy to clipboard"));
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected + QLatin1Char('\n'));

@@ -4,6 +4,7 @@
 
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/job/job_launcher.h"
 #include "ui/job/mux_job.h"
 #include "util/shell_quote.h"
@@ -62,7 +63,7 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
         ASSERT_TRUE(viewer.window());
         auto* copy = viewer.window()->findChild<HoverButton*>(QStringLiteral("copy_as_shell_command"));
         ASSERT_TRUE(copy);
-        EXPECT_EQ(copy->text(), QStringLiteral("Copy as shell command"));
+        EXPECT_EQ(widget_helpers::withoutMnemonic(copy->text()), QStringLiteral("Copy as shell command"));
         copy->click();
         const QString line = QGuiApplication::clipboard()->text();
         // The stored relative tool path becomes the absolute one.

@@ -8,6 +8,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTest>
@@ -191,6 +193,11 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
              h.setup.videoFrameRate.reset();
          },
          {QStringLiteral("error|Error!|Please input or clear the video input box"),
+          QStringLiteral("error|Error!|Please input or clear the chapter input box")}},
+        {"a video whose stream states no frame rate",
+         [](TestHost& h) { h.setup.videoFrameRate.reset(); },
+         {QStringLiteral("error|Error!|The frame rate of %1 is not in the stream: type it in Framerate (FPS)")
+              .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("video.h264")))),
           QStringLiteral("error|Error!|Please input or clear the chapter input box")}},
         {"no output, no video, audio without a track",
          [](TestHost& h) {
@@ -476,6 +483,8 @@ TEST_F(StartJob, TwoJobsRunAtOnceEachWithItsWindowAndTheSharedAutoClose) {
         useVideo(QStringLiteral("video.h264"));
         QFile::copy(host.setup.videoInput.value(), dir.filePath(QString::fromLatin1(name)));
         host.setup.videoInput = dir.filePath(QString::fromLatin1(name));
+        // Each job its own output: a second job to a running job's output is refused.
+        host.setup.setDefaultOutput(*host.setup.videoInput);
         host.tool = fakeTool(waitForGo);
         launcher->checkForExistingOutput();
         windows.append(started.last()->window());
@@ -536,6 +545,59 @@ TEST_F(StartJob, DebugModeNeedsATerminalAndOtherShellsRunNothing) {
     EXPECT_EQ(dialogs.calls[0].kind, QStringLiteral("error"));
     EXPECT_EQ(dialogs.calls[0].title, QStringLiteral("Error!"));
     EXPECT_EQ(host.clearInputsCalls, 0);
+}
+
+// An output that a running job writes, or whose name its folder cannot take, is
+// refused at Start Job with a message naming it, before any tool starts.
+TEST_F(StartJob, OutputsInUseOrTooLongAreRefusedNamingThem) {
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QByteArray waitForGo = "while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.05; done\n";
+    useVideo(QStringLiteral("video.h264"));
+    host.tool = fakeTool(waitForGo);
+    launcher->checkForExistingOutput();
+    ASSERT_EQ(started.size(), 1);
+    const QString output = host.setup.output.value();
+
+    struct Case {
+        const char* name;
+        QString output;
+        QString message;
+    };
+    const QString longName = dir.filePath(QString(252, QLatin1Char('n')) + QStringLiteral(".mp4"));
+    const Case cases[] = {
+        {"the output of the running job", output,
+         QStringLiteral(
+             "error|Error!|Another job is already writing \"%1\": wait for it to end or choose another "
+             "output.")
+             .arg(QDir::toNativeSeparators(output))},
+        {"a 256-byte name", longName,
+         QStringLiteral(
+             "error|Error!|The output name \"%1\" is 256 bytes long, and the folder \"%2\" takes names "
+             "of at most 255 bytes: choose a shorter name.")
+             .arg(QFileInfo(longName).fileName(),
+                  QDir::toNativeSeparators(QFileInfo(longName).absolutePath()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.calls.clear();
+        host.setup.output = c.output;
+        host.setup.lastOutput = c.output;
+        // The running job's output does not exist yet, so no overwrite question comes first.
+        launcher->checkForExistingOutput();
+        EXPECT_EQ(dialogs.messageLog(), QStringList{c.message});
+        EXPECT_EQ(started.size(), 1);
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.first() && !started.first()->running(); }, 10000));
+
+    // Once the first job has ended, its output is free again.
+    dialogs.calls.clear();
+    host.setup.output = output;
+    host.setup.lastOutput = output;
+    dialogs.yesNoAnswers.push_back(true); // overwrite what the first job wrote, if anything
+    host.tool = fakeTool("echo done");
+    launcher->checkForExistingOutput();
+    EXPECT_EQ(started.size(), 2);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/included_tools.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
+#include "platform/working_folder.h"
 #include "support/test_env.h"
 #include "support/widgets/scripted_dialogs.h"
 #include "support/working_folder.h"
@@ -88,7 +89,12 @@ class ShellTest : public ::testing::Test {
         config.reset();
         work_.leave();
         qputenv("PATH", oldPath_);
+        // A test that played an installed program leaves the build-folder layout behind.
+        useWorkingFolder(WorkingFolder{});
     }
+
+    // Plays an installed program: the tools are looked for under <work>/lib/Apps.
+    void playInstalled() { useWorkingFolder(WorkingFolder{QString(), absolute(QStringLiteral("lib"))}); }
 
     static void setPath(const QString& folders) { qputenv("PATH", folders.toLocal8Bit()); }
 

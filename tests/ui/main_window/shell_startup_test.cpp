@@ -1,6 +1,7 @@
 #include "ui/main_window/shell_fixture.h"
 
 #include "ui/command_viewer/command_viewer.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/main_window/tool_locator.h"
 #include "ui/quarlen/quarlen_launcher.h"
@@ -40,6 +41,7 @@ class ShellToolLocation : public ShellTest, public ::testing::WithParamInterface
   public:
     QString expand(QString text) const {
         return text.replace(QStringLiteral("{bin}"), absolute(QStringLiteral("bin")))
+            .replace(QStringLiteral("{lib}"), absolute(QStringLiteral("lib")))
             .replace(QStringLiteral("{work}"), absolute(QString()));
     }
 };
@@ -96,6 +98,26 @@ const ToolCase kToolCases[] = {
      {},
      QStringLiteral("\"{bin}/MP4Box\""),
      QStringLiteral("\"{bin}/mkvextract\"")},
+    // An installed program's user has no "Apps" folder: the tools beside the program are
+    // taken without a box, and a missing MKVToolNix is left to Quarlen to tell.
+    {"InstalledToolsTakenSilently",
+     [](ShellTest& t) {
+         t.playInstalled();
+         ShellTest::includeBoth();
+     },
+     {},
+     {},
+     QStringLiteral("\"{lib}/Apps/mp4box/MP4Box\""),
+     QStringLiteral("\"{lib}/Apps/mkvextract/mkvextract\"")},
+    {"InstalledWithoutMkvtoolnix",
+     [](ShellTest& t) {
+         t.playInstalled();
+         ShellTest::placeMp4box(includedMp4boxPath());
+     },
+     {},
+     {},
+     QStringLiteral("\"{lib}/Apps/mp4box/MP4Box\""),
+     QString()},
     {"OnlyMkvextractMissing",
      [](ShellTest&) { ShellTest::placeMp4box(includedMp4boxPath()); },
      {kIncludedMp4box, kDownloadMkvextract},
@@ -148,11 +170,16 @@ TEST_F(ShellTest, FirstStartWritesTheCompletedFileWithDefaults) {
     EXPECT_EQ(w.resetGuiOption(), QStringLiteral("on"));
 
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane v1.11"));
-    // 605 by 800, unless the panel's controls need more room (large fonts): the window
-    // never cuts them off, and stays centred.
-    const QSize expected = QSize(605, 800).expandedTo(w.minimumSizeHint());
+    // 605 by 800, grown where the panel's controls need more room (large fonts) and
+    // kept within the screen (the panel scrolls), centred.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize frame = w.frameGeometry().size() - w.size();
+    const QSize expected = QSize(605, 800)
+                               .expandedTo(w.panel()->minimumSizeHint())
+                               .boundedTo(screen->availableGeometry().size() - frame);
     EXPECT_EQ(w.size(), expected);
-    EXPECT_EQ(w.pos(), centredPosition(QGuiApplication::primaryScreen()->size(), expected));
+    EXPECT_EQ(w.pos().x(), centredPosition(screen->size(), expected).x());
+    EXPECT_TRUE(screen->availableGeometry().contains(w.frameGeometry()));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
@@ -216,8 +243,8 @@ TEST_F(ShellTest, OnlyVideoOpenFileAndRemoveButtonsStartEnabled) {
     const auto buttons = w.findChildren<QPushButton*>();
     ASSERT_GE(buttons.size(), 12);
     for (QPushButton* b : buttons) {
-        const bool expected =
-            b->objectName() == QStringLiteral("input_button") || b->text() == QStringLiteral("X");
+        const bool expected = b->objectName() == QStringLiteral("input_button") ||
+                              widget_helpers::withoutMnemonic(b->text()) == QStringLiteral("X");
         EXPECT_EQ(b->isEnabled(), expected) << b->objectName().toStdString();
         EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
     }

@@ -86,16 +86,20 @@ TEST_P(FailureTest, ShowsTheFailureNotCompleted) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A missing mkvextract says what to install.
+#define INSTALL_MKVTOOLNIX " (install MKVToolNix to extract chapters from MKV files)"
+
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailureTest,
-    ::testing::Values(FailureCase{"tool fails", "<script:1>", "Failed: cannot read the chapters"},
-                      FailureCase{"tool writes nothing", "<script:0>",
-                                  "No chapters extracted: cannot read the chapters"},
-                      FailureCase{"tool missing", "\"%1/Apps/mkvextract/mkvextract\"",
-                                  "Failed: mkvextract not found at %1/Apps/mkvextract/mkvextract"},
-                      FailureCase{"path empty", "", "Failed: no mkvextract path is set"},
-                      FailureCase{"section missing", nullptr, "Failed: no mkvextract path is set"},
-                      FailureCase{"config missing", "<no config>", "Failed: no mkvextract path is set"}));
+    ::testing::Values(
+        FailureCase{"tool fails", "<script:1>", "Failed: cannot read the chapters"},
+        FailureCase{"tool writes nothing", "<script:0>", "No chapters extracted: cannot read the chapters"},
+        FailureCase{"tool missing", "\"%1/Apps/mkvextract/mkvextract\"",
+                    "Failed: mkvextract not found at %1/Apps/mkvextract/mkvextract" INSTALL_MKVTOOLNIX},
+        FailureCase{"path empty", "", "Failed: no mkvextract path is set" INSTALL_MKVTOOLNIX},
+        FailureCase{"section missing", nullptr, "Failed: no mkvextract path is set" INSTALL_MKVTOOLNIX},
+        FailureCase{"config missing", "<no config>",
+                    "Failed: no mkvextract path is set" INSTALL_MKVTOOLNIX}));
 
 TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
     // The source becomes a file without chapters while MP4 extraction stays chosen.

@@ -38,14 +38,21 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
     delay_ = new DelaySpinBox(page);
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
     setNumber(number);
+    // The tab tells what it holds whenever the file, the language or the title changes.
+    connect(row_->entry(), &QLineEdit::textChanged, this, &AudioTrackTab::describeTab);
+    connect(language_, &QComboBox::currentTextChanged, this, &AudioTrackTab::describeTab);
+    connect(title_, &QLineEdit::textChanged, this, &AudioTrackTab::describeTab);
+    describeTab();
 
     QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
     row_->placeInGrid(grid, 5);
-    fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
-    fw::place(grid, new QLabel(QStringLiteral("Audio Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
+    fw::place(grid, fw::label(QStringLiteral("Language:"), language_, page), 1, 0, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
-    fw::place(grid, new QLabel(QStringLiteral("Delay:"), page), 1, 3, 1, 1, {10, 1, 10, 1}, Qt::AlignLeft);
+    fw::place(grid, fw::label(QStringLiteral("Audio Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
+    fw::place(grid, fw::label(QStringLiteral("Delay:"), delay_, page), 1, 3, 1, 1, {10, 1, 10, 1},
+              Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 1, {10, 0, 10, 15});
     fw::place(grid, delay_, 2, 3, 1, 1, {10, 1, 10, 8}, Qt::AlignLeft);
@@ -63,6 +70,12 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
         if (number_ > 0)
             track().delayMs = delayMs;
     });
+}
+
+void AudioTrackTab::describeTab() {
+    if (number_ > 0)
+        fw::describeTrackTab(row_->button()->parentWidget(), track().input, language_->currentText(),
+                             title_->text());
 }
 
 void AudioTrackTab::setNumber(int number) {
@@ -107,7 +120,24 @@ void AudioTrackTab::takePath(const QString& path) {
     handleAudioPath(path);
 }
 
+AudioTrackTab::Before AudioTrackTab::current() {
+    return Before{
+        track(),        row_->entry()->text(), row_->entry()->isEnabled(), language_->currentIndex(),
+        title_->text(), title_->isEnabled()};
+}
+
+void AudioTrackTab::restore(const Before& before) {
+    track() = before.track;
+    fw::setReadOnlyText(row_->entry(), before.shownPath);
+    row_->entry()->setEnabled(before.pathFieldEnabled);
+    language_->setCurrentIndex(before.language);
+    title_->setEnabled(true);
+    title_->setText(before.title);
+    title_->setEnabled(before.titleEnabled);
+}
+
 void AudioTrackTab::handleAudioPath(const QString& path) {
+    beforeFile_ = current();
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
         delay_->setDelay(0);
         language_->setCurrentIndex(0);
@@ -166,8 +196,12 @@ void AudioTrackTab::offerTrackChoice(const MediaReport& report, const AudioTrack
     });
     // The fields above describe the last track whose language was found; once the
     // user has picked one, they describe that one.
-    connect(choiceWindow_, &TrackChoiceWindow::closed, this, [this, report] {
+    connect(choiceWindow_, &TrackChoiceWindow::cancelledByUser, this, [this] {
         if (number_ > 0)
+            restore(beforeFile_);
+    });
+    connect(choiceWindow_, &TrackChoiceWindow::closed, this, [this, report, window = choiceWindow_] {
+        if (number_ > 0 && window && !window->cancelled())
             takeChosenTrackDetails(report);
     });
 }

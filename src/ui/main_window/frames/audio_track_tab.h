@@ -48,12 +48,26 @@ class AudioTrackTab : public QObject {
     void deleteClicked(); // "X": the frame clears the first tab and removes a later one
 
   private:
+    void describeTab();
     AudioTrackSetup& track();
     void handleAudioPath(const QString& path);
     void checkAudioTracks(const QString& path, const MediaReport& report);
     void offerTrackChoice(const MediaReport& report, const AudioTrackCheck& check);
     void takeChosenTrackDetails(const MediaReport& report);
     void refuseTracklessFile(const QString& path);
+
+    // What the tab showed and held before a file was taken, for a track choice the
+    // user cancels: the tab then stays as it was.
+    struct Before {
+        AudioTrackSetup track;
+        QString shownPath;
+        bool pathFieldEnabled = false;
+        int language = 0;
+        QString title;
+        bool titleEnabled = false;
+    };
+    Before current();
+    void restore(const Before& before);
 
     Services& services_;
     MuxSetup& setup_;
@@ -63,6 +77,7 @@ class AudioTrackTab : public QObject {
     QLineEdit* title_;
     DelaySpinBox* delay_;
     QPointer<TrackChoiceWindow> choiceWindow_;
+    Before beforeFile_;
 };
 
 } // namespace corvane

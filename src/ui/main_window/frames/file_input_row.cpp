@@ -6,6 +6,7 @@
 #include "ui/main_window/frames/frame_widgets.h"
 #include "util/paths.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 
@@ -44,10 +45,22 @@ void FileInputRow::routeDrops(QWidget* host, std::function<void(const QString&)>
     drops->addTarget(entry_, std::move(onDrop));
 }
 
+namespace {
+// The folder of the last file chosen in any "Open File" dialog of a window.
+const char* const kLastFolderProperty = "corvaneLastFolder";
+} // namespace
+
 QString FileInputRow::askForFile(Dialogs& dialogs, const QString& filterName,
                                  const QStringList& extensions) const {
-    return dialogs.openFile(button_->window(), QStringLiteral("Select A File"), QStringLiteral("/"),
-                            fw::dialogFilter(filterName, extensions));
+    // Each dialog of the window starts where the user last found a file, the first at "/".
+    QWidget* window = button_->window();
+    const QString last = window->property(kLastFolderProperty).toString();
+    const QString chosen =
+        dialogs.openFile(window, QStringLiteral("Select A File"), last.isEmpty() ? QStringLiteral("/") : last,
+                         fw::dialogFilter(filterName, extensions));
+    if (!chosen.isEmpty())
+        window->setProperty(kLastFolderProperty, QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 bool FileInputRow::admitPath(Dialogs& dialogs, const QString& path, const QStringList& extensions) {

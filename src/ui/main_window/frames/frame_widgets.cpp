@@ -4,9 +4,11 @@
 #include "ui/common/hover_button.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -36,6 +38,30 @@ QWidget* addPage(QTabWidget* tabs, const QString& objectName, const QString& tab
     page->setObjectName(objectName);
     tabs->addTab(page, tabTitle);
     return page;
+}
+
+QLabel* label(const QString& text, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(field);
+    return label;
+}
+
+void describeTrackTab(QWidget* page, const std::optional<QString>& path, const QString& language,
+                      const QString& title) {
+    QTabWidget* tabs = nullptr;
+    for (QWidget* up = page->parentWidget(); up && !tabs; up = up->parentWidget())
+        tabs = qobject_cast<QTabWidget*>(up);
+    const int index = tabs ? tabs->indexOf(page) : -1;
+    if (index < 0)
+        return;
+    QStringList lines;
+    lines << (path ? QStringLiteral("File: ") + QFileInfo(*path).fileName() : QStringLiteral("No file"));
+    lines << QStringLiteral("Language: ") + (language.isEmpty() ? QStringLiteral("undetermined") : language);
+    if (!title.isEmpty())
+        lines << QStringLiteral("Title: ") + title;
+    const QString text = lines.join(QLatin1Char('\n'));
+    tabs->setTabToolTip(index, text);
+    page->setAccessibleDescription(text);
 }
 
 QGridLayout* stretchingGrid(QWidget* owner, int columns, int rows) {

@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QGroupBox;
 class QLineEdit;
 class QTabWidget;
@@ -50,6 +52,16 @@ QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidg
 // however narrow its column gets, so a usual title stays readable.
 QLineEdit* titleEntry(const QString& objectName, const QString& accessibleName, QWidget* parent,
                       int keptCharacters = 20);
+
+// A label naming the field below it: the field is its buddy, so assistive technology
+// keeps reading the label with the field whatever the field shows.
+QLabel* label(const QString& text, QWidget* field, QWidget* parent);
+
+// Tells on a track tab what its page holds: the tooltip of the tab (which is also its
+// accessible description) and the page's accessible description give the file name,
+// the language and the title, so tabs are told apart without opening each.
+void describeTrackTab(QWidget* page, const std::optional<QString>& path, const QString& language,
+                      const QString& title);
 
 // A hover button with its object name; its accessible name is its text unless given.
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,

@@ -29,12 +29,18 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
     });
     title_ = fw::titleEntry({}, {}, page);
     setNumber(number);
+    // The tab tells what it holds whenever the file, the language or the title changes.
+    connect(row_->entry(), &QLineEdit::textChanged, this, &SubtitleTrackTab::describeTab);
+    connect(language_, &QComboBox::currentTextChanged, this, &SubtitleTrackTab::describeTab);
+    connect(title_, &QLineEdit::textChanged, this, &SubtitleTrackTab::describeTab);
+    describeTab();
 
     QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
     row_->placeInGrid(grid, 5);
-    fw::place(grid, new QLabel(QStringLiteral("Language:"), page), 1, 0, 1, 1, {10, 0, 10, 0}, Qt::AlignLeft);
-    fw::place(grid, new QLabel(QStringLiteral("Subtitle Title:"), page), 1, 1, 1, 1, {10, 0, 10, 0},
+    fw::place(grid, fw::label(QStringLiteral("Language:"), language_, page), 1, 0, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
+    fw::place(grid, fw::label(QStringLiteral("Subtitle Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 3, {10, 0, 10, 15});
@@ -48,6 +54,12 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
         if (number_ > 0)
             track().title = text;
     });
+}
+
+void SubtitleTrackTab::describeTab() {
+    if (number_ > 0)
+        fw::describeTrackTab(row_->button()->parentWidget(), track().input, language_->currentText(),
+                             title_->text());
 }
 
 void SubtitleTrackTab::setNumber(int number) {

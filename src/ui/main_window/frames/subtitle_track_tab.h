@@ -41,6 +41,7 @@ class SubtitleTrackTab : public QObject {
     void deleteClicked(); // "X": the frame clears the first tab and removes a later one
 
   private:
+    void describeTab();
     SubtitleTrackSetup& track();
     void handleSubtitlePath(const QString& path);
 

@@ -75,11 +75,11 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     fw::place(grid, row_->button(), 0, 0, 1, 1, {5, 5, 5, 5});
     fw::place(grid, row_->entry(), 0, 1, 1, 2, {5, 5, 0, 5});
     fw::place(grid, row_->deleteButton(), 0, 3, 1, 1, {10, 5, 10, 5}, Qt::AlignRight);
-    fw::place(grid, new QLabel(QStringLiteral("Language:"), inputPage), 1, 0, 1, 1, {10, 0, 10, 0},
+    fw::place(grid, fw::label(QStringLiteral("Language:"), language_, inputPage), 1, 0, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
-    fw::place(grid, new QLabel(QStringLiteral("Video Title:"), inputPage), 1, 1, 1, 1, {10, 0, 10, 0},
+    fw::place(grid, fw::label(QStringLiteral("Video Title:"), title_, inputPage), 1, 1, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
-    fw::place(grid, new QLabel(QStringLiteral("Framerate (FPS):"), inputPage), 1, 2, 1, 1, {3, 0, 0, 0},
+    fw::place(grid, fw::label(QStringLiteral("Framerate (FPS):"), fps_, inputPage), 1, 2, 1, 1, {3, 0, 0, 0},
               Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 1, {5, 0, 15, 15});
@@ -89,8 +89,8 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     auto* options = new QGridLayout(optionsPage);
     options->setContentsMargins(0, 0, 0, 0);
     options->setSpacing(0);
-    fw::place(options, new QLabel(QStringLiteral("Dolby Vision:"), optionsPage), 0, 0, 1, 1, {10, 0, 10, 0},
-              Qt::AlignLeft);
+    fw::place(options, fw::label(QStringLiteral("Dolby Vision:"), dolby_, optionsPage), 0, 0, 1, 1,
+              {10, 0, 10, 0}, Qt::AlignLeft);
     fw::place(options, dolby_, 1, 0, 1, 1, {10, 0, 10, 10});
     options->setRowStretch(2, 1);
     options->setColumnStretch(1, 1);
