@@ -41,16 +41,19 @@ bool acceptsFile(InputKind kind, const QString& path) {
     return hasAcceptedExtension(path, acceptedExtensions(kind));
 }
 
+bool isVideoFile(const QString& path,
+                 const std::function<std::optional<MediaReport>(const QString&)>& inspect) {
+    if (!acceptsFile(InputKind::Video, path))
+        return false;
+    if (!acceptsFile(InputKind::Audio, path))
+        return true;
+    const std::optional<MediaReport> report = inspect(path);
+    return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
+}
+
 DropPlan planDrop(const QStringList& paths,
                   const std::function<std::optional<MediaReport>(const QString&)>& inspect) {
-    const auto isVideo = [&](const QString& path) {
-        if (!acceptsFile(InputKind::Video, path))
-            return false;
-        if (!acceptsFile(InputKind::Audio, path))
-            return true;
-        const std::optional<MediaReport> report = inspect(path);
-        return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
-    };
+    const auto isVideo = [&](const QString& path) { return isVideoFile(path, inspect); };
     DropPlan plan;
     QStringList rest = paths;
     for (int i = 0; i < rest.size(); ++i) {

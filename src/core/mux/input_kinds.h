@@ -16,6 +16,12 @@ enum class InputKind { Video, Audio, Subtitle, Chapter };
 const QStringList& acceptedExtensions(InputKind kind);
 bool acceptsFile(InputKind kind, const QString& path);
 
+// Whether a file goes to the video frame: one only the video frame takes, or one both
+// the video and the audio frame take (".mp4") that holds a video track or cannot be
+// read. inspect is asked only about the latter.
+bool isVideoFile(const QString& path,
+                 const std::function<std::optional<MediaReport>(const QString&)>& inspect);
+
 // Where the files of one drop go, in the order they are taken: the video first, so
 // the other frames are unlocked when their files arrive.
 struct DropPlan {

@@ -17,9 +17,12 @@
 #include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
@@ -65,6 +68,8 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     showCommand_->setEnabled(false);
     startButton_ = fw::button(QStringLiteral("Start Job"), QStringLiteral("start_button"), this);
     startButton_->setEnabled(false);
+    addToQueue_ = fw::button(QStringLiteral("Add to Queue"), QStringLiteral("add_to_queue_button"), this);
+    addToQueue_->setEnabled(false);
     status_ = new QLabel(StatusHints::kStartText, this);
     status_->setObjectName(QStringLiteral("status_label"));
     widget_helpers::makeLiveLabel(status_, QStringLiteral("Status"));
@@ -85,11 +90,21 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     fw::place(grid, chapter_, 3, 0, 1, 4, {20, 5, 20, 5});
     fw::place(grid, output_, 4, 0, 1, 4, {20, 5, 20, 5});
     fw::place(grid, showCommand_, 5, 0, 1, 1, {20, 15, 10, 2}, Qt::AlignLeft);
-    fw::place(grid, startButton_, 5, 2, 1, 1, {10, 15, 20, 2}, Qt::AlignRight);
+    // "Add to Queue" sits just left of "Start Job", in the same cell.
+    auto* jobButtons = new QWidget(this);
+    auto* jobButtonRow = new QHBoxLayout(jobButtons);
+    jobButtonRow->setContentsMargins(0, 0, 0, 0);
+    jobButtonRow->setSpacing(10);
+    addToQueue_->setParent(jobButtons);
+    startButton_->setParent(jobButtons);
+    jobButtonRow->addWidget(addToQueue_);
+    jobButtonRow->addWidget(startButton_);
+    fw::place(grid, jobButtons, 5, 2, 1, 1, {10, 15, 20, 2}, Qt::AlignRight);
     fw::place(grid, status_, 6, 0, 1, 4, {3, 0, 3, 2});
 
     connect(showCommand_, &QPushButton::clicked, this, &MainPanel::viewCommandRequested);
     connect(startButton_, &QPushButton::clicked, this, &MainPanel::startJobRequested);
+    connect(addToQueue_, &QPushButton::clicked, this, &MainPanel::addToQueueRequested);
     bindHints();
 
     // Installed after the fields' own drop routers, so it sees each drag first.
@@ -171,6 +186,7 @@ void MainPanel::bindHints() {
         hints_->add(x, remove);
     hints_->add(showCommand_, QStringLiteral("Select to show complete command line"));
     hints_->add(startButton_, QStringLiteral("Select to begin muxing"));
+    hints_->add(addToQueue_, QStringLiteral("Select to mux after the jobs already queued (Tools > Jobs)"));
     hints_->add(chapter_->autoImportCheckbox(),
                 QStringLiteral("If checked - attempts to import embedded chapter file from video input"));
 }
@@ -188,6 +204,7 @@ void MainPanel::unlockInputs() {
     subtitle_->setInputsEnabled(true);
     chapter_->inputButton()->setEnabled(true);
     startButton_->setEnabled(true);
+    addToQueue_->setEnabled(true);
     showCommand_->setEnabled(true);
 }
 
@@ -196,6 +213,7 @@ void MainPanel::clearInputs() {
     widget_helpers::setLiveText(status_, StatusHints::kStartText);
     showCommand_->setEnabled(false);
     startButton_->setEnabled(false);
+    addToQueue_->setEnabled(false);
     video_->removeInputs();
     audio_->clearForReset();
     subtitle_->clearForReset();
@@ -204,8 +222,15 @@ void MainPanel::clearInputs() {
 }
 
 void MainPanel::takeDroppedFiles(const QStringList& paths) {
-    const DropPlan plan =
-        planDrop(paths, [this](const QString& path) { return services_.media.inspect(path); });
+    const auto inspect = [this](const QString& path) { return services_.media.inspect(path); };
+    // Several videos at once are a season: each becomes a job of its own.
+    const qsizetype videos = std::count_if(paths.begin(), paths.end(),
+                                           [&](const QString& path) { return isVideoFile(path, inspect); });
+    if (videos >= 2) {
+        emit videosDropped(paths);
+        return;
+    }
+    const DropPlan plan = planDrop(paths, inspect);
     std::deque<std::function<void()>> steps;
     if (plan.video)
         steps.push_back([this, video = *plan.video] { video_->takePath(video); });
