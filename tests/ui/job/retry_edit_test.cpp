@@ -54,7 +54,7 @@ TEST_F(RetryAndEdit, RetryAfterAMovedInputIsPutBackMakesTheOutput) {
     // Plain buttons with their texts as names.
     EXPECT_TRUE(window->retryButton()->isVisible());
     EXPECT_TRUE(window->editSetupButton()->isVisible());
-    EXPECT_EQ(window->retryButton()->text(), QStringLiteral("Retry"));
+    EXPECT_EQ(window->retryButton()->text().remove(QLatin1Char('&')), QStringLiteral("Retry"));
     EXPECT_EQ(window->retryButton()->accessibleName(), QStringLiteral("Retry"));
     EXPECT_EQ(window->editSetupButton()->accessibleName(), QStringLiteral("Edit Setup"));
 

@@ -185,7 +185,7 @@ TEST_F(QueueRun, AStartedJobIsFollowedAndToldWhenItsWindowClosesByItself) {
     launcher.checkForExistingOutput();
     EXPECT_EQ(runner->queue().jobs().size(), 1u);
     ASSERT_EQ(dialogs.callsOf("error").size(), 1u);
-    EXPECT_TRUE(dialogs.callsOf("error")[0].text.startsWith("Another job of this session already writes "));
+    EXPECT_TRUE(dialogs.callsOf("error")[0].text.startsWith("Another job is already writing "));
 
     ASSERT_TRUE(waitForAllEnded());
     EXPECT_EQ(runner->queue().jobs()[0].state, JobState::Completed);
