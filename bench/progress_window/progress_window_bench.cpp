@@ -39,6 +39,7 @@ struct BenchHost : JobHost {
     QString shellOption() const override { return QStringLiteral("Default"); }
     void chooseOutput() override {}
     void clearInputs() override {}
+    void editSetup(const MuxSetup&) override {}
 };
 
 struct SilentDialogs : Dialogs {
@@ -50,6 +51,7 @@ struct SilentDialogs : Dialogs {
                      const QString&) override {
         return {};
     }
+    QStringList openFiles(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 struct NoTools : ToolRunner {
     ToolResult run(const QString&, const QStringList&) override { return {}; }

@@ -100,8 +100,10 @@ void JobRunner::takeLines(const QStringList& lines) {
         const ProgressUpdate update = tracker_.onLine(line);
         if (update.stepLabel)
             emit stepChanged(*update.stepLabel);
-        if (update.percent)
+        if (update.percent) {
             emit percentChanged(*update.percent);
+            emit fractionChanged(tracker_.fraction());
+        }
     }
     emit linesRead(lines);
 }
@@ -110,8 +112,9 @@ void JobRunner::onFinished(int exitCode, int status) {
     if (exit_)
         return;
     registry_.remove(process_);
-    exit_ = judgeExit(toolDisplayName(program_), true, QProcess::ExitStatus(status), exitCode);
-    cleanExit_ = status == QProcess::NormalExit && exitCode == 0;
+    exit_ = judgeExit(toolDisplayName(program_),
+                      ToolExit{true, QProcess::ExitStatus(status) == QProcess::CrashExit, exitCode, {}});
+    cleanExit_ = QProcess::ExitStatus(status) == QProcess::NormalExit && exitCode == 0;
     // What the tool wrote last is still read in slices; the job ends once it is read.
     readOutput();
 }
@@ -121,7 +124,7 @@ void JobRunner::onError(int error) {
     if (error != QProcess::FailedToStart || exit_)
         return;
     registry_.remove(process_);
-    exit_ = judgeExit(toolDisplayName(program_), false, QProcess::NormalExit, -1, process_->errorString());
+    exit_ = judgeExit(toolDisplayName(program_), ToolExit{false, false, -1, process_->errorString()});
     readOutput();
 }
 
@@ -142,7 +145,7 @@ void JobRunner::finishWhenDrained() {
     // temporary output behind; its output, now read to the end, names it.
     if (!cleanExit_)
         removeLeftTemporaryOutput();
-    emit finished(stopping_ ? JobOutcome{JobEnd::Stopped, {}} : *exit_);
+    emit finished(stopping_ ? JobOutcome{JobEnd::Stopped, {}, {}} : *exit_);
 }
 
 } // namespace corvane

@@ -1,28 +1,44 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
-// How a job ended. A job is reported as completed only when the tool ended normally
-// with exit code 0; every other end names its cause.
-enum class JobEnd { Completed, Failed, Stopped };
+// How a job ended. A job is completed only when the tool ended normally with exit code
+// 0; it is completed with warnings when its output was then read back and differs from
+// what was asked. Every other end names its cause.
+enum class JobEnd { Completed, CompletedWithWarnings, Failed, Stopped };
 
 struct JobOutcome {
     JobEnd end = JobEnd::Completed;
-    QString cause; // why it failed; empty otherwise
+    QString cause;        // why it failed; empty otherwise
+    QStringList warnings; // what the output check found different; empty otherwise
 
+    // The tool made the output (with or without warnings).
+    bool completed() const { return end == JobEnd::Completed || end == JobEnd::CompletedWithWarnings; }
     // The line the log ends with: "Job Completed!!" or "Job Failed!! (<cause>)".
     QString logLine() const;
-    // The step label's last text: "Job Completed", "Job Failed" or "Job Stopped".
+    // The step label's last text: "Job Completed", "Completed with warnings", "Job Failed"
+    // or "Job Stopped".
     QString stepText() const;
 };
 
+// How a child process ended, as the platform reports it.
+struct ToolExit {
+    bool started = true;
+    bool crashed = false;
+    int exitCode = 0;
+    QString startError; // why it could not start
+};
+
 // The outcome of a child that ran (or could not start). toolName is what the log calls
-// the tool, e.g. "MP4Box"; startError is QProcess's text when it could not start.
-JobOutcome judgeExit(const QString& toolName, bool started, QProcess::ExitStatus status, int exitCode,
-                     const QString& startError = {});
+// the tool, e.g. "MP4Box".
+JobOutcome judgeExit(const QString& toolName, const ToolExit& exit);
+
+// A completed outcome with the differences its output check found: completed with
+// warnings when there are any, completed otherwise.
+JobOutcome withOutputWarnings(const JobOutcome& outcome, const QStringList& differences);
 
 // The name of the tool as a user knows it: the program's file name.
 QString toolDisplayName(const QString& program);

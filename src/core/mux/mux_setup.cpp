@@ -77,7 +77,8 @@ bool AudioTrackSetup::operator==(const AudioTrackSetup& other) const {
 }
 
 bool SubtitleTrackSetup::operator==(const SubtitleTrackSetup& other) const {
-    return input == other.input && title == other.title && languageCode == other.languageCode;
+    return input == other.input && trackId == other.trackId && title == other.title &&
+           languageCode == other.languageCode;
 }
 
 void MuxSetup::setDefaultOutput(const QString& videoPath) {
@@ -114,8 +115,9 @@ bool MuxSetup::operator==(const MuxSetup& other) const {
            videoTitle == other.videoTitle && videoLanguageCode == other.videoLanguageCode &&
            dolbyProfile == other.dolbyProfile && audioTracks == other.audioTracks &&
            subtitleTracks == other.subtitleTracks && chapterInput == other.chapterInput &&
-           output == other.output && lastOutput == other.lastOutput &&
-           defaultOutputFolder == other.defaultOutputFolder && defaultOutputName == other.defaultOutputName;
+           chaptersImportedFrom == other.chaptersImportedFrom && output == other.output &&
+           lastOutput == other.lastOutput && defaultOutputFolder == other.defaultOutputFolder &&
+           defaultOutputName == other.defaultOutputName;
 }
 
 } // namespace corvane

@@ -64,6 +64,9 @@ struct AudioTrackSetup {
 // One subtitle tab.
 struct SubtitleTrackSetup {
     std::optional<QString> input;
+    // The track of the file the mux takes: 1 for a subtitle file, the chosen text
+    // track's ID (MediaInfo's) for a container such as an MKV.
+    int trackId = 1;
     std::optional<QString> title = QString();
     QString languageCode = kUndeterminedLanguage;
 
@@ -86,6 +89,9 @@ struct MuxSetup {
     std::vector<SubtitleTrackSetup> subtitleTracks{SubtitleTrackSetup{}};
 
     std::optional<QString> chapterInput;
+    // The file name of the video the chapter input was extracted from; nullopt when the
+    // user gave the chapter file.
+    std::optional<QString> chaptersImportedFrom;
 
     // The output as chosen; absent after the user removed it.
     std::optional<QString> output;

@@ -32,13 +32,6 @@ QString absoluteToolPath(const QString& program) {
     return normalisedPath(QFileInfo(program).absoluteFilePath());
 }
 
-QString droppedPath(const QString& dropText) {
-    QString out = dropText;
-    out.remove(QLatin1Char('{'));
-    out.remove(QLatin1Char('}'));
-    return out;
-}
-
 namespace {
 // Index where the file name starts, after the last separator of either kind.
 qsizetype fileNameStart(const QString& path) {
@@ -73,7 +66,7 @@ QString baseNameWithoutLastExtension(const QString& path) {
 
 bool hasAcceptedExtension(const QString& path, const QStringList& extensions) {
     for (const QString& ext : extensions)
-        if (path.endsWith(ext, Qt::CaseSensitive))
+        if (path.endsWith(ext, Qt::CaseInsensitive))
             return true;
     return false;
 }

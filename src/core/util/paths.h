@@ -13,9 +13,6 @@ QString normalisedPath(const QString& path);
 // A normalised path between double quotes.
 QString quotedPath(const QString& path);
 
-// The text a file drop delivered, with every "{" and "}" removed; the rest is one path.
-QString droppedPath(const QString& dropText);
-
 // The program a stored tool path names: the stored text (quoted when the program set
 // it) with every double quote removed, as an argument vector wants it.
 QString toolProgram(const QString& storedToolPath);

@@ -19,16 +19,15 @@ void DropRouter::addTarget(QWidget* control, Handler handler) {
     QObject::connect(control, &QObject::destroyed, this, [this, control] { handlers_.remove(control); });
 }
 
-QString DropRouter::dropText(const QMimeData* mime) {
+QStringList DropRouter::droppedPaths(const QMimeData* mime) {
+    QStringList paths;
     if (mime->hasUrls()) {
-        QStringList parts;
-        for (const QUrl& url : mime->urls()) {
-            const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-            parts << (path.contains(' ') ? QLatin1Char('{') + path + QLatin1Char('}') : path);
-        }
-        return parts.join(' ');
+        for (const QUrl& url : mime->urls())
+            paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    } else if (mime->hasText() && !mime->text().isEmpty()) {
+        paths << mime->text();
     }
-    return mime->text();
+    return paths;
 }
 
 QWidget* DropRouter::targetAt(const QPoint& hostPos) const {
@@ -63,9 +62,13 @@ bool DropRouter::eventFilter(QObject* watched, QEvent* event) {
             e->ignore();
             return true;
         }
+        const QStringList paths = droppedPaths(e->mimeData());
+        if (paths.isEmpty()) {
+            e->ignore();
+            return true;
+        }
         e->acceptProposedAction();
-        const QString text = dropText(e->mimeData());
-        handlers_.value(target)(text);
+        handlers_.value(target)(paths);
         return true;
     }
     default:

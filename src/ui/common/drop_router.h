@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QMimeData;
@@ -16,14 +17,15 @@ namespace corvane {
 class DropRouter : public QObject {
     Q_OBJECT
   public:
-    using Handler = std::function<void(const QString& dropText)>;
+    using Handler = std::function<void(const QStringList& paths)>;
 
     explicit DropRouter(QWidget* host);
     void addTarget(QWidget* control, Handler handler);
 
-    // The text a drop of these data delivers: local file paths separated by blanks,
-    // a path holding blanks wrapped in braces; plain text as it is.
-    static QString dropText(const QMimeData* mime);
+    // The paths a drop of these data carries, in its order: a local file as the system
+    // names it (every character kept), another address as its text, plain text as one
+    // path. Empty when the data hold neither.
+    static QStringList droppedPaths(const QMimeData* mime);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

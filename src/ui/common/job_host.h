@@ -22,6 +22,8 @@ class JobHost {
     virtual void chooseOutput() = 0;
     // File > Clear Inputs.
     virtual void clearInputs() = 0;
+    // A job's "Edit Setup": its setup back into the window's every frame and field.
+    virtual void editSetup(const MuxSetup& setup) = 0;
 };
 
 } // namespace corvane

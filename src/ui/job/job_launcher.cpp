@@ -44,20 +44,35 @@ void JobLauncher::endAllJobs() {
 }
 
 void JobLauncher::checkForExistingOutput() {
+    if (confirmOutput())
+        startJob();
+}
+
+void JobLauncher::addToQueue() {
+    if (confirmOutput())
+        startJob(true);
+}
+
+bool JobLauncher::confirmOutput() {
     const std::optional<QString> output = host_.muxSetup().output;
+    // An output another job writes or will write is refused by the checks of the job
+    // itself (outputRefusal), with the other inputs.
     if (output && QFileInfo(*output).isFile()) {
         if (!askToOverwrite(services_.dialogs, host_.hostWindow(), *output)) {
             host_.chooseOutput();
-            return;
+            return false;
         }
     }
     // A missing output is reported by the job itself, together with the inputs.
-    startJob();
+    return true;
 }
 
-void JobLauncher::startJob() {
+void JobLauncher::startJob(bool queue) {
     // A copy: Clear Inputs may empty the window's setup while this job runs.
-    const MuxSetup setup = host_.muxSetup();
+    runSetup(host_.muxSetup(), true, queue);
+}
+
+void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow, bool queue) {
     QWidget* parent = host_.hostWindow();
     Dialogs& dialogs = services_.dialogs;
 
@@ -71,6 +86,9 @@ void JobLauncher::startJob() {
         for (MuxJob* job : jobs())
             if (job->running() && !job->output().isEmpty())
                 inUse.insert(outputKey(job->output()));
+        if (outputsInUse_)
+            for (const QString& queued : outputsInUse_())
+                inUse.insert(outputKey(queued));
         if (const std::optional<QString> why = outputRefusal(*setup.output, inUse)) {
             dialogs.error(parent, QStringLiteral("Error!"), *why);
             refused = true;
@@ -93,6 +111,13 @@ void JobLauncher::startJob() {
     if (refused)
         return;
 
+    if (queue) {
+        emit queueRequested(setup);
+        if (fromWindow)
+            clearInputsWhenAsked();
+        return;
+    }
+
     const QString shell = host_.shellOption();
     if (shell == kDefaultShell) {
         MuxJob::Command job;
@@ -101,12 +126,18 @@ void JobLauncher::startJob() {
         job.windowTitle = QFileInfo(*setup.videoInput).completeBaseName();
         job.totalSegments = totalProgressSegments(setup);
         job.expectation = expectationOf(setup);
+        job.setup = setup;
         auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), parent, this);
+        connect(muxJob, &MuxJob::retryRequested, this, &JobLauncher::retry);
+        connect(muxJob, &MuxJob::editSetupRequested, this,
+                [this](const MuxSetup& jobSetup) { host_.editSetup(jobSetup); });
         jobs_.append(muxJob);
         jobs_.removeAll(QPointer<MuxJob>());
         muxJob->start();
         emit jobStarted(muxJob);
-        clearInputsWhenAsked();
+        emit jobStartedFrom(muxJob, setup);
+        if (fromWindow)
+            clearInputsWhenAsked();
     } else if (shell == kDebugShell) {
         QString why;
         QProcess* terminal = runInVisibleTerminal(command.program, command.arguments, this, &why);
@@ -120,9 +151,19 @@ void JobLauncher::startJob() {
         }
         // Not followed further, but ended with the program like any job.
         services_.jobs.add(terminal);
-        clearInputsWhenAsked();
+        if (fromWindow)
+            clearInputsWhenAsked();
     }
     // Any other shell choice runs nothing.
+}
+
+void JobLauncher::retry(const MuxSetup& setup) {
+    // The failed run may have left nothing, or the user may have made a file of that
+    // name since: an existing output is replaced only when the user says so.
+    if (setup.output && QFileInfo(*setup.output).isFile() &&
+        !askToOverwrite(services_.dialogs, host_.hostWindow(), *setup.output))
+        return;
+    runSetup(setup, false);
 }
 
 void JobLauncher::clearInputsWhenAsked() {

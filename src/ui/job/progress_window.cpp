@@ -1,5 +1,7 @@
 #include "ui/job/progress_window.h"
 
+#include "ui/common/hover_button.h"
+
 #include "ui/common/log_text_area.h"
 #include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
@@ -33,7 +35,7 @@ QString progressHeading() {
 
 ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSetting& autoCloseWindow,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : QWidget(parent, Qt::Window), title_(title) {
     setObjectName(QStringLiteral("progress_window"));
     setWindowTitle(title);
     setAccessibleName(QStringLiteral("Progress of ") + title);
@@ -65,6 +67,12 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     step_->setText(QStringLiteral("Step 0 out of %1").arg(totalSegments));
     widget_helpers::makeLiveLabel(step_, QStringLiteral("Step"));
 
+    remaining_ = new QLabel(this);
+    remaining_->setObjectName(QStringLiteral("remaining_label"));
+    remaining_->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+    widget_helpers::makeLiveLabel(remaining_, QStringLiteral("Time remaining"));
+    remaining_->hide();
+
     autoClose_ = new QCheckBox(QStringLiteral("Automatically Close"), this);
     autoClose_->setObjectName(QStringLiteral("auto_close_window"));
     autoClose_->setAccessibleName(QStringLiteral("Automatically Close"));
@@ -77,6 +85,19 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setTextVisible(false);
+
+    // What a job that did not end well offers: the same setup again, or back to the
+    // main window to change it. Shown once the job has ended.
+    retry_ = new HoverButton(QStringLiteral("Retry"), this);
+    retry_->setObjectName(QStringLiteral("retry_button"));
+    retry_->setAccessibleName(QStringLiteral("Retry"));
+    retry_->hide();
+    editSetup_ = new HoverButton(QStringLiteral("Edit Setup"), this);
+    editSetup_->setObjectName(QStringLiteral("edit_setup_button"));
+    editSetup_->setAccessibleName(QStringLiteral("Edit Setup"));
+    editSetup_->hide();
+    connect(retry_, &QPushButton::clicked, this, &ProgressWindow::retryRequested);
+    connect(editSetup_, &QPushButton::clicked, this, &ProgressWindow::editSetupRequested);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -93,12 +114,20 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     grid->addLayout(checkBox, 2, 0);
     auto* stepBox = new QHBoxLayout;
     stepBox->setContentsMargins(0, 10, 10, 0);
+    stepBox->setSpacing(12);
+    stepBox->addWidget(remaining_);
     stepBox->addWidget(step_);
     grid->addLayout(stepBox, 2, 1, Qt::AlignRight);
     auto* barBox = new QHBoxLayout;
     barBox->setContentsMargins(15, 10, 15, 10);
     barBox->addWidget(bar_);
     grid->addLayout(barBox, 3, 0, 1, 2);
+    auto* actionBox = new QHBoxLayout;
+    actionBox->setContentsMargins(15, 0, 15, 10);
+    actionBox->addStretch();
+    actionBox->addWidget(retry_);
+    actionBox->addWidget(editSetup_);
+    grid->addLayout(actionBox, 4, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 1);
@@ -130,6 +159,26 @@ void ProgressWindow::setStepText(const QString& text) {
 
 void ProgressWindow::setPercent(int percent) {
     bar_->setValue(percent);
+    if (!ended_)
+        setWindowTitle(QStringLiteral("%1 % - %2").arg(percent).arg(title_));
+}
+
+void ProgressWindow::setRemainingText(const QString& text) {
+    if (ended_)
+        return;
+    widget_helpers::setLiveText(remaining_, text);
+    remaining_->setVisible(!text.isEmpty());
+}
+
+void ProgressWindow::showEnded() {
+    ended_ = true;
+    setWindowTitle(title_);
+    widget_helpers::setLiveText(remaining_, QString());
+    remaining_->hide();
+}
+
+QString ProgressWindow::remainingText() const {
+    return remaining_->text();
 }
 
 QString ProgressWindow::stepText() const {
@@ -142,6 +191,11 @@ int ProgressWindow::percent() const {
 
 QString ProgressWindow::logText() const {
     return log_->toPlainText();
+}
+
+void ProgressWindow::offerSetupActions(bool retry, bool editSetup) {
+    retry_->setVisible(retry);
+    editSetup_->setVisible(editSetup);
 }
 
 void ProgressWindow::closeForGood() {

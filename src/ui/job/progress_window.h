@@ -12,6 +12,8 @@ class QProgressBar;
 
 namespace corvane {
 
+class HoverButton;
+
 // One job's window: the tool's output, the step counter, the bar and the shared
 // "Automatically Close" choice. It shows what its job tells it; a close request is
 // handed to the job, which decides whether the window may go.
@@ -24,12 +26,23 @@ class ProgressWindow : public QWidget {
     // Appends the lines at the end of the log in one go and scrolls to the end.
     void appendLines(const QStringList& lines);
     void setStepText(const QString& text);
+    // Moves the bar; while the job runs the title shows the percentage too.
     void setPercent(int percent);
+    // "about 1 min 20 s left" beside the step text; empty hides it.
+    void setRemainingText(const QString& text);
+    // The job has ended: the title is the plain name again and no time is left.
+    void showEnded();
 
     QString stepText() const;
+    QString remainingText() const;
     int percent() const;
     QString logText() const;
     QCheckBox* autoCloseBox() const { return autoClose_; }
+    // "Retry" and "Edit Setup", hidden until the job offers them.
+    HoverButton* retryButton() const { return retry_; }
+    HoverButton* editSetupButton() const { return editSetup_; }
+    // Shows the buttons a job that has ended offers.
+    void offerSetupActions(bool retry, bool editSetup);
 
     // Closes the window for good, without asking its job.
     void closeForGood();
@@ -39,6 +52,8 @@ class ProgressWindow : public QWidget {
     void closeRequested();
     // The user ticked or unticked "Automatically Close"; value is "on" or "off".
     void autoCloseToggled(const QString& value);
+    void retryRequested();
+    void editSetupRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,8 +63,13 @@ class ProgressWindow : public QWidget {
 
     QPlainTextEdit* log_ = nullptr;
     QLabel* step_ = nullptr;
+    QLabel* remaining_ = nullptr;
+    QString title_;
+    bool ended_ = false;
     QCheckBox* autoClose_ = nullptr;
     QProgressBar* bar_ = nullptr;
+    HoverButton* retry_ = nullptr;
+    HoverButton* editSetup_ = nullptr;
     bool closing_ = false;
 };
 

@@ -39,7 +39,10 @@ class MainPanel : public QWidget {
     // File > Clear Inputs.
     void clearInputs();
     // The Output frame's save dialog (also used when the user declines to overwrite).
-    void outputButtonCommands();
+    void chooseOutput();
+    // Puts a setup back into every frame, tab and field as it was when it was taken
+    // (Edit Setup of a job); nothing is inspected again.
+    void showSetup(const MuxSetup& shown);
 
     // Files dropped together: each goes to the frame its extension belongs to, the
     // video first, then audio and subtitles (a tab each) and the chapter text.
@@ -58,6 +61,9 @@ class MainPanel : public QWidget {
   signals:
     void viewCommandRequested(); // "View Command"
     void startJobRequested();    // "Start Job"
+    void addToQueueRequested();  // "Add to Queue"
+    // Several videos dropped together (with whatever else came along).
+    void videosDropped(const QStringList& paths);
 
   private:
     void unlockInputs();
@@ -77,6 +83,7 @@ class MainPanel : public QWidget {
     OutputFrame* output_ = nullptr;
     HoverButton* showCommand_ = nullptr;
     HoverButton* startButton_ = nullptr;
+    HoverButton* addToQueue_ = nullptr;
     QLabel* status_ = nullptr;
     StatusHints* hints_ = nullptr;
     MultiFileDrop* multiDrop_ = nullptr;

@@ -143,13 +143,16 @@ void QuarlenWindow::buildControls() {
     statusCell->addStretch();
     grid->addLayout(statusCell, 3, 0, 1, 4);
 
-    connect(inputButton_, &QPushButton::clicked, this, &QuarlenWindow::inputButtonCommands);
-    connect(outputButton_, &QPushButton::clicked, this, &QuarlenWindow::outputButtonCommands);
+    connect(inputButton_, &QPushButton::clicked, this, &QuarlenWindow::chooseSource);
+    connect(outputButton_, &QPushButton::clicked, this, &QuarlenWindow::chooseOutput);
     connect(extractButton_, &QPushButton::clicked, this, &QuarlenWindow::startJob);
 
     // Qt gives no drop to a disabled field, so the window takes the drops for both.
     auto* drops = new DropRouter(this);
-    const auto dropInput = [this](const QString& text) { updateFileInput(droppedPath(text)); };
+    // One file is taken; several dropped at once name no file of their own.
+    const auto dropInput = [this](const QStringList& paths) {
+        updateFileInput(paths.size() == 1 ? paths.front() : paths.join(QLatin1Char(' ')));
+    };
     drops->addTarget(inputButton_, dropInput);
     drops->addTarget(inputEntry_, dropInput);
 }
@@ -158,7 +161,7 @@ QString QuarlenWindow::statusText() const {
     return status_->text();
 }
 
-void QuarlenWindow::inputButtonCommands() {
+void QuarlenWindow::chooseSource() {
     const QString path = services_.dialogs.openFile(this, QStringLiteral("Select A File"),
                                                     QStringLiteral("/"), QString::fromLatin1(kSourceFilter));
     if (!path.isEmpty())
@@ -182,7 +185,7 @@ void QuarlenWindow::updateFileInput(const QString& path) {
 
     const QStringList accepted{QString::fromLatin1(kMp4Extension), QString::fromLatin1(kMkvExtension)};
     for (const QString& extension : accepted) {
-        if (!path.endsWith(extension, Qt::CaseSensitive))
+        if (!path.endsWith(extension, Qt::CaseInsensitive))
             continue;
         setup_.acceptSource(path, extension);
         widget_helpers::setReadOnlyText(inputEntry_, normalisedPath(path));
@@ -200,7 +203,7 @@ void QuarlenWindow::updateFileInput(const QString& path) {
     extractButton_->setEnabled(false);
 }
 
-void QuarlenWindow::outputButtonCommands() {
+void QuarlenWindow::chooseOutput() {
     const QString path = services_.dialogs.saveFile(
         this, QStringLiteral("Select a Save Location"), setup_.autofilesaveDirPath, setup_.autosavefilename,
         QString::fromLatin1(kOutputFilter), QStringLiteral(".txt"));
@@ -222,7 +225,7 @@ void QuarlenWindow::startJob() {
     // An existing file may be one the user edited: it is replaced only when asked, with
     // the question Start Job asks. "No" goes back to choosing the output.
     if (QFileInfo(setup_.output).isFile() && !askToOverwrite(services_.dialogs, this, setup_.output)) {
-        outputButtonCommands();
+        chooseOutput();
         return;
     }
 

@@ -33,8 +33,8 @@ class QuarlenWindow : public QWidget {
 
   private:
     void buildControls();
-    void inputButtonCommands();
-    void outputButtonCommands();
+    void chooseSource();
+    void chooseOutput();
     void startJob();
 
     Services& services_;

@@ -7,28 +7,43 @@ namespace {
 
 TEST(JobOutcome, OnlyANormalExitWithCodeZeroCompletes) {
     struct Row {
-        bool started;
-        QProcess::ExitStatus status;
-        int code;
+        ToolExit exit;
         const char* logLine;
         const char* stepText;
     };
     const Row rows[] = {
-        {true, QProcess::NormalExit, 0, "Job Completed!!", "Job Completed"},
-        {true, QProcess::NormalExit, 1, "Job Failed!! (MP4Box exited with code 1)", "Job Failed"},
-        {true, QProcess::NormalExit, -2, "Job Failed!! (MP4Box exited with code -2)", "Job Failed"},
-        {true, QProcess::CrashExit, 0, "Job Failed!! (MP4Box crashed)", "Job Failed"},
-        {false, QProcess::NormalExit, 0, "Job Failed!! (MP4Box could not be started: No such file)",
+        {{true, false, 0, {}}, "Job Completed!!", "Job Completed"},
+        {{true, false, 1, {}}, "Job Failed!! (MP4Box exited with code 1)", "Job Failed"},
+        {{true, false, -2, {}}, "Job Failed!! (MP4Box exited with code -2)", "Job Failed"},
+        {{true, true, 0, {}}, "Job Failed!! (MP4Box crashed)", "Job Failed"},
+        {{false, false, 0, "No such file"},
+         "Job Failed!! (MP4Box could not be started: No such file)",
          "Job Failed"},
     };
     for (const Row& row : rows) {
-        const JobOutcome outcome = judgeExit(QStringLiteral("MP4Box"), row.started, row.status, row.code,
-                                             QStringLiteral("No such file"));
+        const JobOutcome outcome = judgeExit(QStringLiteral("MP4Box"), row.exit);
         EXPECT_EQ(outcome.logLine(), QString::fromUtf8(row.logLine));
         EXPECT_EQ(outcome.stepText(), QString::fromUtf8(row.stepText));
     }
     EXPECT_EQ(toolDisplayName(QStringLiteral("/opt/gpac/MP4Box")), QStringLiteral("MP4Box"));
     EXPECT_EQ(toolDisplayName(QString()), QStringLiteral("MP4Box"));
+}
+
+TEST(JobOutcome, OutputCheckDifferencesMakeACompletedJobOneWithWarnings) {
+    const JobOutcome completed = judgeExit(QStringLiteral("MP4Box"), ToolExit{});
+    const JobOutcome same = withOutputWarnings(completed, {});
+    EXPECT_EQ(same.end, JobEnd::Completed);
+    const QStringList differences{QStringLiteral("audio title is \"\", expected \"Commentary\"")};
+    const JobOutcome differs = withOutputWarnings(completed, differences);
+    EXPECT_EQ(differs.end, JobEnd::CompletedWithWarnings);
+    EXPECT_TRUE(differs.completed());
+    EXPECT_EQ(differs.warnings, differences);
+    EXPECT_EQ(differs.stepText(), QStringLiteral("Completed with warnings"));
+    EXPECT_EQ(differs.logLine(), QStringLiteral("Job Completed!!"));
+    // A failed job stays failed whatever a check would say.
+    const JobOutcome failed = judgeExit(QStringLiteral("MP4Box"), ToolExit{true, false, 1, {}});
+    EXPECT_EQ(withOutputWarnings(failed, differences).end, JobEnd::Failed);
+    EXPECT_FALSE(failed.completed());
 }
 
 } // namespace

@@ -4,19 +4,6 @@
 
 using namespace corvane;
 
-TEST(Paths, DroppedPathRemovesEveryBrace) {
-    const struct {
-        QString drop, path;
-    } cases[] = {
-        {"{C:/My Videos/a b.mp4}", "C:/My Videos/a b.mp4"},
-        {"C:/v/a.mp4", "C:/v/a.mp4"},
-        {"{C:/a {1}.mp4}", "C:/a 1.mp4"},
-        {"{}", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(droppedPath(c.drop), c.path) << c.drop.toStdString();
-}
-
 TEST(Paths, LastExtensionSplitsLikeSplitext) {
     const struct {
         QString path, extension, base;

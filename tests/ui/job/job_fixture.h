@@ -27,6 +27,7 @@ struct TestHost : JobHost {
     QString shell = QStringLiteral("Default");
     int chooseOutputCalls = 0;
     int clearInputsCalls = 0;
+    std::vector<MuxSetup> editedSetups;
 
     QWidget* hostWindow() override { return nullptr; }
     const MuxSetup& muxSetup() const override { return setup; }
@@ -36,6 +37,10 @@ struct TestHost : JobHost {
     void clearInputs() override {
         ++clearInputsCalls;
         setup = MuxSetup{};
+    }
+    void editSetup(const MuxSetup& edited) override {
+        editedSetups.push_back(edited);
+        setup = edited;
     }
 };
 

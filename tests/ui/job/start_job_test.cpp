@@ -2,6 +2,7 @@
 #include "job_fixture.h"
 #include "support/process_probe.h"
 
+#include "ui/common/hover_button.h"
 #include "ui/job/job_launcher.h"
 #include "ui/job/mux_job.h"
 #include "ui/job/progress_window.h"
@@ -354,6 +355,12 @@ TEST_F(StartJob, OutputCheckDecidesWhetherTheWindowClosesByItself) {
         const QString log = job->window()->logText();
         EXPECT_TRUE(log.contains(QStringLiteral("Job Completed!!\n") + c.line)) << log.toStdString();
         EXPECT_EQ(job->window()->stepText(), QStringLiteral("Completed with warnings"));
+        ASSERT_TRUE(job->outcome());
+        EXPECT_EQ(job->outcome()->end, JobEnd::CompletedWithWarnings);
+        EXPECT_FALSE(job->outcome()->warnings.isEmpty());
+        // Nothing to retry, but the setup can be edited.
+        EXPECT_TRUE(job->window()->editSetupButton()->isVisible());
+        EXPECT_FALSE(job->window()->retryButton()->isVisible());
         QTest::qWait(50);
         EXPECT_TRUE(job->window() && job->window()->isVisible());
         job->window()->close(); // closes without a question: the job has ended

@@ -429,6 +429,51 @@ TEST_F(EndToEnd, ResetOnStartEmptiesTheWindowWhileTheJobGoesOn) {
     checkOutput(in);
 }
 
+TEST_F(EndToEnd, FailedJobsSetupComesBackThroughEditSetupAndRetry) {
+    start(QStringLiteral("on")); // the window empties on Start Job
+    const Inputs in = fillAllInputs();
+    click("show_command");
+    const QString view = viewText();
+    ASSERT_EQ(view, expectedView(in));
+    const QString away = in.audio + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(in.audio, away));
+
+    click("start_button");
+    ASSERT_EQ(started.size(), 1);
+    QPointer<MuxJob> failed = started[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed && !failed->running(); }, kJobTimeoutMs));
+    ASSERT_EQ(failed->outcome()->end, JobEnd::Failed);
+    EXPECT_FALSE(window->panel()->muxSetup().videoInput);
+
+    // Into an empty window without a question, every field as it was.
+    failed->window()->editSetupButton()->click();
+    EXPECT_TRUE(dialogs.callsOf(QStringLiteral("yesno")).empty());
+    click("show_command");
+    EXPECT_EQ(viewText(), view);
+    EXPECT_EQ(text("chapter_input_entry"), QStringLiteral("Imported chapters from: \"film.mp4\""));
+    EXPECT_EQ(text("audio_title_entrybox"), QStringLiteral("Dub Track"));
+    EXPECT_EQ(control<QAbstractSpinBox>("audio_delay_spinbox")->text(), QStringLiteral("-500"));
+
+    // A window holding inputs is replaced only when the user says so.
+    dropVideo(copyOfMedia(QStringLiteral("video_only.mp4"), QStringLiteral("other.mp4")));
+    dialogs.yesNoAnswers = {false};
+    failed->window()->editSetupButton()->click();
+    ASSERT_EQ(dialogs.callsOf(QStringLiteral("yesno")).size(), 1u);
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("yesno"))[0].title, QStringLiteral("Edit Setup"));
+    EXPECT_EQ(window->panel()->muxSetup().videoInput, userFile(QStringLiteral("other.mp4")));
+    dialogs.yesNoAnswers = {true};
+    failed->window()->editSetupButton()->click();
+    click("show_command");
+    EXPECT_EQ(viewText(), view);
+
+    // With the file back, Retry runs the same setup in a new window.
+    ASSERT_TRUE(QFile::rename(away, in.audio));
+    failed->window()->retryButton()->click();
+    ASSERT_EQ(started.size(), 2);
+    waitForCompletion(started[1]);
+    checkOutput(in);
+}
+
 TEST_F(EndToEnd, RefusedJobsStartNothing) {
     start();
     const QString video = copyOfMedia(QStringLiteral("with_chapters.mp4"), QStringLiteral("clip.mp4"));

@@ -61,6 +61,14 @@ void AudioFrame::clearAudio() {
     tabs_->removeLater();
 }
 
+void AudioFrame::showTracks(const std::vector<AudioTrackSetup>& tracks) {
+    tabs_->removeLater();
+    for (size_t i = 1; i < tracks.size(); ++i)
+        addTrack();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        tabs_->at(int(i))->showTrack(tracks[i]);
+}
+
 void AudioFrame::clearForReset() {
     tabs_->removeLater();
     tabs_->front()->clearForReset();

@@ -38,9 +38,10 @@ class AudioFrame : public QGroupBox {
     // A file of a drop of several: into the last tab while it has no file, else a new one.
     void takeFileOfDrop(const QString& path);
     void chooseAudioFile() { tabs_->front()->chooseAudioFile(); }
-    void takeDrop(const QString& dropText) { tabs_->front()->takeDrop(dropText); }
     void clearAudio(); // the first tab's "X": back to one empty Track #1
     void clearForReset();
+    // One tab per track, each showing its track; the other frames are not touched.
+    void showTracks(const std::vector<AudioTrackSetup>& tracks);
     // Enables or disables every tab's "Open File" and "Add Track".
     void setInputsEnabled(bool enabled) { tabs_->setInputsEnabled(enabled); }
 

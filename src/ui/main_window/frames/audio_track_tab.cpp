@@ -58,7 +58,7 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
     fw::place(grid, delay_, 2, 3, 1, 1, {10, 1, 10, 8}, Qt::AlignLeft);
 
     title_->setAcceptDrops(false);
-    row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });
+    row_->routeDrops(page, [this](const QStringList& paths) { takePath(paths.front()); });
 
     connect(row_->button(), &QPushButton::clicked, this, &AudioTrackTab::chooseAudioFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &AudioTrackTab::deleteClicked);
@@ -112,10 +112,6 @@ void AudioTrackTab::chooseAudioFile() {
         handleAudioPath(path);
 }
 
-void AudioTrackTab::takeDrop(const QString& dropText) {
-    handleAudioPath(droppedPath(dropText));
-}
-
 void AudioTrackTab::takePath(const QString& path) {
     handleAudioPath(path);
 }
@@ -156,7 +152,7 @@ void AudioTrackTab::handleAudioPath(const QString& path) {
     if (const std::optional<TrackDetails> details = detailsOfFile(*report)) {
         language_->setCurrentIndex(*details->languagePosition);
         title_->clear();
-        title_->setText(details->title);
+        fw::showTitle(title_, details->title);
     }
     // The delay keeps what the user typed; a track's own delay only shows in its description.
     checkAudioTracks(path, *report);
@@ -213,7 +209,7 @@ void AudioTrackTab::takeChosenTrackDetails(const MediaReport& report) {
     if (const std::optional<TrackDetails> details = detailsOfTrack(report, chosen->id)) {
         language_->setCurrentIndex(details->languagePosition.value_or(0));
         title_->clear();
-        title_->setText(details->title);
+        fw::showTitle(title_, details->title);
     }
 }
 
@@ -239,6 +235,19 @@ void AudioTrackTab::clearAudio() {
     track().input.reset();
     language_->setCurrentIndex(0);
     delay_->setDelay(0);
+}
+
+void AudioTrackTab::showTrack(const AudioTrackSetup& shown) {
+    if (shown.input)
+        row_->showPath(*shown.input);
+    else
+        row_->clearPath();
+    language_->setCurrentIndex(LanguageTable::positionOf(shown.languageCode).value_or(0));
+    title_->setEnabled(true);
+    title_->setText(shown.title.value_or(QString()));
+    title_->setEnabled(shown.input.has_value());
+    delay_->setDelay(shown.delayMs);
+    track() = shown; // the controls wrote what they show; the track is taken whole
 }
 
 void AudioTrackTab::clearForReset() {

@@ -38,11 +38,13 @@ class AudioTrackTab : public QObject {
     bool hasInput() const;
 
     void chooseAudioFile(); // "Open File"
-    void takeDrop(const QString& dropText);
     void takePath(const QString& path);
     // Empties the tab; the language and delay stay when it held no file.
     void clearAudio();
     void clearForReset();
+    // Shows the track's values in the controls and makes them the tab's track, as they
+    // are: nothing is inspected again.
+    void showTrack(const AudioTrackSetup& shown);
 
   signals:
     void deleteClicked(); // "X": the frame clears the first tab and removes a later one

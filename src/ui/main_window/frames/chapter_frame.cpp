@@ -17,6 +17,12 @@ namespace corvane {
 
 namespace fw = frame_widgets;
 
+namespace {
+QString importedText(const QString& videoFileName) {
+    return QStringLiteral("Imported chapters from: \"%1\"").arg(videoFileName);
+}
+} // namespace
+
 const QStringList& ChapterFrame::acceptedExtensions() {
     return corvane::acceptedExtensions(InputKind::Chapter);
 }
@@ -44,7 +50,7 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     row_->placeInGrid(grid, 0);
     fw::place(grid, autoImport_, 1, 0, 1, 2, {10, 1, 10, 1}, Qt::AlignLeft);
 
-    row_->routeDrops(this, [this](const QString& text) { takeDrop(text); });
+    row_->routeDrops(this, [this](const QStringList& paths) { takePath(paths.front()); });
 
     connect(row_->button(), &QPushButton::clicked, this, &ChapterFrame::chooseChapterFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &ChapterFrame::clearChapter);
@@ -55,7 +61,8 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
 }
 
 void ChapterFrame::chooseChapterFile() {
-    const QString path = row_->askForFile(services_.dialogs, QStringLiteral("OGG"), acceptedExtensions());
+    const QString path =
+        row_->askForFile(services_.dialogs, QStringLiteral("Chapters"), acceptedExtensions());
     if (!path.isEmpty())
         handleChapterPath(path);
 }
@@ -64,11 +71,8 @@ void ChapterFrame::takePath(const QString& path) {
     handleChapterPath(path);
 }
 
-void ChapterFrame::takeDrop(const QString& dropText) {
-    handleChapterPath(droppedPath(dropText));
-}
-
 void ChapterFrame::handleChapterPath(const QString& path) {
+    setup_.chaptersImportedFrom.reset();
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
         setup_.chapterInput.reset();
         return; // the field stays enabled and empty
@@ -78,19 +82,33 @@ void ChapterFrame::handleChapterPath(const QString& path) {
 }
 
 void ChapterFrame::takeImportedChapters(const QString& chapterPath, const QString& videoFileName) {
-    fw::setReadOnlyText(row_->entry(), QStringLiteral("Imported chapters from: \"%1\"").arg(videoFileName));
+    fw::setReadOnlyText(row_->entry(), importedText(videoFileName));
     setup_.chapterInput = chapterPath;
+    setup_.chaptersImportedFrom = videoFileName;
 }
 
 void ChapterFrame::clearChapter() {
     row_->clearPath();
     setup_.chapterInput.reset();
+    setup_.chaptersImportedFrom.reset();
+}
+
+void ChapterFrame::showChapters(const MuxSetup& shown) {
+    if (shown.chapterInput && shown.chaptersImportedFrom)
+        fw::setReadOnlyText(row_->entry(), importedText(*shown.chaptersImportedFrom));
+    else if (shown.chapterInput)
+        row_->showPath(*shown.chapterInput);
+    else
+        row_->clearPath();
+    setup_.chapterInput = shown.chapterInput;
+    setup_.chaptersImportedFrom = shown.chaptersImportedFrom;
 }
 
 void ChapterFrame::clearForReset() {
     row_->clearPath();
     row_->button()->setEnabled(false);
     setup_.chapterInput.reset();
+    setup_.chaptersImportedFrom.reset();
 }
 
 } // namespace corvane

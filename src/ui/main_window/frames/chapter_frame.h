@@ -26,11 +26,12 @@ class ChapterFrame : public QGroupBox {
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     QCheckBox* autoImportCheckbox() const { return autoImport_; }
 
-    void chooseChapterFile(); // "Open File"
-    void takeDrop(const QString& dropText);
-    void takePath(const QString& path); // a file of a drop of several
+    void chooseChapterFile();           // "Open File"
+    void takePath(const QString& path); // a dropped file
     void clearChapter();                // "X"
     void clearForReset();
+    // Shows the setup's chapter input, as it is.
+    void showChapters(const MuxSetup& shown);
     // A chapter file the video's chapter dump wrote.
     void takeImportedChapters(const QString& chapterPath, const QString& videoFileName);
 

@@ -39,7 +39,7 @@ void FileInputRow::placeInGrid(QGridLayout* grid, int below) const {
     fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 10, 10, below}, Qt::AlignRight);
 }
 
-void FileInputRow::routeDrops(QWidget* host, std::function<void(const QString&)> onDrop) {
+void FileInputRow::routeDrops(QWidget* host, std::function<void(const QStringList&)> onDrop) {
     auto* drops = new DropRouter(host);
     drops->addTarget(button_, onDrop);
     drops->addTarget(entry_, std::move(onDrop));

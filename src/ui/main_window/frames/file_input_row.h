@@ -49,7 +49,7 @@ class FileInputRow : public QObject {
     void placeInGrid(QGridLayout* grid, int below) const;
 
     // Makes the button and the field drop targets on host (an enabled ancestor).
-    void routeDrops(QWidget* host, std::function<void(const QString& dropText)> onDrop);
+    void routeDrops(QWidget* host, std::function<void(const QStringList& paths)> onDrop);
 
     // The open-file dialog ("Select A File", starting in "/") filtered on the
     // extensions under the filter's name; empty when cancelled.

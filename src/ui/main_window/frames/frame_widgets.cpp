@@ -1,6 +1,7 @@
 #include "ui/main_window/frames/frame_widgets.h"
 
 #include "language/language_table.h"
+#include "mux/mux_setup.h"
 #include "ui/common/hover_button.h"
 
 #include <QComboBox>
@@ -14,7 +15,9 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace corvane::frame_widgets {
 
@@ -119,11 +122,51 @@ QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidg
     return field;
 }
 
+namespace {
+// Refuses a title holding an option key and keeps the reason for the field to show.
+class TitleValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        const std::optional<QString> refusal = titleRefusal(input);
+        if (refusal)
+            lastRefusal_ = *refusal;
+        return refusal ? Invalid : Acceptable;
+    }
+    QString lastRefusal() const { return lastRefusal_; }
+
+  private:
+    mutable QString lastRefusal_;
+};
+
+void tellRefusal(QLineEdit* field, const QString& why) {
+    field->setToolTip(why);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), why, field);
+}
+} // namespace
+
 QLineEdit* titleEntry(const QString& objectName, const QString& accessibleName, QWidget* parent,
                       int keptCharacters) {
     QLineEdit* field = entry(objectName, accessibleName, parent, 20);
     field->setMinimumWidth(characterWidth(field, keptCharacters) + 12);
+    auto* validator = new TitleValidator(field);
+    field->setValidator(validator);
+    QObject::connect(field, &QLineEdit::inputRejected, field,
+                     [field, validator] { tellRefusal(field, validator->lastRefusal()); });
+    QObject::connect(field, &QLineEdit::textChanged, field, [field] {
+        if (!field->toolTip().isEmpty() && !titleRefusal(field->text()))
+            field->setToolTip(QString()); // the reason shows until the next accepted change
+    });
     return field;
+}
+
+void showTitle(QLineEdit* field, const QString& title) {
+    if (const std::optional<QString> refusal = titleRefusal(title)) {
+        field->clear();
+        tellRefusal(field, *refusal);
+        return;
+    }
+    field->setText(title);
 }
 
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,
@@ -175,9 +218,14 @@ void emptyIfEnabled(QLineEdit* field) {
 }
 
 QString dialogFilter(const QString& name, const QStringList& extensions) {
+    // The dialog compares names letter for letter on some systems: "Film.MKV" is listed
+    // through its upper-case pattern.
     QStringList patterns;
     for (const QString& ext : extensions)
         patterns << QLatin1Char('*') + ext;
+    for (const QString& ext : extensions)
+        if (ext.toUpper() != ext)
+            patterns << QLatin1Char('*') + ext.toUpper();
     return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 

@@ -49,7 +49,9 @@ QLineEdit* entry(const QString& objectName, const QString& accessibleName, QWidg
                  int characters = 0);
 
 // A title field asking for 20 characters and keeping the width of keptCharacters
-// however narrow its column gets, so a usual title stays readable.
+// however narrow its column gets, so a usual title stays readable. Text that the muxer
+// would read as an option of its own is refused as it is typed or pasted; the field's
+// tool tip then says why and is shown at once.
 QLineEdit* titleEntry(const QString& objectName, const QString& accessibleName, QWidget* parent,
                       int keptCharacters = 20);
 
@@ -84,6 +86,10 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int rowSpan,
 
 // A disabled field takes no typing and no emptying: only an enabled one is emptied.
 void emptyIfEnabled(QLineEdit* field);
+
+// Puts a title a file gave into a title field. One the muxer would read as an option
+// of its own is not taken: the field is emptied and says why, as for typing.
+void showTitle(QLineEdit* field, const QString& title);
 
 // "Name (*.a *.b)" for a file dialog, from extensions with their dots.
 QString dialogFilter(const QString& name, const QStringList& extensions);

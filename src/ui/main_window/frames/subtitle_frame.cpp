@@ -55,6 +55,14 @@ void SubtitleFrame::clearSubtitle() {
     tabs_->removeLater();
 }
 
+void SubtitleFrame::showTracks(const std::vector<SubtitleTrackSetup>& tracks) {
+    tabs_->removeLater();
+    for (size_t i = 1; i < tracks.size(); ++i)
+        addTrack();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        tabs_->at(int(i))->showTrack(tracks[i]);
+}
+
 void SubtitleFrame::clearForReset() {
     tabs_->removeLater();
     tabs_->front()->clearForReset();

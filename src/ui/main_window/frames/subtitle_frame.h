@@ -35,9 +35,10 @@ class SubtitleFrame : public QGroupBox {
     // A file of a drop of several: into the last tab while it has no file, else a new one.
     void takeFileOfDrop(const QString& path);
     void chooseSubtitleFile() { tabs_->front()->chooseSubtitleFile(); }
-    void takeDrop(const QString& dropText) { tabs_->front()->takeDrop(dropText); }
     void clearSubtitle(); // the first tab's "X": back to one empty Track #1
     void clearForReset();
+    // One tab per track, each showing its track; the other frames are not touched.
+    void showTracks(const std::vector<SubtitleTrackSetup>& tracks);
     // Enables or disables every tab's "Open File" and "Add Track".
     void setInputsEnabled(bool enabled) { tabs_->setInputsEnabled(enabled); }
 

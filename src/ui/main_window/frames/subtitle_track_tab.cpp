@@ -1,12 +1,17 @@
 #include "ui/main_window/frames/subtitle_track_tab.h"
 
+#include "language/language_table.h"
 #include "mux/input_kinds.h"
+#include "mux/subtitle_track_choice.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/track_names.h"
+#include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +51,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
     fw::place(grid, title_, 2, 1, 1, 3, {10, 0, 10, 15});
 
     title_->setAcceptDrops(false);
-    row_->routeDrops(page, [this](const QString& text) { takeDrop(text); });
+    row_->routeDrops(page, [this](const QStringList& paths) { takePath(paths.front()); });
 
     connect(row_->button(), &QPushButton::clicked, this, &SubtitleTrackTab::chooseSubtitleFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &SubtitleTrackTab::deleteClicked);
@@ -92,10 +97,6 @@ void SubtitleTrackTab::chooseSubtitleFile() {
         handleSubtitlePath(path);
 }
 
-void SubtitleTrackTab::takeDrop(const QString& dropText) {
-    handleSubtitlePath(droppedPath(dropText));
-}
-
 void SubtitleTrackTab::takePath(const QString& path) {
     handleSubtitlePath(path);
 }
@@ -107,9 +108,47 @@ void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
         track().input.reset();
         return; // the field stays enabled and empty
     }
+    track().trackId = 1;
+    if (isSubtitleContainer(path) && !chooseContainerTrack(path)) {
+        language_->setCurrentIndex(0);
+        fw::emptyIfEnabled(title_);
+        row_->clearPath();
+        track().input.reset();
+        return;
+    }
     track().input = path;
     row_->showPath(path);
     title_->setEnabled(true);
+}
+
+bool SubtitleTrackTab::chooseContainerTrack(const QString& path) {
+    const std::optional<MediaReport> report = services_.media.inspect(path);
+    if (!report)
+        return true; // unreadable: the muxer says what is wrong with it
+    const SubtitleTrackCheck check = checkSubtitleTracks(*report);
+    if (check.choices.empty()) {
+        services_.dialogs.information(row_->button()->window(), QStringLiteral("Info"),
+                                      check.refusal(QFileInfo(path).fileName()));
+        return false;
+    }
+    track().trackId = check.choices.front().id;
+    if (check.choices.size() == 1)
+        return true;
+    QStringList labels;
+    for (const TrackChoice& choice : check.choices)
+        labels << choice.label;
+    if (choiceWindow_)
+        choiceWindow_->close();
+    const std::vector<TrackChoice> choices = check.choices;
+    choiceWindow_ =
+        new TrackChoiceWindow(row_->button()->window(), labels, [this, choices](const QString& label) {
+            if (number_ <= 0)
+                return;
+            for (const TrackChoice& choice : choices)
+                if (choice.label == label)
+                    track().trackId = choice.id;
+        });
+    return true;
 }
 
 void SubtitleTrackTab::clearSubtitle() {
@@ -122,6 +161,18 @@ void SubtitleTrackTab::clearSubtitle() {
         return; // nothing to remove: the language stays as chosen
     track().input.reset();
     language_->setCurrentIndex(0);
+}
+
+void SubtitleTrackTab::showTrack(const SubtitleTrackSetup& shown) {
+    if (shown.input)
+        row_->showPath(*shown.input);
+    else
+        row_->clearPath();
+    language_->setCurrentIndex(LanguageTable::positionOf(shown.languageCode).value_or(0));
+    title_->setEnabled(true);
+    title_->setText(shown.title.value_or(QString()));
+    title_->setEnabled(shown.input.has_value());
+    track() = shown;
 }
 
 void SubtitleTrackTab::clearForReset() {

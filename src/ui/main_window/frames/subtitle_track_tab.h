@@ -3,8 +3,10 @@
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
+#include "ui/track_choice/track_choice_window.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QComboBox;
 class QLineEdit;
@@ -18,7 +20,7 @@ class HoverButton;
 class SubtitleTrackTab : public QObject {
     Q_OBJECT
   public:
-    static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt"
+    static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt", ".ass", ".mkv", ...
 
     SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
 
@@ -29,13 +31,16 @@ class SubtitleTrackTab : public QObject {
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     bool hasInput() const;
+    // The choice of text tracks a container file with several of them opens; null otherwise.
+    TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
 
     void chooseSubtitleFile(); // "Open File"
-    void takeDrop(const QString& dropText);
     void takePath(const QString& path);
     // Empties the tab; the language stays when it held no file.
     void clearSubtitle();
     void clearForReset();
+    // Shows the track's values in the controls and makes them the tab's track.
+    void showTrack(const SubtitleTrackSetup& shown);
 
   signals:
     void deleteClicked(); // "X": the frame clears the first tab and removes a later one
@@ -44,6 +49,8 @@ class SubtitleTrackTab : public QObject {
     void describeTab();
     SubtitleTrackSetup& track();
     void handleSubtitlePath(const QString& path);
+    // A container's text tracks: one is taken, several are offered; none refuses the file.
+    bool chooseContainerTrack(const QString& path);
 
     Services& services_;
     MuxSetup& setup_;
@@ -51,6 +58,7 @@ class SubtitleTrackTab : public QObject {
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
+    QPointer<TrackChoiceWindow> choiceWindow_;
 };
 
 } // namespace corvane

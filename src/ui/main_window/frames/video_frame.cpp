@@ -97,7 +97,7 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
 
     title_->setAcceptDrops(false);
     fps_->setAcceptDrops(false);
-    row_->routeDrops(inputPage, [this](const QString& text) { takeDrop(text); });
+    row_->routeDrops(inputPage, [this](const QStringList& paths) { takePath(paths.front()); });
 
     connect(row_->button(), &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &VideoFrame::clearVideo);
@@ -116,11 +116,6 @@ void VideoFrame::chooseVideoFile() {
 }
 
 void VideoFrame::takePath(const QString& path) {
-    handleVideoPath(path, path);
-}
-
-void VideoFrame::takeDrop(const QString& dropText) {
-    const QString path = droppedPath(dropText);
     handleVideoPath(path, path);
 }
 
@@ -163,14 +158,25 @@ void VideoFrame::importChapters(const QString& path) {
     // The dump writes to a fresh name first: a file already at the target (an earlier
     // import, or a user's own text) is never replaced, and is no proof of an import.
     const QString scratch = chapterImportScratchPath(target);
-    const QString program = toolProgram(links_.mp4boxPath ? links_.mp4boxPath() : QString());
+    // Matroska chapters come from mkvextract's simple form, as Quarlen takes them; the
+    // muxer's own dump reads them too, and stands in when mkvextract cannot be run.
+    const QString suffix = QFileInfo(source).suffix().toLower();
+    const bool matroska = suffix == QLatin1String("mkv") || suffix == QLatin1String("webm");
+    const QString mkvextract = toolProgram(services_.config.mkvextractPath());
     ToolResult result;
-    {
+    if (matroska && !mkvextract.isEmpty()) {
+        const BusyCursor busy;
+        result = services_.tools.run(mkvextract,
+                                     {source, QStringLiteral("chapters"), QStringLiteral("-s"), scratch});
+    }
+    if (!result.ok() || QFileInfo(scratch).size() <= 0) {
+        QFile::remove(scratch);
+        const QString program = toolProgram(links_.mp4boxPath ? links_.mp4boxPath() : QString());
         const BusyCursor busy;
         result = services_.tools.run(
             program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), scratch});
     }
-    if (!result.ok() || !QFileInfo::exists(scratch)) {
+    if (!result.ok() || QFileInfo(scratch).size() <= 0) {
         QFile::remove(scratch);
         return; // nothing shown; a chapter input from before stays
     }
@@ -192,7 +198,7 @@ bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
     if (const std::optional<int> position = LanguageTable::detect(track.renditions(mf::kLanguage))) {
         language_->setCurrentIndex(*position);
         title_->clear();
-        title_->setText(track.value(mf::kTitle).value_or(QString()));
+        fw::showTitle(title_, track.value(mf::kTitle).value_or(QString()));
     }
     return true;
 }
@@ -211,6 +217,21 @@ void VideoFrame::clearFieldsForReset() {
     row_->clearPath();
     fw::setReadOnlyText(fps_, QString());
     dolby_->setCurrentIndex(0);
+}
+
+void VideoFrame::showVideo(const MuxSetup& shown) {
+    if (shown.videoInput)
+        row_->showPath(*shown.videoInput);
+    else
+        row_->clearPath();
+    language_->setCurrentIndex(LanguageTable::positionOf(shown.videoLanguageCode).value_or(0));
+    title_->setEnabled(true);
+    title_->setText(shown.videoTitle.value_or(QString()));
+    title_->setEnabled(shown.videoInput.has_value());
+    fw::setReadOnlyText(fps_, shown.videoFrameRate ? shown.videoFrameRate->text() : QString());
+    for (size_t i = 0; i < dolbyProfiles().size(); ++i)
+        if (dolbyProfiles()[i].profile == shown.dolbyProfile)
+            dolby_->setCurrentIndex(int(i));
 }
 
 void VideoFrame::removeInputs() {

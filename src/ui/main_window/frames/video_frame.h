@@ -38,13 +38,15 @@ class VideoFrame : public QGroupBox {
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
 
-    void chooseVideoFile(); // "Open File"
-    void takeDrop(const QString& dropText);
-    void takePath(const QString& path); // a file of a drop of several
+    void chooseVideoFile();             // "Open File"
+    void takePath(const QString& path); // a dropped file
     void clearVideo();                  // "X"
     // Clear Inputs, fields only; the inputs are removed by removeInputs() afterwards.
     void clearFieldsForReset();
     void removeInputs();
+    // Shows the video's values of the setup in the controls, as they are: nothing is
+    // inspected or imported again. The caller takes the setup whole afterwards.
+    void showVideo(const MuxSetup& shown);
 
   private:
     void handleVideoPath(const QString& path, const QString& shown);
