@@ -366,7 +366,7 @@ class Tx3gConverter : public TextTrackConverter {
         }
         std::vector<TextSample> samples;
         for (const TimedSample& s : cuesToSamples(std::move(cues)))
-            samples.push_back(TextSample{s.startMs, s.durationMs, tx3gSample(s.text, s.styles)});
+            samples.push_back(TextSample{s.startMs, s.durationMs, tx3gSample(s.text, s.styles, s.effects)});
         return samples;
     }
 

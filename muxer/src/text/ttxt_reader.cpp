@@ -222,6 +222,22 @@ template <typename Range> void inTextOrder(std::vector<Range>& ranges) {
     ranges.swap(kept);
 }
 
+// A time written as seconds ("12.5"), the other form sampleTime takes.
+bool parseSeconds(const std::string& value, int64_t& ms) {
+    const size_t dot = value.find('.');
+    const std::string whole = value.substr(0, dot);
+    const std::string fraction = dot == std::string::npos ? std::string() : value.substr(dot + 1);
+    auto digits = [](const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; };
+    if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(fraction) ||
+        (dot != std::string::npos && fraction.empty()))
+        return false;
+    int64_t fracMs = 0;
+    for (size_t k = 0; k < 3; ++k)
+        fracMs = fracMs * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+    ms = std::stoll(whole) * 1000 + fracMs;
+    return true;
+}
+
 // A piece of a sample's character data between two tags.
 struct TextPiece {
     std::string text;
@@ -329,7 +345,8 @@ bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& e
         } else if (tag.name == "TextSample" && !tag.closing) {
             const auto timeIt = tag.attributes.find("sampleTime");
             int64_t ms = 0;
-            if (timeIt == tag.attributes.end() || !parseClockTime(timeIt->second, ".", ms)) {
+            if (timeIt == tag.attributes.end() ||
+                !(parseClockTime(timeIt->second, ".", ms) || parseSeconds(timeIt->second, ms))) {
                 error = lineAt(i) + "TextSample without a valid sampleTime (hh:mm:ss.mmm)";
                 return false;
             }

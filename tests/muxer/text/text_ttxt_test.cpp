@@ -43,6 +43,10 @@ TEST(TextTtxt, ReadsSamplesUntilTheNextOne) {
          "<TextSample sampleTime=\"00:00:01.000\" text=\"'one''two'\"/>\n"
          "<TextSample sampleTime=\"00:00:03.000\" text=\"\"/>\n",
          {{1000, 3000, "one\ntwo"}}},
+        {"times in seconds",
+         "<TextSample sampleTime=\"1.5\">a</TextSample>\n<TextSample sampleTime=\"3\">b</TextSample>\n"
+         "<TextSample sampleTime=\"4.25\"/>\n",
+         {{1500, 3000, "a"}, {3000, 4250, "b"}}},
         {"last sample has a fixed end",
          "<TextSample sampleTime=\"01:00:00.000\">end</TextSample>\n",
          {{3600000, 3604000, "end"}}},
@@ -135,6 +139,10 @@ TEST(TextTtxt, RefusesWhatIsNotTimedText) {
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:xx.000\">a</TextSample></TextStream>",
          "line 11: TextSample without a valid sampleTime"},
         {std::string(kHeader) + "<TextSample>a</TextSample></TextStream>", "line 11: TextSample without"},
+        {std::string(kHeader) + "<TextSample sampleTime=\"1.\">a</TextSample></TextStream>",
+         "line 11: TextSample without"},
+        {std::string(kHeader) + "<TextSample sampleTime=\"-2\">a</TextSample></TextStream>",
+         "line 11: TextSample without"},
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:01.000\">a",
          "the last TextSample has no closing"},
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:01.000", "line 11: malformed XML tag"},
