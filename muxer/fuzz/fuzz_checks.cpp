@@ -60,6 +60,16 @@ std::string checkCues(const std::vector<TextCue>& cues, bool positiveLength) {
             return "cue " + std::to_string(i) + " is out of time order";
         if (!isValidUtf8(c.text))
             return "cue " + std::to_string(i) + " holds text that is not UTF-8";
+        // tx3g records must each cover something, in text order, without overlapping.
+        auto ordered = [](const auto& ranges) {
+            for (size_t k = 0; k < ranges.size(); ++k)
+                if (ranges[k].endChar <= ranges[k].startChar ||
+                    (k > 0 && ranges[k].startChar < ranges[k - 1].endChar))
+                    return false;
+            return true;
+        };
+        if (!ordered(c.styles) || !ordered(c.effects.highlights) || !ordered(c.effects.blinks))
+            return "cue " + std::to_string(i) + " has records out of order, empty or overlapping";
     }
     return {};
 }

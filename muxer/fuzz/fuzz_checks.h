@@ -17,7 +17,8 @@ std::string checkAnnexB(const uint8_t* data, size_t size);
 // SRT with its encoding detection: the text is UTF-8 without CR, cues end after they
 // start and come in time order.
 std::string checkSrt(const uint8_t* data, size_t size);
-// TTXT: UTF-8 cues of positive length in time order.
+// TTXT: UTF-8 cues of positive length in time order. For both, each cue's style,
+// highlight and blinking records cover something, in text order, without overlapping.
 std::string checkTtxt(const uint8_t* data, size_t size);
 // VobSub: the .idx text, the line "@@sub@@", then the .sub bytes. Every subpicture is
 // as long as it says, starts no earlier than 0 and the packets come in time order.

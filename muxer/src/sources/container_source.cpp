@@ -512,7 +512,7 @@ bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, st
             continue;
         scanners[lane]->send(nullptr);
         drain(lane);
-        reorder_[lane]->finish();
+        reorder_[lane]->finish(scanners[lane]->packed());
     }
     av_packet_free(&pkt);
     av_packet_free(&frame);

@@ -129,6 +129,11 @@ int DecodeOrderVideo::send(AVPacket* pkt) {
         ready_.push_back(copy);
         return 0;
     }
+    if (pkt && !packed_) {
+        const size_t size = size_t(pkt->size);
+        const size_t first = findStartCode(pkt->data, size, 0, 0xb6, 0xb6);
+        packed_ = first < size && findStartCode(pkt->data, size, first, 0xb6, 0xb6) < size;
+    }
     int ret = av_bsf_send_packet(unpack_, pkt);
     if (ret < 0)
         return ret;
@@ -222,13 +227,25 @@ void DecodeOrderVideo::note(const AVPacket* pkt) {
     frames_.push_back(f);
 }
 
-void DecodeOrderVideo::finish() {
+void DecodeOrderVideo::finish(bool packed) {
     if (pendingAnchor_ >= 0)
         frames_[size_t(pendingAnchor_)].order = displayCounter_++;
     if (frames_.empty())
         return;
     frames_.front().key = true;
     assignDisplayOrder(frames_);
+    if (packed && times_.size() > 2) {
+        // The encoder's empty chunks after the first frame: the gap there beyond one
+        // frame's time (the shortest step between chunks) is taken out of every later time.
+        int64_t step = INT64_MAX;
+        for (size_t i = 1; i < times_.size(); ++i)
+            if (times_[i] > times_[i - 1])
+                step = std::min(step, times_[i] - times_[i - 1]);
+        const int64_t delay = times_[1] - times_[0] - step;
+        if (step != INT64_MAX && delay > 0)
+            for (size_t i = 1; i < times_.size(); ++i)
+                times_[i] -= delay;
+    }
     // The frame shown n-th takes the n-th stored time.
     std::vector<int64_t> sorted = times_;
     std::sort(sorted.begin(), sorted.end());

@@ -12,7 +12,10 @@
 // MPEG-4 Part 2 from Xvid/DivX is often "packed": a P and the following B picture
 // in one chunk, then a tiny not-coded picture (N-VOP) as placeholder. FFmpeg's
 // mpeg4_unpack_bframes filter splits them; placeholders still left (a dropped frame)
-// carry no picture and are not written: the frame before them lasts longer.
+// carry no picture and are not written: the frame before them lasts longer. Such an
+// encoder writes one chunk per frame it is given, so while it holds back the frames
+// a B picture needs it writes empty chunks after the first frame; those stand for no
+// time on screen, and the frames after them are shown that much earlier.
 
 #include <cstdint>
 #include <deque>
@@ -44,9 +47,13 @@ class DecodeOrderVideo {
     // 0 with a frame, AVERROR(EAGAIN) when more input is needed, AVERROR_EOF after the end.
     int next(AVPacket* pkt);
 
-    // Import stage: notes a frame from next(); finish() after the last one.
+    // Whether a chunk passed to send() held more than one picture (Xvid's packed form).
+    bool packed() const { return packed_; }
+
+    // Import stage: notes a frame from next(); finish() after the last one, saying
+    // whether the frames came from a packed stream.
     void note(const AVPacket* pkt);
-    void finish();
+    void finish(bool packed);
     // Write stage: gives the frame from next() its presentation and decode times.
     void stamp(AVPacket* pkt);
 
@@ -65,6 +72,7 @@ class DecodeOrderVideo {
     std::deque<AVPacket*> ready_;
     bool ended_ = false;
     int timeIncrementBits_ = 0; // from the MPEG-4 video object layer, 0 until known
+    bool packed_ = false;       // a chunk held more than one picture
 
     std::vector<int64_t> times_;
     std::vector<RawFrame> frames_;

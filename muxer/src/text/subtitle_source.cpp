@@ -95,8 +95,9 @@ class TimedTextSource : public TrackSource {
         setExtradata(lane.codecpar, description.data(), description.size());
         lane.timeBase = AVRational{1, 1000};
         for (const TimedSample& s : samples_)
-            lane.estimatedBytes +=
-                int64_t(s.text.size()) + 2 + (s.styles.empty() ? 0 : 10 + 12 * int64_t(s.styles.size()));
+            lane.estimatedBytes += int64_t(s.text.size()) + 2 +
+                                   (s.styles.empty() ? 0 : 10 + 12 * int64_t(s.styles.size())) +
+                                   12 * int64_t(s.effects.highlights.size() + s.effects.blinks.size() + 1);
         if (!samples_.empty())
             lane.durationMs = samples_.back().startMs + samples_.back().durationMs + settings_.delayMs;
         lanes_.push_back(lane);
@@ -109,7 +110,7 @@ class TimedTextSource : public TrackSource {
         if (next_ >= samples_.size())
             return AVERROR_EOF;
         const TimedSample& s = samples_[next_++];
-        const std::vector<uint8_t> body = tx3gSample(s.text, s.styles);
+        const std::vector<uint8_t> body = tx3gSample(s.text, s.styles, s.effects);
         const int ret = av_new_packet(pkt, int(body.size()));
         if (ret < 0)
             return ret;
@@ -246,16 +247,18 @@ std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues) {
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
 
     std::vector<TimedSample> out;
-    auto append = [&out](int64_t start, int64_t end, std::string text, std::vector<TextStyle> styles) {
+    auto append = [&out](int64_t start, int64_t end, std::string text, std::vector<TextStyle> styles,
+                         TextEffects effects) {
         // A sample that shows what the one before shows only makes it longer.
-        if (!out.empty() && out.back().text == text && out.back().styles == styles) {
+        if (!out.empty() && out.back().text == text && out.back().styles == styles &&
+            out.back().effects == effects) {
             out.back().durationMs = end - out.back().startMs;
             return;
         }
-        out.push_back({start, end - start, std::move(text), std::move(styles)});
+        out.push_back({start, end - start, std::move(text), std::move(styles), std::move(effects)});
     };
     if (!bounds.empty() && bounds.front() > 0)
-        append(0, bounds.front(), {}, {});
+        append(0, bounds.front(), {}, {}, {});
 
     // Sweep the timeline: between two neighbouring bounds the same cues are shown, those
     // that started and have not ended, in the order they started.
@@ -270,7 +273,17 @@ std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues) {
             shown.push_back(&cues[nextCue++]);
         std::string text;
         std::vector<TextStyle> styles;
+        TextEffects effects;
         size_t offset = 0; // characters before the cue being joined
+        auto shifted = [&offset](std::vector<TextRange>& to, const std::vector<TextRange>& from) {
+            for (TextRange range : from) {
+                if (offset + range.startChar >= 0xFFFF)
+                    continue;
+                range.startChar = uint16_t(offset + range.startChar);
+                range.endChar = uint16_t(std::min<size_t>(offset + range.endChar, 0xFFFF));
+                to.push_back(range);
+            }
+        };
         for (const TextCue* c : shown) {
             if (c->text.empty())
                 continue;
@@ -286,9 +299,16 @@ std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues) {
                 style.endChar = uint16_t(std::min<size_t>(offset + style.endChar, 0xFFFF));
                 styles.push_back(style);
             }
+            shifted(effects.highlights, c->effects.highlights);
+            shifted(effects.blinks, c->effects.blinks);
+            // One colour serves every highlight of a sample: the first cue that names one.
+            if (c->effects.hasHighlightColour && !effects.hasHighlightColour) {
+                effects.hasHighlightColour = true;
+                effects.highlightRgba = c->effects.highlightRgba;
+            }
             offset += utf8Length(c->text);
         }
-        append(from, to, std::move(text), std::move(styles));
+        append(from, to, std::move(text), std::move(styles), std::move(effects));
     }
     return out;
 }
@@ -346,7 +366,7 @@ class Tx3gConverter : public TextTrackConverter {
         }
         std::vector<TextSample> samples;
         for (const TimedSample& s : cuesToSamples(std::move(cues)))
-            samples.push_back(TextSample{s.startMs, s.durationMs, tx3gSample(s.text, s.styles)});
+            samples.push_back(TextSample{s.startMs, s.durationMs, tx3gSample(s.text, s.styles, s.effects)});
         return samples;
     }
 

@@ -14,6 +14,7 @@ struct TimedSample {
     int64_t durationMs = 0;
     std::string text;
     std::vector<TextStyle> styles = {};
+    TextEffects effects = {};
 };
 
 // Cues to back-to-back samples from 0: gaps become empty samples, and where cues

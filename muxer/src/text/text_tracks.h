@@ -36,14 +36,39 @@ struct TextStyle {
     uint16_t endChar = 0;
     uint8_t faceFlags = 0;            // kBold | kItalic | kUnderline
     uint32_t colourRgba = 0xFFFFFFFF; // opaque white unless a colour is given
+    uint8_t fontSize = kDefaultFontSize;
 
     static constexpr uint8_t kBold = 1;
     static constexpr uint8_t kItalic = 2;
     static constexpr uint8_t kUnderline = 4;
+    static constexpr uint8_t kDefaultFontSize = 18; // the size the sample description gives
 
     bool operator==(const TextStyle& o) const {
         return startChar == o.startChar && endChar == o.endChar && faceFlags == o.faceFlags &&
-               colourRgba == o.colourRgba;
+               colourRgba == o.colourRgba && fontSize == o.fontSize;
+    }
+};
+
+// A stretch of characters, counted as in TextStyle.
+struct TextRange {
+    uint16_t startChar = 0;
+    uint16_t endChar = 0;
+    bool operator==(const TextRange& o) const { return startChar == o.startChar && endChar == o.endChar; }
+};
+
+// What a sample may ask for besides styles: highlighted stretches (in the highlight
+// colour when one is given, else the player's own way) and blinking ones.
+struct TextEffects {
+    std::vector<TextRange> highlights = {}; // in text order, not overlapping
+    std::vector<TextRange> blinks = {};     // in text order, not overlapping
+    bool hasHighlightColour = false;
+    uint32_t highlightRgba = 0;
+
+    bool empty() const { return highlights.empty() && blinks.empty(); }
+    bool operator==(const TextEffects& o) const {
+        return highlights == o.highlights && blinks == o.blinks &&
+               hasHighlightColour == o.hasHighlightColour &&
+               (!hasHighlightColour || highlightRgba == o.highlightRgba);
     }
 };
 
@@ -53,6 +78,7 @@ struct TextCue {
     int64_t endMs = 0;
     std::string text;                   // UTF-8, lines separated by "\n"
     std::vector<TextStyle> styles = {}; // in text order, not overlapping
+    TextEffects effects = {};
 };
 
 // SRT markup (<b>, <i>, <u>, <font color="...">, nested or left open; other tags such
@@ -65,15 +91,18 @@ size_t utf8Length(const std::string& text);
 // SRT; text that is not UTF-8 is detected (UTF-16 with a byte order mark, else
 // Windows-1252) or refused with a clear reason.
 bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& error);
-// TTXT (GPAC's XML timed text form).
+// TTXT (GPAC's XML timed text form): each sample's text, its styles, highlighted and
+// blinking stretches.
 bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& error);
 
 // The sample description payload of a tx3g track (what follows the sample entry's
 // data reference index), as FFmpeg's mov_text codec takes it in extradata.
 std::vector<uint8_t> tx3gSampleDescription();
 // One tx3g sample: 16-bit big-endian text length and the UTF-8 text, then a style box
-// ("styl") when the text has styled runs.
-std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextStyle>& styles = {});
+// ("styl") when the text has styled runs, and a box per highlighted ("hlit", with the
+// colour in "hclr") or blinking ("blnk") stretch.
+std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextStyle>& styles = {},
+                                const TextEffects& effects = {});
 
 struct VobSubPacket {
     int64_t startMs = 0;

@@ -27,7 +27,8 @@ std::vector<uint8_t> tx3gSampleDescription() {
     };
 }
 
-std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextStyle>& styles) {
+std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextStyle>& styles,
+                                const TextEffects& effects) {
     size_t length = text.size();
     if (length > 0xFFFF) {
         // The length field has 16 bits; cut at a character boundary, not inside one.
@@ -41,17 +42,14 @@ std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextS
     sample.push_back(static_cast<uint8_t>(length & 0xFF));
     sample.insert(sample.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
 
-    // Style records count characters; runs past a cut text are shortened or left out.
+    // Records count characters; stretches past a cut text are shortened or left out.
     const size_t characters = utf8Length(text.substr(0, length));
-    std::vector<TextStyle> kept;
-    for (TextStyle style : styles) {
-        if (style.startChar >= characters || style.endChar <= style.startChar)
-            continue;
-        style.endChar = uint16_t(std::min<size_t>(style.endChar, characters));
-        kept.push_back(style);
-    }
-    if (kept.empty())
-        return sample;
+    auto fits = [characters](uint16_t start, uint16_t& end) {
+        if (start >= characters || end <= start)
+            return false;
+        end = uint16_t(std::min<size_t>(end, characters));
+        return true;
+    };
     auto put16 = [&sample](size_t v) {
         sample.push_back(static_cast<uint8_t>(v >> 8));
         sample.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -60,16 +58,47 @@ std::vector<uint8_t> tx3gSample(const std::string& text, const std::vector<TextS
         put16(v >> 16);
         put16(v & 0xFFFF);
     };
-    put32(uint32_t(10 + 12 * kept.size())); // box size
-    sample.insert(sample.end(), {'s', 't', 'y', 'l'});
-    put16(kept.size());
-    for (const TextStyle& style : kept) {
-        put16(style.startChar);
-        put16(style.endChar);
-        put16(1); // font id, as in the sample description
-        sample.push_back(style.faceFlags);
-        sample.push_back(0x12); // font size 18, as in the sample description
-        put32(style.colourRgba);
+    auto boxHeader = [&](uint32_t size, const char* type) {
+        put32(size);
+        sample.insert(sample.end(), type, type + 4);
+    };
+
+    std::vector<TextStyle> kept;
+    for (TextStyle style : styles)
+        if (fits(style.startChar, style.endChar))
+            kept.push_back(style);
+    if (!kept.empty()) {
+        boxHeader(uint32_t(10 + 12 * kept.size()), "styl");
+        put16(kept.size());
+        for (const TextStyle& style : kept) {
+            put16(style.startChar);
+            put16(style.endChar);
+            put16(1); // font id, as in the sample description
+            sample.push_back(style.faceFlags);
+            sample.push_back(style.fontSize);
+            put32(style.colourRgba);
+        }
+    }
+
+    bool highlighted = false;
+    for (TextRange range : effects.highlights) {
+        if (!fits(range.startChar, range.endChar))
+            continue;
+        boxHeader(12, "hlit");
+        put16(range.startChar);
+        put16(range.endChar);
+        highlighted = true;
+    }
+    if (highlighted && effects.hasHighlightColour) {
+        boxHeader(12, "hclr");
+        put32(effects.highlightRgba);
+    }
+    for (TextRange range : effects.blinks) {
+        if (!fits(range.startChar, range.endChar))
+            continue;
+        boxHeader(12, "blnk");
+        put16(range.startChar);
+        put16(range.endChar);
     }
     return sample;
 }

@@ -66,6 +66,56 @@ TEST(MuxReadBack, OverlappingStyledCuesAreAllShownForTheirWholeTime) {
     EXPECT_EQ(assDialogues(work.path("out.mp4")), expected);
 }
 
+// A TTXT laid out the way timed text dumps are: each modifier on its own line after the
+// text, an empty sample that clears the screen, a closing empty sample.
+TEST(MuxReadBack, TtxtKeepsItsTextStylesAndTimes) {
+    WorkDir work;
+    const QByteArray ttxt =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+        "<TextStream version=\"1.1\">\n"
+        "<TextStreamHeader width=\"400\" height=\"60\" layer=\"0\" translation_x=\"0\" translation_y=\"0\">\n"
+        "<TextSampleDescription horizontalJustification=\"center\" verticalJustification=\"bottom\" "
+        "backColor=\"0 0 0 0\">\n"
+        "<FontTable><FontTableEntry fontName=\"Serif\" fontID=\"1\"/></FontTable>\n"
+        "<TextBox top=\"0\" left=\"0\" bottom=\"60\" right=\"400\"/>\n"
+        "<Style styles=\"Normal\" fontID=\"1\" fontSize=\"18\" color=\"ff ff ff ff\"/>\n"
+        "</TextSampleDescription>\n"
+        "</TextStreamHeader>\n"
+        "<TextSample sampleTime=\"00:00:00.000\" xml:space=\"preserve\"></TextSample>\n"
+        "<TextSample sampleTime=\"00:00:00.400\" sampleDescriptionIndex=\"1\" xml:space=\"preserve\">Plain "
+        "first\n</TextSample>\n"
+        "<TextSample sampleTime=\"00:00:01.000\" sampleDescriptionIndex=\"1\" xml:space=\"preserve\">Some "
+        "italic\nand also bold\n"
+        "<Style fromChar=\"5\" toChar=\"11\" styles=\"Italic\" fontID=\"1\" fontSize=\"18\" "
+        "color=\"ff ff ff ff\"/>\n"
+        "<Style fromChar=\"21\" toChar=\"25\" styles=\"Bold Underlined\" fontID=\"1\" fontSize=\"18\" "
+        "color=\"ff 00 00 ff\"/>\n"
+        "</TextSample>\n"
+        "<TextSample sampleTime=\"00:00:02.250\" xml:space=\"preserve\"></TextSample>\n"
+        "<TextSample sampleTime=\"00:00:02.500\" sampleDescriptionIndex=\"1\" highlightColor=\"ff ff 00 ff\" "
+        "xml:space=\"preserve\">Look here\n"
+        "<Highlight fromChar=\"5\" toChar=\"9\"/>\n"
+        "<Blinking fromChar=\"0\" toChar=\"4\"/>\n"
+        "</TextSample>\n"
+        "<TextSample sampleTime=\"00:00:03.700\" text=\"\"/>\n"
+        "</TextStream>\n";
+    ASSERT_TRUE(writeAll(work.path("styled.ttxt"), ttxt));
+    const RunResult r = runMuxer({"-add", media("video.h264") + "#1:fps=23.976", "-add",
+                                  work.path("styled.ttxt") + ":lang=eng", "-new", "out.mp4"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QStringList expected = {
+        "0:00:00.40,0:00:01.00 Plain first",
+        "0:00:01.00,0:00:02.25 Some {\\i1}italic{\\r}\\Nand also {\\b1}{\\u1}{\\1c&HFF&}bold",
+        // FFmpeg shows a highlight as the secondary colour: yellow, in ASS's blue-green-red.
+        "0:00:02.50,0:00:03.70 Look {\\2c&H00ffff&}here",
+    };
+    EXPECT_EQ(assDialogues(work.path("out.mp4")), expected);
+    // FFmpeg shows no blinking: the sample carries it all the same.
+    const QByteArray bytes = readAll(work.path("out.mp4"));
+    for (const char* box : {"hlit", "hclr", "blnk"})
+        EXPECT_TRUE(bytes.contains(box)) << box;
+}
+
 TEST(MuxReadBack, ChaptersKeepTheirTimesInBothForms) {
     const struct {
         const char* file;

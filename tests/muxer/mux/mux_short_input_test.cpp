@@ -55,9 +55,15 @@ RunResult runShrinking(const QStringList& args, const QString& shrink) {
 // A byte run in the middle of a Matroska file's blocks that makes one block's size
 // run past its cluster: FFmpeg reports it and skips to the next element.
 QByteArray damageMatroskaBlock(QByteArray data) {
+    // A SimpleBlock ID (A3) counts only when a one- or two-byte size follows it and then
+    // track number 1: the same byte elsewhere (inside a frame) is no block to damage.
     QList<qsizetype> blocks;
-    for (qsizetype i = data.indexOf('\xa3'); i >= 0; i = data.indexOf('\xa3', i + 1))
-        blocks << i;
+    for (qsizetype i = data.indexOf('\xa3'); i >= 0 && i + 3 < data.size(); i = data.indexOf('\xa3', i + 1)) {
+        const auto size = quint8(data[i + 1]);
+        if ((size & 0x80 && quint8(data[i + 2]) == 0x81) ||
+            ((size & 0xC0) == 0x40 && quint8(data[i + 3]) == 0x81))
+            blocks << i;
+    }
     const qsizetype at = blocks.value(blocks.size() / 2, -1);
     if (at > 0 && at + 2 < data.size()) {
         data[at + 1] = '\x01';

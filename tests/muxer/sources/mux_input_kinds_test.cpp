@@ -125,6 +125,7 @@ TEST(MuxInputKinds, MuxedAndReadBack) {
         QString stream; // the output stream checked, "v:0" or "a:0"
         bool bFrames;   // samples must be reordered (composition offsets)
         std::function<void(const QString& in, const QString& out)> extra;
+        double heldBack = 0; // seconds of empty chunks the input counts and nobody sees
     };
     const std::vector<Case> cases = {
         {"Ogg Opus by its serial number", media("ogg_opus.opus"), {}, "Audio", ":ID=2", "a:0", false, {}},
@@ -150,7 +151,9 @@ TEST(MuxInputKinds, MuxedAndReadBack) {
              EXPECT_EQ(int(written.size()), decodedFrames(in));
              for (const Packet& p : written)
                  EXPECT_GT(p.size, 7);
-         }},
+         },
+         // Two empty chunks after the first while the encoder held back frames for its B-frames.
+         2 * 1001.0 / 24000},
         {"MP4 named .m4v",
          media("container.m4v"),
          "#1",
@@ -199,7 +202,7 @@ TEST(MuxInputKinds, MuxedAndReadBack) {
         if (c.stream == "v:0") {
             const double inDuration = streamDuration(c.input, c.stream);
             if (inDuration > 0) { // raw streams have none of their own
-                EXPECT_NEAR(streamDuration(out, c.stream), inDuration, 0.002);
+                EXPECT_NEAR(streamDuration(out, c.stream), inDuration - c.heldBack, 0.002);
             }
             const auto written = packets(out, "v:0");
             bool reordered = false;

@@ -43,9 +43,23 @@ TEST(TextTtxt, ReadsSamplesUntilTheNextOne) {
          "<TextSample sampleTime=\"00:00:01.000\" text=\"'one''two'\"/>\n"
          "<TextSample sampleTime=\"00:00:03.000\" text=\"\"/>\n",
          {{1000, 3000, "one\ntwo"}}},
+        {"times in seconds",
+         "<TextSample sampleTime=\"1.5\">a</TextSample>\n<TextSample sampleTime=\"3\">b</TextSample>\n"
+         "<TextSample sampleTime=\"4.25\"/>\n",
+         {{1500, 3000, "a"}, {3000, 4250, "b"}}},
         {"last sample has a fixed end",
          "<TextSample sampleTime=\"01:00:00.000\">end</TextSample>\n",
          {{3600000, 3604000, "end"}}},
+        {"modifiers laid out one to a line add no line breaks",
+         "<TextSample sampleTime=\"00:00:01.000\" sampleDescriptionIndex=\"1\" xml:space=\"preserve\">and "
+         "also "
+         "bold\n<Style fromChar=\"9\" toChar=\"13\" styles=\"Bold\" fontID=\"1\" fontSize=\"18\" "
+         "color=\"ff ff ff ff\"/>\n<Highlight fromChar=\"0\" toChar=\"3\"/>\n</TextSample>\n"
+         "<TextSample sampleTime=\"00:00:02.000\" xml:space=\"preserve\">  kept\n  indent<Blinking "
+         "fromChar=\"0\" toChar=\"1\"/>\n  \n</TextSample>\n"
+         "<TextSample sampleTime=\"00:00:03.000\" xml:space=\"preserve\">written&#10;break\n\n</TextSample>\n"
+         "<TextSample sampleTime=\"00:00:04.000\" text=\"\"/>\n",
+         {{1000, 2000, "and also bold"}, {2000, 3000, "  kept\n  indent"}, {3000, 4000, "written\nbreak"}}},
         {"no samples", "", {}},
     };
     TempDir dir;
@@ -65,6 +79,56 @@ TEST(TextTtxt, ReadsSamplesUntilTheNextOne) {
     }
 }
 
+TEST(TextTtxt, SamplesKeepTheirStylesHighlightsAndBlinking) {
+    using mp4mux::TextEffects;
+    using mp4mux::TextRange;
+    using mp4mux::TextStyle;
+    constexpr uint8_t B = TextStyle::kBold, I = TextStyle::kItalic, U = TextStyle::kUnderline;
+    const struct {
+        const char* label;
+        std::string modifiers; // inside a sample whose text is "Hello & welcome" (15 characters)
+        std::string sampleAttributes;
+        std::vector<TextStyle> styles;
+        TextEffects effects;
+    } cases[] = {
+        {"every face, size and colour",
+         "<Style fromChar=\"0\" toChar=\"5\" styles=\"Bold Italic \" fontID=\"1\" fontSize=\"24\" "
+         "color=\"ff 0 0 ff\"/>\n"
+         "<Style fromChar=\"8\" toChar=\"15\" styles=\"Underlined\" color=\"00 ff 00 7f\"/>\n",
+         "",
+         {{0, 5, B | I, 0xFF0000FF, 24}, {8, 15, U, 0x00FF007F, 18}},
+         {}},
+        {"out of order, overlapping and empty records, unreadable values",
+         "<Style fromChar=\"6\" toChar=\"9\" styles=\"Normal\" fontSize=\"900\" color=\"red\"/>"
+         "<Style fromChar=\"0\" toChar=\"7\" styles=\"Italic\"/><Style fromChar=\"4\" toChar=\"4\"/>",
+         "",
+         {{0, 7, I, 0xFFFFFFFF, 18}, {7, 9, 0, 0xFFFFFFFF, 18}},
+         {}},
+        {"highlights in their colour and blinking",
+         "<Highlight fromChar=\"8\" toChar=\"15\"/><Highlight fromChar=\"0\" toChar=\"2\"/>"
+         "<Blinking fromChar=\"6\" toChar=\"7\"/><HyperLink fromChar=\"0\" toChar=\"5\" URL=\"x\"/>",
+         " highlightColor=\"ff ff 00 ff\"",
+         {},
+         {{{0, 2}, {8, 15}}, {{6, 7}}, true, 0xFFFF00FF}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = dir.file("styled.ttxt");
+        writeFile(path, std::string(kHeader) +
+                            "<TextSample sampleTime=\"00:00:01.000\" xml:space=\"preserve\"" +
+                            c.sampleAttributes + ">Hello &amp; welcome" + c.modifiers +
+                            "</TextSample>\n<TextSample sampleTime=\"00:00:02.000\"/>\n</TextStream>\n");
+        std::vector<TextCue> cues;
+        std::string error;
+        ASSERT_TRUE(mp4mux::readTtxt(path, cues, error)) << error;
+        ASSERT_EQ(cues.size(), 1u);
+        EXPECT_EQ(cues[0].text, "Hello & welcome");
+        EXPECT_EQ(cues[0].styles, c.styles);
+        EXPECT_EQ(cues[0].effects, c.effects);
+    }
+}
+
 TEST(TextTtxt, RefusesWhatIsNotTimedText) {
     const struct {
         std::string xml;
@@ -75,6 +139,10 @@ TEST(TextTtxt, RefusesWhatIsNotTimedText) {
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:xx.000\">a</TextSample></TextStream>",
          "line 11: TextSample without a valid sampleTime"},
         {std::string(kHeader) + "<TextSample>a</TextSample></TextStream>", "line 11: TextSample without"},
+        {std::string(kHeader) + "<TextSample sampleTime=\"1.\">a</TextSample></TextStream>",
+         "line 11: TextSample without"},
+        {std::string(kHeader) + "<TextSample sampleTime=\"-2\">a</TextSample></TextStream>",
+         "line 11: TextSample without"},
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:01.000\">a",
          "the last TextSample has no closing"},
         {std::string(kHeader) + "<TextSample sampleTime=\"00:00:01.000", "line 11: malformed XML tag"},
