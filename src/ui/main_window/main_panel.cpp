@@ -143,7 +143,7 @@ void MainPanel::orderFocusChain() {
             chain << w;
         }
     }
-    chain << showCommand_ << startButton_;
+    chain << showCommand_ << addToQueue_ << startButton_;
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -122,10 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "information|Input Not Supported|Try again with a supported file!\n\n"
                    "Unsupported file extension \".avi\"",
                    false},
-        SourceCase{"with_chapters.mkv", "LOUD.MKV", Via::Dialog,
-                   "information|Input Not Supported|Try again with a supported file!\n\n"
-                   "Unsupported file extension \".MKV\"",
-                   false}));
+        SourceCase{"with_chapters.mkv", "LOUD.MKV", Via::Dialog, "", true})); // either case
 
 TEST_F(Fixture, SeveralDroppedFilesNameNoFileAndShowNothing) {
     open()->show();
