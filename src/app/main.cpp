@@ -9,6 +9,8 @@
 #include "ui/common/services.h"
 #include "ui/main_window/main_window.h"
 
+#include "app/test_drive.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.startUp();
+    corvane::driveFromScriptForTests(app, window);
     const int code = app.exec();
     // Jobs still running when the event loop ends some other way (a session logout)
     // must not outlive the program.

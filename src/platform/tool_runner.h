@@ -2,24 +2,43 @@
 
 #include "util/tool_result.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace corvane {
 
-// Runs a tool to its end with an argument vector (no shell), standard input from the
-// null device. Used by the chapter import and the chapter extraction window.
-class ToolRunner {
+// A tool run under way. Destroying the handle stops the run (the tool's process tree is
+// ended, with time to clean up) and guarantees that its end is never reported.
+class ToolRunHandle {
   public:
-    virtual ~ToolRunner() = default;
-    virtual ToolResult run(const QString& program, const QStringList& arguments) = 0;
+    virtual ~ToolRunHandle() = default;
 };
 
-// The real one: waits for the child while the event loop keeps painting (user input
-// is held back meanwhile), so the window never freezes without feedback.
+// Runs a tool with an argument vector (no shell), standard input from the null device.
+// Used by the chapter import and the chapter extraction window.
+class ToolRunner {
+  public:
+    using Done = std::function<void(const ToolResult&)>;
+
+    virtual ~ToolRunner() = default;
+    // Runs the tool to its end and waits: for workers and tests, never a window's thread.
+    virtual ToolResult run(const QString& program, const QStringList& arguments) = 0;
+    // Starts the tool and returns at once; done gets the result on context's thread,
+    // unless context or the handle is gone by then. This one runs run() on a worker.
+    virtual std::unique_ptr<ToolRunHandle> start(const QString& program, const QStringList& arguments,
+                                                 QObject* context, Done done);
+};
+
+// The real one: a child process with its own process group, ended with this program.
 class ProcessToolRunner : public ToolRunner {
   public:
     ToolResult run(const QString& program, const QStringList& arguments) override;
+    // The process runs beside the caller's event loop; no thread waits for it.
+    std::unique_ptr<ToolRunHandle> start(const QString& program, const QStringList& arguments,
+                                         QObject* context, Done done) override;
 };
 
 } // namespace corvane

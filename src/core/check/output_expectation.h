@@ -24,6 +24,10 @@ struct OutputExpectation {
     std::vector<ExpectedTrack> audio;
     std::vector<ExpectedTrack> subtitles;
     std::optional<QString> chapterFile;
+    // The chapters the video itself carries when they were to be imported with it:
+    // the output must hold at least these, whether or not the import reached the
+    // chapter input.
+    std::optional<int> videoChapters;
 };
 
 } // namespace corvane

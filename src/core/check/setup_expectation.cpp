@@ -42,6 +42,7 @@ OutputExpectation expectationOf(const MuxSetup& setup) {
             expected.subtitles.push_back(
                 track(*subtitle.input, subtitle.titleCmdInput, subtitle.languageCode));
     expected.chapterFile = setup.chapterInput;
+    expected.videoChapters = setup.videoChapterCount;
     return expected;
 }
 

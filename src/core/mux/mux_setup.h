@@ -61,6 +61,8 @@ struct MuxSetup {
     std::vector<SubtitleTrackSetup> subtitleTracks{SubtitleTrackSetup{}};
 
     std::optional<QString> chapterInput;
+    // The chapters the video carries, set when they are imported with it automatically.
+    std::optional<int> videoChapterCount;
 
     std::optional<QString> output;
     // The last output, normalised; kept when output is removed, and the one the

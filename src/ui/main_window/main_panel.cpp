@@ -1,6 +1,8 @@
 #include "ui/main_window/main_panel.h"
 
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
+#include "platform/working_folder.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 
 namespace corvane {
 
@@ -52,6 +55,8 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.chapter = chapter_;
     links.unlockInputs = [this] { unlockInputs(); };
     links.mp4boxPath = [this] { return mp4boxPath_ ? mp4boxPath_() : QString(); };
+    links.showStatus = [this](const QString& text) { widget_helpers::setLiveText(status_, text); };
+    links.chaptersFolder = workingFolder().chaptersFolder();
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
@@ -199,17 +204,33 @@ bool MainPanel::isVideoOfDrop(const QString& path) const {
     return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
 }
 
+bool MainPanel::inputsBusy() const {
+    if (video_->busy())
+        return true;
+    for (const InspectionSlot* slot : findChildren<InspectionSlot*>())
+        if (slot->busy())
+            return true;
+    return false;
+}
+
 void MainPanel::takeNextDroppedFile() {
     while (!pendingDrop_.empty()) {
+        // A file still being read holds back the next one: its track choice, or the
+        // frames its video unlocks, come first. The window stays usable meanwhile.
+        if (inputsBusy()) {
+            QTimer::singleShot(20, this, &MainPanel::takeNextDroppedFile);
+            return;
+        }
+        // A file of several tracks waits for the user's choice before the next file.
+        TrackChoiceWindow* choice = audio_->trackChoiceWindow();
+        if (choice && choice->isVisible()) {
+            connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            return;
+        }
         const std::function<void()> step = std::move(pendingDrop_.front());
         pendingDrop_.pop_front();
         step();
-        // A file of several tracks waits for the user's choice before the next file.
-        if (TrackChoiceWindow* choice = audio_->trackChoiceWindow()) {
-            connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
-                    Qt::QueuedConnection);
-            return;
-        }
     }
 }
 

@@ -45,6 +45,8 @@ class MainPanel : public QWidget {
     // video first, then audio and subtitles (a tab each) and the chapter text.
     void takeDroppedFiles(const QStringList& paths);
 
+    // True while an input is being read or the video's chapters imported.
+    bool inputsBusy() const;
     // The status bar text (for tests and the shell).
     QString statusText() const;
 

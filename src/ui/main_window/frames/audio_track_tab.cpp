@@ -38,6 +38,7 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
     title_ = fw::titleEntry({}, {}, page);
     delay_ = new DelaySpinBox(page);
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
+    inspection_ = new InspectionSlot(services_.media, this);
     setNumber(number);
 
     QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
@@ -109,22 +110,43 @@ void AudioTrackTab::takePath(const QString& path) {
 }
 
 void AudioTrackTab::handleAudioPath(const QString& path) {
+    inspection_->cancel(); // an earlier file's reading is dropped unseen
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        delay_->setDelayText(QStringLiteral("0"));
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        track().input.reset();
+        refuse();
         return; // the field stays enabled and empty
     }
     track().input = path;
-    row_->showPath(path);
     title_->setEnabled(true);
 
-    // One inspection serves the language, the title and the track check.
-    const std::optional<MediaReport> report = services_.media.inspect(path);
-    if (!report)
+    // One inspection, on a worker, serves the language, the title and the track check;
+    // "Open File" and "X" stay usable meanwhile.
+    row_->showPath(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+    inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
+}
+
+void AudioTrackTab::refuse() {
+    delay_->setDelayText(QStringLiteral("0"));
+    language_->setCurrentIndex(0);
+    fw::emptyIfEnabled(title_);
+    track().input.reset();
+}
+
+void AudioTrackTab::takeInspection(const QString& path, const Inspection& result) {
+    if (number_ == 0)
+        return; // the tab was taken out meanwhile
+    if (result.outcome == Inspection::Outcome::NotMedia) {
+        row_->entry()->setEnabled(true);
+        row_->entry()->clear();
+        services_.dialogs.information(row_->button()->window(), QString::fromLatin1(kUnsupportedFileTitle),
+                                      unsupportedFileMessage(path));
+        refuse();
+        return;
+    }
+    row_->showPath(path);
+    if (!result.report)
         return; // unreadable: the input stays, no track check runs
-    for (const MediaTrack* track : report->tracksOfType(QStringLiteral("Audio"))) {
+    const MediaReport& report = *result.report;
+    for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio"))) {
         if (const std::optional<int> position = LanguageTable::detect(track->renditions(mf::kLanguage))) {
             language_->setCurrentIndex(*position);
             title_->clear();
@@ -132,7 +154,7 @@ void AudioTrackTab::handleAudioPath(const QString& path) {
         }
     }
     // The delay keeps what the user typed; a track's own delay only shows in its description.
-    checkAudioTracks(path, *report);
+    checkAudioTracks(path, report);
 }
 
 void AudioTrackTab::checkAudioTracks(const QString& path, const MediaReport& report) {
@@ -221,6 +243,7 @@ void AudioTrackTab::refuseTracklessFile(const QString& path) {
 }
 
 void AudioTrackTab::clearAudio() {
+    inspection_->cancel();
     track().titleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
@@ -233,6 +256,7 @@ void AudioTrackTab::clearAudio() {
 }
 
 void AudioTrackTab::clearForReset() {
+    inspection_->cancel();
     track().titleCmdInput.clear();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
@@ -51,6 +52,8 @@ class AudioTrackTab : public QObject {
   private:
     AudioTrackSetup& track();
     void handleAudioPath(const QString& path);
+    void takeInspection(const QString& path, const Inspection& result);
+    void refuse();
     void checkAudioTracks(const QString& path, const MediaReport& report);
     void offerTrackChoice(const MediaReport& report);
     void takeChosenTrackDetails(const MediaReport& report);
@@ -64,6 +67,7 @@ class AudioTrackTab : public QObject {
     QLineEdit* title_;
     DelaySpinBox* delay_;
     QPointer<TrackChoiceWindow> choiceWindow_;
+    InspectionSlot* inspection_;
 };
 
 } // namespace corvane

@@ -49,7 +49,7 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     connect(row_->deleteButton(), &QPushButton::clicked, this, &ChapterFrame::clearChapter);
     connect(autoImport_, &QCheckBox::clicked, this, [this](bool on) {
         reportConfigSave(services_.config.saveChapImport(on ? QStringLiteral("on") : QStringLiteral("off")),
-                         services_.dialogs, window());
+                         services_.config, services_.dialogs, window());
     });
 }
 
