@@ -178,6 +178,8 @@ void QuarlenWindow::updateFileInput(const QString& path) {
     extractButton_->setEnabled(false);
 
     const QString reading = QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName());
+    if (!inspection_->busy())
+        statusBeforeReading_ = status_->text();
     widget_helpers::setReadOnlyText(inputEntry_, reading);
     widget_helpers::setLiveText(status_, reading);
     inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
@@ -186,7 +188,7 @@ void QuarlenWindow::updateFileInput(const QString& path) {
 void QuarlenWindow::takeInspection(const QString& path, const Inspection& result) {
     inputEntry_->setEnabled(true);
     inputEntry_->clear();
-    widget_helpers::setLiveText(status_, QString::fromLatin1(kStartText));
+    widget_helpers::setLiveText(status_, statusBeforeReading_);
     if (result.outcome == Inspection::Outcome::NotMedia) {
         refuseExtension(path);
         return;

@@ -57,6 +57,7 @@ class QuarlenWindow : public QWidget {
     InspectionSlot* inspection_ = nullptr;
     std::unique_ptr<ToolRunHandle> extraction_; // destroyed with the window: the tool is ended
     bool extracting_ = false;
+    QString statusBeforeReading_;
 };
 
 } // namespace corvane

@@ -27,7 +27,7 @@ TEST_P(ExtractTest, WritesTheChaptersAsOggText) {
 
     for (int run = 0; run < c.runs; ++run) {
         dialogs_.yesNoAnswers = {true}; // from the second run on, the file is there
-        extractButton()->click();
+        extract();
         EXPECT_EQ(status(), "Completed!") << "run " << run << ": " << status().toStdString();
         EXPECT_EQ(textOf(output), textOf(path("chapters.txt")));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -80,7 +80,7 @@ TEST_P(FailureTest, ShowsTheFailureNotCompleted) {
     open();
     choose(path("with_chapters.mkv"));
     dialogs_.yesNoAnswers = {true}; // replace the stale file
-    extractButton()->click();
+    extract();
     EXPECT_EQ(status(), QString::fromUtf8(c.status).replace("%1", dir_.path()));
     EXPECT_EQ(textOf(stale), "stale\n");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
     ASSERT_TRUE(extractButton()->isEnabled());
 
     dialogs_.yesNoAnswers = {true};
-    extractButton()->click();
+    extract();
     EXPECT_TRUE(status().startsWith("No chapters extracted: ")) << status().toStdString();
     EXPECT_EQ(textOf(output), "stale\n");
 }
@@ -135,7 +135,7 @@ TEST_F(QuarlenTest, ExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     dialogs_.calls.clear();
 
     dialogs_.yesNoAnswers = {false};
-    extractButton()->click();
+    extract();
     ASSERT_EQ(dialogs_.calls.size(), 2u);
     EXPECT_EQ(dialogs_.messageLog(),
               QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)});
@@ -144,7 +144,7 @@ TEST_F(QuarlenTest, ExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(status(), QStringLiteral("Select Extract"));
 
     dialogs_.yesNoAnswers = {true};
-    extractButton()->click();
+    extract();
     EXPECT_EQ(status(), QString::fromLatin1(kExtractionCompleted));
     EXPECT_EQ(spoken(), QString::fromLatin1(kExtractionCompleted));
     EXPECT_EQ(textOf(output), textOf(path("chapters.txt")));

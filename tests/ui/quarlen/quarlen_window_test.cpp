@@ -85,9 +85,11 @@ TEST_P(SourceTest, HandlesTheSourceByChaptersThenExtension) {
         break;
     case Via::Drop: // the entry is disabled: the window takes the drop for it
         ASSERT_TRUE(dropFiles(inputEntry(), {source}));
+        settle();
         break;
     case Via::DropOnButton:
         ASSERT_TRUE(dropFiles(inputButton(), {source}));
+        settle();
         break;
     }
 
@@ -131,10 +133,12 @@ TEST_F(Fixture, SeveralDroppedFilesNameNoFileAndShowNothing) {
     open()->show();
     choose(path("with_chapters.mkv"));
     ASSERT_TRUE(dropFiles(inputEntry(), {path("with_chapters.mkv"), path("with_chapters.mp4")}));
+    settle();
     EXPECT_TRUE(dialogs_.messageLog().isEmpty());
     EXPECT_TRUE(inputEntry()->isEnabled());
     EXPECT_TRUE(inputEntry()->text().isEmpty());
-    EXPECT_TRUE(extractButton()->isEnabled());
+    // Nothing can be extracted from a source that names no file.
+    EXPECT_FALSE(extractButton()->isEnabled());
     EXPECT_EQ(launcher_->setup().extensionType, ".mkv");
 }
 
@@ -152,7 +156,7 @@ TEST_F(Fixture, FileWithoutChaptersAfterOneWithKeepsTheButtonsAndFailsVisibly) {
     EXPECT_EQ(launcher_->setup().extensionType, ".mkv");
 
     // The source is now the AVI, which mkvextract refuses: that is a failure, not "Completed!".
-    extractButton()->click();
+    extract();
     EXPECT_TRUE(status().startsWith("Failed: ")) << status().toStdString();
     EXPECT_FALSE(QFile::exists(output));
 }

@@ -73,6 +73,8 @@ void ChapterFrame::handleChapterPath(const QString& path) {
         return; // the field stays enabled and empty
     }
     setup_.chapterInput = path;
+    // The user's own chapters replace the video's: the output is held to these.
+    setup_.videoChapterCount.reset();
     row_->showPath(path);
 }
 
@@ -84,6 +86,8 @@ void ChapterFrame::takeImportedChapters(const QString& chapterPath, const QStrin
 void ChapterFrame::clearChapter() {
     row_->clearPath();
     setup_.chapterInput.reset();
+    // Chapters removed by hand are not expected in the output.
+    setup_.videoChapterCount.reset();
 }
 
 void ChapterFrame::clearForReset() {

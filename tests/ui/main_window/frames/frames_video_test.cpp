@@ -122,7 +122,11 @@ TEST_F(VideoFrameTest, FailedDumpTakesNoChaptersNotEvenAFileLeftThereEarlier) {
     EXPECT_EQ(tools.calls.size(), 1u);
     EXPECT_FALSE(panel->muxSetup().chapterInput);
     EXPECT_EQ(text("chapter_input_entry"), "");
-    EXPECT_TRUE(dialogs.messageLog().isEmpty());
+    // Never in silence: the box says which video and why.
+    EXPECT_EQ(dialogs.messageLog(),
+              QStringList{"error|Error|The chapters of \"movie.mp4\" could not be imported.\n\n"
+                          "MP4Box ended with exit code 1."});
+    dialogs.calls.clear();
 
     // A chapter file chosen before stays.
     const QString own = copyOfMedia("chapters.txt", "own.txt");
