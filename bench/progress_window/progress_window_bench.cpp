@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     BenchHost host;
     host.tool = QLatin1Char('"') + script + QLatin1Char('"');
     host.setup.videoInput = dir.filePath(QStringLiteral("video.h264"));
-    host.setup.detectVideoFps = QStringLiteral("24");
+    host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("24"));
     host.setup.setDefaultOutput(*host.setup.videoInput);
 
     MediaInfoInspector media;

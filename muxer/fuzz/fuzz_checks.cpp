@@ -9,8 +9,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "cli/add_argument_parser.h"
-#include "cli/track_settings.h"
+#include "common/add_argument_parser.h"
+#include "common/track_settings.h"
 #include "sources/annex_b_scanner.h"
 #include "sources/length_prefixed_nal.h"
 #include "sources/raw_video_source.h"

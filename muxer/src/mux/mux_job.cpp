@@ -18,14 +18,15 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "cli/add_argument_parser.h"
-#include "cli/track_settings.h"
+#include "common/add_argument_parser.h"
+#include "common/text_file.h"
+#include "common/track_settings.h"
+#include "mux/source_factory.h"
 #include "output/moov_reserve.h"
 #include "output/output_file.h"
 #include "output/progress_meter.h"
 #include "sources/track_source.h"
 #include "text/chapter_layout.h"
-#include "text/text_file.h"
 #include "text/text_tracks.h"
 
 namespace mp4mux {

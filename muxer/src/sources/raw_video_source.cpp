@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 
 #include "bitstream/stream_frame_rate.h"
+#include "common/text_file.h"
 #include "sources/annex_b_scanner.h"
 #include "sources/length_prefixed_nal.h"
-#include "text/text_file.h"
 
 namespace mp4mux {
 

@@ -2,11 +2,6 @@
 
 #include <cctype>
 
-#include "sources/container_source.h"
-#include "sources/input_kind.h"
-#include "sources/raw_video_source.h"
-#include "text/subtitle_source.h"
-
 namespace mp4mux {
 
 TrackSource::~TrackSource() {
@@ -27,26 +22,6 @@ std::string lowerExtension(const std::string& path) {
 
 bool isChapterFile(const std::string& path) {
     return lowerExtension(path) == ".txt";
-}
-
-std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
-                                             std::string& error) {
-    const std::string ext = lowerExtension(argument.path);
-    if (ext == ".srt" || ext == ".ttxt")
-        return makeTimedTextSource(argument, settings);
-    if (ext == ".idx")
-        return makeVobSubSource(argument, settings);
-    const InputKindResult kind = detectInputKind(argument.path);
-    switch (kind.kind) {
-    case InputKind::RawVideo:
-        return std::make_unique<RawVideoSource>(argument, settings, kind.rawFormat, kind.name);
-    case InputKind::Unsupported:
-        error = "\"" + argument.path + "\" is " + kind.name + ": " + kind.reason;
-        return nullptr;
-    case InputKind::Container:
-        break;
-    }
-    return std::make_unique<ContainerSource>(argument, settings, kind.name);
 }
 
 std::string importTitle(AVCodecID codec) {

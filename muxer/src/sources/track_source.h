@@ -15,7 +15,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "cli/track_settings.h"
+#include "common/track_settings.h"
 #include "output/progress_meter.h"
 
 namespace mp4mux {
@@ -56,10 +56,6 @@ class TrackSource {
     std::vector<Lane> lanes_;
 };
 
-// The kind of source an input needs: text tracks by extension, the rest by content
-// (see input_kind.h). nullptr with error set for an input the muxer cannot take.
-std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
-                                             std::string& error);
 bool isChapterFile(const std::string& path);
 
 // MP4Box's stage title for a codec, e.g. "Importing AVC-H264".

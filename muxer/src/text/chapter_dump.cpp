@@ -1,6 +1,6 @@
 // "-dump-chap-ogg": the chapters of a media file written as OGG chapter text.
 
-#include "text/text_file.h"
+#include "common/text_file.h"
 #include "text/text_tracks.h"
 
 #include <iostream>

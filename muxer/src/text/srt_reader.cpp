@@ -1,8 +1,8 @@
 // SubRip (.srt) subtitles.
 
+#include "common/text_file.h"
 #include "text/text_clock.h"
 #include "text/text_encoding.h"
-#include "text/text_file.h"
 #include "text/text_tracks.h"
 
 #include <algorithm>

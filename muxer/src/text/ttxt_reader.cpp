@@ -1,9 +1,9 @@
 // GPAC's XML timed text form (.ttxt): a <TextStream> with one <TextSample sampleTime=...>
 // per change of the shown text. A sample's text stays until the next sample's time.
 
+#include "common/text_file.h"
 #include "text/text_clock.h"
 #include "text/text_encoding.h"
-#include "text/text_file.h"
 #include "text/text_tracks.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // file beside it, an MPEG program stream whose private stream 1 packets carry the DVD
 // subpictures (SPUs) of sub-stream 0x20 + index.
 
+#include "common/text_file.h"
 #include "text/text_encoding.h"
-#include "text/text_file.h"
 #include "text/text_tracks.h"
 
 #include <algorithm>

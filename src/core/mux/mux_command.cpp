@@ -40,36 +40,37 @@ QString failureName(const CommandFailure& failure) {
 }
 
 std::optional<QString> fpsOption(const MuxSetup& setup) {
-    if (!setup.detectVideoFps || setup.detectVideoFps->isEmpty())
+    if (!setup.videoFrameRate)
         return std::nullopt;
-    return QStringLiteral(":fps=") + *setup.detectVideoFps;
+    return QStringLiteral(":fps=") + setup.videoFrameRate->text();
 }
 
 std::optional<CommandPart> videoPart(const MuxSetup& setup) {
     const std::optional<QString> fps = fpsOption(setup);
     if (!setup.videoInput || !fps)
         return std::nullopt;
-    return addPart(*setup.videoInput + QStringLiteral("#1") + setup.videoTitleCmdInput +
+    return addPart(*setup.videoInput + QStringLiteral("#1") + titleOption(setup.videoTitle) +
                    QStringLiteral(":lang=") + setup.videoLanguageCode + *fps +
-                   dolbyFragment(setup.dolbyVisionProfile) + idOption(1));
+                   dolbyFragment(setup.dolbyProfile) + idOption(1));
 }
 
 std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId) {
     if (!track.input)
         return CommandPart{};
     // Choices left from an earlier audio file are used as they stand; only a missing
-    // selector (no track check has ever run) fails.
-    const std::optional<QString> selector = track.chosenSelector();
-    if (!selector)
+    // choice (no track check has ever run) fails.
+    const TrackChoice* chosen = track.chosen();
+    if (!chosen)
         return std::nullopt;
-    return addPart(*track.input + *selector + track.titleCmdInput + QStringLiteral(":delay=") +
-                   track.delayText + QStringLiteral(":lang=") + track.languageCode + idOption(trackId));
+    return addPart(*track.input + QLatin1Char('#') + QString::number(chosen->id) + titleOption(track.title) +
+                   QStringLiteral(":delay=") + QString::number(track.delayMs) + QStringLiteral(":lang=") +
+                   track.languageCode + idOption(trackId));
 }
 
 std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId) {
     if (!track.input)
         return CommandPart{};
-    return addPart(*track.input + QStringLiteral("#1") + track.titleCmdInput + QStringLiteral(":lang=") +
+    return addPart(*track.input + QStringLiteral("#1") + titleOption(track.title) + QStringLiteral(":lang=") +
                    track.languageCode + idOption(trackId));
 }
 
@@ -126,7 +127,7 @@ MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup) {
         command.viewForm += part.view;
         command.arguments += part.arguments;
     }
-    command.viewForm += QStringLiteral(" -new ") + setup.outputQuoted();
+    command.viewForm += QStringLiteral(" -new ") + QString(kDq + setup.lastOutput + kDq);
     command.arguments += {QStringLiteral("-new"), setup.lastOutput};
     return command;
 }

@@ -3,54 +3,119 @@
 #include "util/paths.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace corvane {
 
-QString titleOption(const QString& fieldText) {
-    return QStringLiteral(":name=") + fieldText.trimmed();
+namespace {
+// The option keys the muxer knows in an "-add" value.
+const QStringList& optionKeys() {
+    static const QStringList keys{QStringLiteral(":name="), QStringLiteral(":lang="),
+                                  QStringLiteral(":fps="),  QStringLiteral(":delay="),
+                                  QStringLiteral(":ID="),   QStringLiteral(":dv-profile="),
+                                  QStringLiteral(":hdr=")};
+    return keys;
 }
+} // namespace
 
-const std::vector<DolbyProfile>& dolbyProfiles() {
-    static const std::vector<DolbyProfile> profiles = {
-        {QStringLiteral("None"), QString()},
-        {QStringLiteral("Profile 5"), QStringLiteral(":dv-profile=5:hdr=none")},
-        {QStringLiteral("Profile 8.1"), QStringLiteral(":dv-profile=8.hdr10:hdr=none")},
-        {QStringLiteral("Profile 8.2"), QStringLiteral(":dv-profile=8.bt709:hdr=none")},
+const std::vector<DolbyProfileEntry>& dolbyProfiles() {
+    static const std::vector<DolbyProfileEntry> profiles = {
+        {DolbyVisionProfile::None, QStringLiteral("None"), QString()},
+        {DolbyVisionProfile::Profile5, QStringLiteral("Profile 5"), QStringLiteral(":dv-profile=5:hdr=none")},
+        {DolbyVisionProfile::Profile81, QStringLiteral("Profile 8.1"),
+         QStringLiteral(":dv-profile=8.hdr10:hdr=none")},
+        {DolbyVisionProfile::Profile82, QStringLiteral("Profile 8.2"),
+         QStringLiteral(":dv-profile=8.bt709:hdr=none")},
     };
     return profiles;
 }
 
-QString dolbyFragment(const QString& name) {
-    for (const DolbyProfile& profile : dolbyProfiles())
-        if (profile.name == name)
-            return profile.fragment;
+QString dolbyName(DolbyVisionProfile profile) {
+    for (const DolbyProfileEntry& entry : dolbyProfiles())
+        if (entry.profile == profile)
+            return entry.name;
     return {};
 }
 
-std::optional<QString> AudioTrackSetup::chosenSelector() const {
-    for (const auto& [label, selector] : acodecStreamChoices)
-        if (label == acodecStream)
-            return selector;
+QString dolbyFragment(DolbyVisionProfile profile) {
+    for (const DolbyProfileEntry& entry : dolbyProfiles())
+        if (entry.profile == profile)
+            return entry.fragment;
+    return {};
+}
+
+std::optional<QString> titleRefusal(const QString& title) {
+    for (const QString& key : optionKeys())
+        if (title.contains(key))
+            return QStringLiteral("A title cannot contain \"%1\": MP4Box would read the rest as an option.")
+                .arg(key);
     return std::nullopt;
+}
+
+QString titleOption(const std::optional<QString>& title) {
+    if (!title)
+        return {};
+    return QStringLiteral(":name=") + title->trimmed();
+}
+
+const TrackChoice* AudioTrackSetup::chosen() const {
+    if (!chosenId)
+        return nullptr;
+    const auto it = std::find_if(choices.begin(), choices.end(),
+                                 [this](const TrackChoice& choice) { return choice.id == *chosenId; });
+    return it == choices.end() ? nullptr : &*it;
+}
+
+void AudioTrackSetup::offerChoices(std::vector<TrackChoice> offered) {
+    choices = std::move(offered);
+    chosenId = choices.empty() ? std::nullopt : std::optional<int>(choices.front().id);
+}
+
+bool AudioTrackSetup::operator==(const AudioTrackSetup& other) const {
+    return input == other.input && choices == other.choices && chosenId == other.chosenId &&
+           title == other.title && languageCode == other.languageCode && delayMs == other.delayMs;
+}
+
+bool SubtitleTrackSetup::operator==(const SubtitleTrackSetup& other) const {
+    return input == other.input && title == other.title && languageCode == other.languageCode;
 }
 
 void MuxSetup::setDefaultOutput(const QString& videoPath) {
     const QFileInfo info(videoPath);
-    autofilesaveDirPath = info.path();
-    autosavefilename = baseNameWithoutLastExtension(info.fileName()) + QStringLiteral(".muxed_output");
+    defaultOutputFolder = info.path();
+    defaultOutputName = baseNameWithoutLastExtension(info.fileName()) + QStringLiteral(".muxed_output");
 
     // Join with one separator: a root folder ("C:/", "/") already ends with one.
-    QString joined = autofilesaveDirPath;
+    QString joined = defaultOutputFolder;
     if (!joined.endsWith(QLatin1Char('/')) && !joined.endsWith(QLatin1Char('\\')))
         joined += QLatin1Char('/');
-    joined += autosavefilename + QStringLiteral(".mp4");
+    joined += defaultOutputName + QStringLiteral(".mp4");
 
     output = normalisedPath(joined);
     lastOutput = *output;
 }
 
-QString MuxSetup::outputQuoted() const {
-    return QLatin1Char('"') + lastOutput + QLatin1Char('"');
+void MuxSetup::chooseOutput(const QString& path) {
+    output = path;
+    lastOutput = normalisedPath(path);
+}
+
+bool MuxSetup::hasInputs() const {
+    const auto audio = std::any_of(audioTracks.begin(), audioTracks.end(),
+                                   [](const AudioTrackSetup& track) { return track.input.has_value(); });
+    const auto subtitle =
+        std::any_of(subtitleTracks.begin(), subtitleTracks.end(),
+                    [](const SubtitleTrackSetup& track) { return track.input.has_value(); });
+    return videoInput || audio || subtitle || chapterInput;
+}
+
+bool MuxSetup::operator==(const MuxSetup& other) const {
+    return videoInput == other.videoInput && videoFrameRate == other.videoFrameRate &&
+           videoTitle == other.videoTitle && videoLanguageCode == other.videoLanguageCode &&
+           dolbyProfile == other.dolbyProfile && audioTracks == other.audioTracks &&
+           subtitleTracks == other.subtitleTracks && chapterInput == other.chapterInput &&
+           output == other.output && lastOutput == other.lastOutput &&
+           defaultOutputFolder == other.defaultOutputFolder && defaultOutputName == other.defaultOutputName;
 }
 
 } // namespace corvane

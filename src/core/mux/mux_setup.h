@@ -1,60 +1,85 @@
 #pragma once
 
+#include "mux/frame_rate.h"
+
 #include <QString>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace corvane {
 
-// The title option for a title field's text: ":name=" and the text trimmed of
-// white space at both ends.
-QString titleOption(const QString& fieldText);
+enum class DolbyVisionProfile { None, Profile5, Profile81, Profile82 };
 
-struct DolbyProfile {
+struct DolbyProfileEntry {
+    DolbyVisionProfile profile;
     QString name;     // as the combobox shows it
     QString fragment; // appended to the video track's options
 };
 // "None", "Profile 5", "Profile 8.1", "Profile 8.2", in combobox order.
-const std::vector<DolbyProfile>& dolbyProfiles();
-// The fragment of a profile name; empty for "None" and unknown names.
-QString dolbyFragment(const QString& name);
+const std::vector<DolbyProfileEntry>& dolbyProfiles();
+QString dolbyName(DolbyVisionProfile profile);
+QString dolbyFragment(DolbyVisionProfile profile);
 
 // The language code of the language table's first row, the empty name.
 inline const QString kUndeterminedLanguage = QStringLiteral("und");
 
-// One tab of the Audio frame: a file, the track of it the mux takes and that track's
-// options as the user set them.
-struct AudioTrackSetup {
-    std::optional<QString> input;
-    // Ordered: label -> track selector ("#" and the track ID).
-    std::vector<std::pair<QString, QString>> acodecStreamChoices;
-    QString acodecStream; // the chosen label
-    QString titleCmdInput = QStringLiteral(":name=");
-    QString languageCode = kUndeterminedLanguage;
-    QString delayText = QStringLiteral("0"); // free text, used unchecked
+// Why a title cannot be taken as it stands, or nullopt when it can. The muxer reads an
+// option value up to the next option key it has not seen yet, so a title holding such
+// a key (":lang=", ":delay=", ...) would end early and turn its rest into an option.
+std::optional<QString> titleRefusal(const QString& title);
 
-    // The selector the choices hold for acodecStream, if any.
-    std::optional<QString> chosenSelector() const;
+// The title option a track carries: ":name=" and the title trimmed of white space at
+// both ends; empty when the track carries no title option.
+QString titleOption(const std::optional<QString>& title);
+
+// One track of a file that the user may choose: its ID in the file and how the choice
+// shows it.
+struct TrackChoice {
+    int id = 0;
+    QString label;
+    bool operator==(const TrackChoice& other) const { return id == other.id && label == other.label; }
 };
 
-// One tab of the Subtitle frame.
+// One audio tab: a file, the track of it the mux takes and that track's options.
+struct AudioTrackSetup {
+    std::optional<QString> input; // the path, as the user gave it
+    // The tracks the file offers, in its order, and the ID of the chosen one. Choices
+    // stay when a file cannot be inspected: the track of the file before is then taken.
+    std::vector<TrackChoice> choices;
+    std::optional<int> chosenId;
+    // The title as typed or detected; nullopt after the field was cleared, when the
+    // command carries no title option at all.
+    std::optional<QString> title = QString();
+    QString languageCode = kUndeterminedLanguage;
+    int delayMs = 0;
+
+    // The choice chosenId names; nullptr when none does.
+    const TrackChoice* chosen() const;
+    // Takes the choices of a newly inspected file, the first one chosen.
+    void offerChoices(std::vector<TrackChoice> offered);
+
+    bool operator==(const AudioTrackSetup& other) const;
+};
+
+// One subtitle tab.
 struct SubtitleTrackSetup {
     std::optional<QString> input;
-    QString titleCmdInput = QStringLiteral(":name=");
+    std::optional<QString> title = QString();
     QString languageCode = kUndeterminedLanguage;
+
+    bool operator==(const SubtitleTrackSetup& other) const;
 };
 
-// The state of the mux being prepared: every choice the command is formed from, written
-// by the frames when the user makes it. An input is present when its optional holds a
-// value. Paths are held as the user gave them, never quoted.
+// The mux being prepared: every choice the command and the output check are formed
+// from, as typed values. An input is present when its optional holds a value. Paths are
+// held as the user gave them, never quoted or braced.
 struct MuxSetup {
     std::optional<QString> videoInput;
-    // Present without a value ("") when MediaInfo reported no frame rate.
-    std::optional<QString> detectVideoFps;
-    QString videoTitleCmdInput = QStringLiteral(":name=");
+    // The video's frame rate; nullopt when none is known (the video cannot be muxed).
+    std::optional<FrameRate> videoFrameRate;
+    std::optional<QString> videoTitle = QString();
     QString videoLanguageCode = kUndeterminedLanguage;
-    QString dolbyVisionProfile = QStringLiteral("None"); // a name of dolbyProfiles()
+    DolbyVisionProfile dolbyProfile = DolbyVisionProfile::None;
 
     // One entry per tab, in tab order; there is always at least one.
     std::vector<AudioTrackSetup> audioTracks{AudioTrackSetup{}};
@@ -64,19 +89,26 @@ struct MuxSetup {
     // The chapters the video carries, set when they are imported with it automatically.
     std::optional<int> videoChapterCount;
 
+    // The output as chosen; absent after the user removed it.
     std::optional<QString> output;
     // The last output, normalised; kept when output is removed, and the one the
     // command names.
     QString lastOutput;
-    QString autofilesaveDirPath;
-    QString autosavefilename;
-
-    // The last output between double quotes, as the command shows it.
-    QString outputQuoted() const;
+    // Where the save dialog starts and the name it proposes.
+    QString defaultOutputFolder;
+    QString defaultOutputName;
 
     // Default output beside the video: <folder>/<name without last extension>.muxed_output.mp4,
-    // normalised; sets output, lastOutput, autofilesaveDirPath and autosavefilename.
+    // normalised; sets output, lastOutput, defaultOutputFolder and defaultOutputName.
     void setDefaultOutput(const QString& videoPath);
+    // Takes an output chosen in the save dialog.
+    void chooseOutput(const QString& path);
+
+    // True when any input file is present.
+    bool hasInputs() const;
+
+    bool operator==(const MuxSetup& other) const;
+    bool operator!=(const MuxSetup& other) const { return !(*this == other); }
 };
 
 } // namespace corvane

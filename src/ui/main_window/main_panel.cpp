@@ -2,6 +2,7 @@
 
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
+#include "mux/input_kinds.h"
 #include "platform/working_folder.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
@@ -155,34 +156,18 @@ void MainPanel::clearInputs() {
 }
 
 void MainPanel::takeDroppedFiles(const QStringList& paths) {
-    QStringList rest = paths;
+    const DropPlan plan =
+        planDrop(paths, [this](const QString& path) { return services_.media.inspect(path); });
     std::deque<std::function<void()>> steps;
-    // The video first, so the other frames are unlocked when their files arrive.
-    for (int i = 0; i < rest.size(); ++i) {
-        if (isVideoOfDrop(rest[i])) {
-            const QString video = rest.takeAt(i);
-            steps.push_back([this, video] { video_->takePath(video); });
-            break;
-        }
-    }
-    QStringList audio, subtitles, chapters, refused;
-    for (const QString& path : rest) {
-        if (hasAcceptedExtension(path, AudioFrame::acceptedExtensions()))
-            audio << path;
-        else if (hasAcceptedExtension(path, SubtitleFrame::acceptedExtensions()))
-            subtitles << path;
-        else if (hasAcceptedExtension(path, ChapterFrame::acceptedExtensions()))
-            chapters << path;
-        else
-            refused << path;
-    }
-    for (const QString& path : audio)
+    if (plan.video)
+        steps.push_back([this, video = *plan.video] { video_->takePath(video); });
+    for (const QString& path : plan.audio)
         steps.push_back([this, path] { audio_->takeFileOfDrop(path); });
-    for (const QString& path : subtitles)
+    for (const QString& path : plan.subtitles)
         steps.push_back([this, path] { subtitle_->takeFileOfDrop(path); });
-    for (const QString& path : chapters)
+    for (const QString& path : plan.chapters)
         steps.push_back([this, path] { chapter_->takePath(path); });
-    for (const QString& path : refused)
+    for (const QString& path : plan.refused)
         steps.push_back([this, path] {
             services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
                                           unsupportedFileMessage(path));
@@ -192,16 +177,6 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
         pendingDrop_.push_back(std::move(step));
     if (idle)
         takeNextDroppedFile();
-}
-
-bool MainPanel::isVideoOfDrop(const QString& path) const {
-    if (!hasAcceptedExtension(path, VideoFrame::acceptedExtensions()))
-        return false;
-    if (!hasAcceptedExtension(path, AudioFrame::acceptedExtensions()))
-        return true;
-    // An extension both frames take (".mp4"): a file without a video track is audio.
-    const std::optional<MediaReport> report = services_.media.inspect(path);
-    return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
 }
 
 bool MainPanel::inputsBusy() const {

@@ -63,7 +63,6 @@ class MainPanel : public QWidget {
     void bindHints();
     void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
     void takeNextDroppedFile();
-    bool isVideoOfDrop(const QString& path) const;
 
     Services& services_;
     std::function<QString()> mp4boxPath_;

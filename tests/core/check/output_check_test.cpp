@@ -33,19 +33,18 @@ class OutputCheck : public ::testing::Test {
     // The setup a user leaves for a full job: every input with a language and a title.
     void fullSetup() {
         setup.videoInput = media(QStringLiteral("video.h264"));
-        setup.detectVideoFps = QStringLiteral("23.976");
-        setup.videoTitleCmdInput = QStringLiteral(":name=Main");
+        setup.videoFrameRate = FrameRate::fromText(QStringLiteral("23.976"));
+        setup.videoTitle = QStringLiteral("Main");
         setup.videoLanguageCode = QStringLiteral("eng");
         AudioTrackSetup& audio = setup.audioTracks[0];
         audio.input = media(QStringLiteral("audio.m4a"));
-        audio.acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
-        audio.acodecStream = QStringLiteral("Track 1");
-        audio.titleCmdInput = QStringLiteral(":name=Commentary");
+        audio.offerChoices({{1, QStringLiteral("Track 1")}});
+        audio.title = QStringLiteral("Commentary");
         audio.languageCode = QStringLiteral("fre");
-        audio.delayText = QStringLiteral("500");
+        audio.delayMs = 500;
         SubtitleTrackSetup& subtitle = setup.subtitleTracks[0];
         subtitle.input = media(QStringLiteral("subtitle.srt"));
-        subtitle.titleCmdInput = QStringLiteral(":name=Signs");
+        subtitle.title = QStringLiteral("Signs");
         subtitle.languageCode = QStringLiteral("jpn");
         setup.chapterInput = media(QStringLiteral("chapters.txt"));
     }
@@ -110,7 +109,7 @@ TEST_F(OutputCheck, EveryDifferenceGetsItsLine) {
          [](OutputCheck&) {},
          {QStringLiteral("video language is und, expected eng")}},
         {"wrong title",
-         [](OutputCheck& t) { t.setup.subtitleTracks[0].titleCmdInput = QStringLiteral(":name="); },
+         [](OutputCheck& t) { t.setup.subtitleTracks[0].title = QStringLiteral(""); },
          [](OutputCheck&) {},
          {QStringLiteral("subtitle 1 title is \"\", expected \"Signs\"")}},
         {"chapters missing",
@@ -118,11 +117,11 @@ TEST_F(OutputCheck, EveryDifferenceGetsItsLine) {
          [](OutputCheck&) {},
          {QStringLiteral("0 chapters, expected 2")}},
         {"audio shorter than its input plus its delay",
-         [](OutputCheck& t) { t.setup.audioTracks[0].delayText = QStringLiteral("-500"); },
+         [](OutputCheck& t) { t.setup.audioTracks[0].delayMs = -500; },
          [](OutputCheck&) {},
          {QStringLiteral("audio 1 lasts 1.500 s, expected 2.500 s (its input with a delay of 500 ms)")}},
         {"video longer than its input",
-         [](OutputCheck& t) { t.setup.detectVideoFps = QStringLiteral("12"); },
+         [](OutputCheck& t) { t.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("12")); },
          [](OutputCheck&) {},
          {QStringLiteral("video lasts 4.000 s, its input 2.002 s")}},
     };

@@ -9,24 +9,28 @@ using namespace corvane;
 namespace {
 const QString kTool = R"("C:\Tools\MP4Box.exe")";
 
+// The title a title option stands for: "" is none at all, ":name=X" the title X.
+std::optional<QString> titleOf(const QString& option) {
+    if (option.isEmpty())
+        return std::nullopt;
+    return option.mid(QStringLiteral(":name=").size());
+}
+
 // Video C:/v/a.mp4 at 23.976 titled Main in English, one audio track "#1" from
 // C:/v/a.m4a, and the default output beside the video.
 struct Example {
     MuxSetup setup;
     Example() {
         setup.videoInput = "C:/v/a.mp4";
-        setup.detectVideoFps = "23.976";
-        setup.videoTitleCmdInput = titleOption("Main");
+        setup.videoFrameRate = FrameRate::fromText("23.976");
+        setup.videoTitle = "Main";
         setup.audioTracks[0].input = "C:/v/a.m4a";
-        setup.audioTracks[0].acodecStreamChoices = {{"Only One Track", "#1"}};
-        setup.audioTracks[0].acodecStream = "Only One Track";
-        setup.audioTracks[0].titleCmdInput = titleOption("");
+        setup.audioTracks[0].offerChoices({{1, "Only One Track"}});
+        setup.audioTracks[0].title = "";
         setup.output = R"(C:\v\a.muxed_output.mp4)";
         setup.lastOutput = R"(C:\v\a.muxed_output.mp4)";
         setup.videoLanguageCode = LanguageTable::codeOf("English");
-        setup.dolbyVisionProfile = "None";
         setup.audioTracks[0].languageCode = LanguageTable::codeOf("");
-        setup.audioTracks[0].delayText = "0";
     }
 };
 
@@ -74,7 +78,7 @@ TEST(MuxCommand, ExampleInBothForms) {
 TEST(MuxCommand, PartsInOrderWithSubtitleAndChapter) {
     Example ex;
     ex.setup.subtitleTracks[0].input = "C:/v/a.srt";
-    ex.setup.subtitleTracks[0].titleCmdInput = titleOption("Signs");
+    ex.setup.subtitleTracks[0].title = "Signs";
     ex.setup.chapterInput = R"(C:\v\a.txt)";
     ex.setup.subtitleTracks[0].languageCode = LanguageTable::codeOf("French");
     const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
@@ -89,23 +93,24 @@ TEST(MuxCommand, PartsInOrderWithSubtitleAndChapter) {
 
 TEST(MuxCommand, VideoPartOptions) {
     const struct {
-        QString dolby, title, language, fps, part;
+        DolbyVisionProfile dolby;
+        QString title, language, fps, part;
     } cases[] = {
-        {"Profile 8.1", ":name=", "", "24",
+        {DolbyVisionProfile::Profile81, ":name=", "", "24",
          "C:/v/a.mp4#1:name=:lang=und:fps=24:dv-profile=8.hdr10:hdr=none:ID=1"},
-        {"Profile 5", ":name=Main", "German", "25.000",
+        {DolbyVisionProfile::Profile5, ":name=Main", "German", "25.000",
          "C:/v/a.mp4#1:name=Main:lang=ger:fps=25.000:dv-profile=5:hdr=none:ID=1"},
-        {"Profile 8.2", ":name=", "English", "23.976",
+        {DolbyVisionProfile::Profile82, ":name=", "English", "23.976",
          "C:/v/a.mp4#1:name=:lang=eng:fps=23.976:dv-profile=8.bt709:hdr=none:ID=1"},
         // An emptied title option adds nothing at all.
-        {"None", "", "Spanish", "50", "C:/v/a.mp4#1:lang=spa:fps=50:ID=1"},
+        {DolbyVisionProfile::None, "", "Spanish", "50", "C:/v/a.mp4#1:lang=spa:fps=50:ID=1"},
     };
     for (const auto& c : cases) {
         Example ex;
-        ex.setup.dolbyVisionProfile = c.dolby;
+        ex.setup.dolbyProfile = c.dolby;
         ex.setup.videoLanguageCode = LanguageTable::codeOf(c.language);
-        ex.setup.videoTitleCmdInput = c.title;
-        ex.setup.detectVideoFps = c.fps;
+        ex.setup.videoTitle = titleOf(c.title);
+        ex.setup.videoFrameRate = FrameRate::fromText(c.fps);
         const auto part = videoPart(ex.setup);
         ASSERT_TRUE(part);
         EXPECT_EQ(part->arguments, QStringList({"-add", c.part}));
@@ -115,37 +120,28 @@ TEST(MuxCommand, VideoPartOptions) {
 
 TEST(MuxCommand, AudioPartOptions) {
     const struct {
-        QString delay, title, language;
-        std::vector<std::pair<QString, QString>> choices;
-        QString chosen, part;
+        int delay;
+        QString title, language;
+        std::vector<TrackChoice> choices;
+        int chosen;
+        QString part;
     } cases[] = {
-        {"-500",
-         ":name=",
-         "",
-         {{"Only One Track", "#1"}},
-         "Only One Track",
-         "C:/v/a.m4a#1:name=:delay=-500:lang=und:ID=2"},
-        // The delay field is free text and goes in as typed.
-        {"12abc",
+        {-500, ":name=", "", {{1, "Only One Track"}}, 1, "C:/v/a.m4a#1:name=:delay=-500:lang=und:ID=2"},
+        {12,
          ":name=Commentary",
          "Japanese",
-         {{"Only One Track", "#1"}},
-         "Only One Track",
-         "C:/v/a.m4a#1:name=Commentary:delay=12abc:lang=jpn:ID=2"},
-        {"0",
-         "",
-         "",
-         {{"Track #1:   x", "#2"}, {"Track #2:   y", "#7"}},
-         "Track #2:   y",
-         "C:/v/a.m4a#7:delay=0:lang=und:ID=2"},
+         {{1, "Only One Track"}},
+         1,
+         "C:/v/a.m4a#1:name=Commentary:delay=12:lang=jpn:ID=2"},
+        {0, "", "", {{2, "Track #1:   x"}, {7, "Track #2:   y"}}, 7, "C:/v/a.m4a#7:delay=0:lang=und:ID=2"},
     };
     for (const auto& c : cases) {
         Example ex;
-        ex.setup.audioTracks[0].delayText = c.delay;
+        ex.setup.audioTracks[0].delayMs = c.delay;
         ex.setup.audioTracks[0].languageCode = LanguageTable::codeOf(c.language);
-        ex.setup.audioTracks[0].titleCmdInput = c.title;
-        ex.setup.audioTracks[0].acodecStreamChoices = c.choices;
-        ex.setup.audioTracks[0].acodecStream = c.chosen;
+        ex.setup.audioTracks[0].title = titleOf(c.title);
+        ex.setup.audioTracks[0].choices = c.choices;
+        ex.setup.audioTracks[0].chosenId = c.chosen;
         const auto part = audioPart(ex.setup.audioTracks[0], 2);
         ASSERT_TRUE(part);
         EXPECT_EQ(part->arguments, QStringList({"-add", c.part}));
@@ -173,28 +169,28 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
         {"video removed with a chapter file",
          [](MuxSetup& s) {
              s.videoInput.reset();
-             s.detectVideoFps.reset();
+             s.videoFrameRate.reset();
              s.chapterInput = "C:/v/a.txt";
          },
          {K::Video, K::Chapter}},
-        {"frame rate without a value", [](MuxSetup& s) { s.detectVideoFps = ""; }, {K::Video}},
-        {"frame rate without a value and a chapter file",
+        {"frame rate not a number",
+         [](MuxSetup& s) { s.videoFrameRate = FrameRate::fromText(""); },
+         {K::Video}},
+        {"frame rate not a number and a chapter file",
          [](MuxSetup& s) {
-             s.detectVideoFps = "";
+             s.videoFrameRate = FrameRate::fromText("N/A");
              s.chapterInput = "C:/v/a.txt";
          },
          {K::Video, K::Chapter}},
-        {"audio without track choices",
-         [](MuxSetup& s) { s.audioTracks[0].acodecStreamChoices.clear(); },
-         {K::Audio}},
-        {"audio label not among the choices",
-         [](MuxSetup& s) { s.audioTracks[0].acodecStream = "Track #3:   z"; },
+        {"audio without track choices", [](MuxSetup& s) { s.audioTracks[0].offerChoices({}); }, {K::Audio}},
+        {"chosen track not among the choices",
+         [](MuxSetup& s) { s.audioTracks[0].chosenId = 3; },
          {K::Audio}},
         {"everything missing",
          [](MuxSetup& s) {
              s.videoInput.reset();
-             s.detectVideoFps.reset();
-             s.audioTracks[0].acodecStreamChoices.clear();
+             s.videoFrameRate.reset();
+             s.audioTracks[0].offerChoices({});
              s.subtitleTracks[0].input = "C:/v/a.srt";
              s.chapterInput = "C:/v/a.txt";
          },
@@ -219,18 +215,18 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
     Example ex;
     AudioTrackSetup second;
     second.input = "C:/v/b.mp4";
-    second.acodecStreamChoices = {{"Track #1:   x", "#1"}, {"Track #2:   y", "#2"}};
-    second.acodecStream = "Track #2:   y";
-    second.titleCmdInput = titleOption("French");
+    second.choices = {{1, "Track #1:   x"}, {2, "Track #2:   y"}};
+    second.chosenId = 2;
+    second.title = "French";
     second.languageCode = "fre";
-    second.delayText = "250";
+    second.delayMs = 250;
     ex.setup.audioTracks.push_back(second);
     ex.setup.audioTracks.emplace_back(); // an empty tab adds nothing
     SubtitleTrackSetup full, forced;
     full.input = "C:/v/a.srt";
     forced.input = "C:/v/b.srt";
     forced.languageCode = "fre";
-    forced.titleCmdInput = titleOption("Forced");
+    forced.title = "Forced";
     ex.setup.subtitleTracks = {full, forced};
 
     const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
@@ -251,8 +247,8 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
     EXPECT_TRUE(subtitlesOnly.arguments.at(3).endsWith(":ID=3"));
     EXPECT_TRUE(subtitlesOnly.arguments.at(5).endsWith(":ID=4"));
 
-    ex.setup.audioTracks[0].acodecStreamChoices.clear();
-    ex.setup.audioTracks[1].acodecStreamChoices.clear();
+    ex.setup.audioTracks[0].offerChoices({});
+    ex.setup.audioTracks[1].offerChoices({});
     const MuxCommand failed = MuxCommand::form(kTool, ex.setup);
     ASSERT_EQ(failed.failures.size(), 2u);
     EXPECT_EQ(failureName(failed.failures[0]), "audio #1");
@@ -287,7 +283,7 @@ TEST(MuxCommand, ViewFormUnquotedGivesTheArgumentVector) {
         ex.setup.audioTracks[0].input = name;
         ex.setup.subtitleTracks[0].input = name;
         ex.setup.chapterInput = name;
-        ex.setup.videoTitleCmdInput = titleOption("Main  Feature & more");
+        ex.setup.videoTitle = "Main  Feature & more";
         ex.setup.lastOutput = name + ".out.mp4";
         for (const QString& tool : {kTool, QString(R"("C:\Program Files\GPAC\MP4Box.exe")")}) {
             const MuxCommand cmd = MuxCommand::form(tool, ex.setup);

@@ -20,10 +20,12 @@ TEST(MuxSetup, StartsWithEveryInputAbsentAndEmptyNameOptions) {
     const MuxSetup setup;
     EXPECT_FALSE(setup.videoInput || setup.audioTracks[0].input || setup.subtitleTracks[0].input ||
                  setup.chapterInput || setup.output);
-    EXPECT_EQ(setup.videoTitleCmdInput, ":name=");
-    EXPECT_EQ(setup.audioTracks[0].titleCmdInput, ":name=");
-    EXPECT_EQ(setup.subtitleTracks[0].titleCmdInput, ":name=");
-    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices.empty());
+    EXPECT_EQ(titleOption(setup.videoTitle), ":name=");
+    EXPECT_EQ(titleOption(setup.audioTracks[0].title), ":name=");
+    EXPECT_EQ(titleOption(setup.subtitleTracks[0].title), ":name=");
+    EXPECT_TRUE(setup.audioTracks[0].choices.empty());
+    EXPECT_EQ(setup.audioTracks[0].delayMs, 0);
+    EXPECT_EQ(titleOption(std::nullopt), ""); // a cleared title: no option at all
 }
 
 TEST(MuxSetup, DolbyVisionTableInComboboxOrder) {
@@ -37,19 +39,23 @@ TEST(MuxSetup, DolbyVisionTableInComboboxOrder) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(dolbyProfiles()[i].name, expected[i].first);
         EXPECT_EQ(dolbyProfiles()[i].fragment, expected[i].second);
-        EXPECT_EQ(dolbyFragment(expected[i].first), expected[i].second);
+        EXPECT_EQ(dolbyName(dolbyProfiles()[i].profile), expected[i].first);
+        EXPECT_EQ(dolbyFragment(dolbyProfiles()[i].profile), expected[i].second);
     }
-    EXPECT_EQ(dolbyFragment("Profile 9"), "");
 }
 
-TEST(MuxSetup, ChosenAudioSelector) {
-    MuxSetup setup;
-    EXPECT_EQ(setup.audioTracks[0].chosenSelector(), std::nullopt);
-    setup.audioTracks[0].acodecStreamChoices = {{"Track #1:   a", "#2"}, {"Track #2:   b", "#5"}};
-    setup.audioTracks[0].acodecStream = "Track #2:   b";
-    EXPECT_EQ(setup.audioTracks[0].chosenSelector(), "#5");
-    setup.audioTracks[0].acodecStream = "Only One Track";
-    EXPECT_EQ(setup.audioTracks[0].chosenSelector(), std::nullopt);
+TEST(MuxSetup, ChosenAudioTrack) {
+    AudioTrackSetup track;
+    EXPECT_EQ(track.chosen(), nullptr);
+    track.offerChoices({{2, "Track #1:   a"}, {5, "Track #2:   b"}});
+    ASSERT_NE(track.chosen(), nullptr);
+    EXPECT_EQ(track.chosen()->id, 2); // the first is chosen until the user picks another
+    track.chosenId = 5;
+    EXPECT_EQ(track.chosen()->label, "Track #2:   b");
+    track.chosenId = 1; // not offered by this file
+    EXPECT_EQ(track.chosen(), nullptr);
+    track.offerChoices({});
+    EXPECT_FALSE(track.chosenId);
 }
 
 TEST(MuxSetup, DefaultOutputBesideTheVideo) {
@@ -73,9 +79,9 @@ TEST(MuxSetup, DefaultOutputBesideTheVideo) {
     for (const auto& c : cases) {
         MuxSetup setup;
         setup.setDefaultOutput(c.video);
-        EXPECT_EQ(setup.autofilesaveDirPath, c.folder) << c.video.toStdString();
-        EXPECT_EQ(setup.autosavefilename, c.name) << c.video.toStdString();
+        EXPECT_EQ(setup.defaultOutputFolder, c.folder) << c.video.toStdString();
+        EXPECT_EQ(setup.defaultOutputName, c.name) << c.video.toStdString();
         EXPECT_EQ(setup.output, c.output) << c.video.toStdString();
-        EXPECT_EQ(setup.outputQuoted(), '"' + c.output + '"') << c.video.toStdString();
+        EXPECT_EQ(setup.lastOutput, c.output) << c.video.toStdString();
     }
 }

@@ -19,8 +19,8 @@ class CommandViewerTest : public JobFixture {
         JobFixture::SetUp();
         host.tool = QStringLiteral("\"/opt/tools/MP4Box\"");
         host.setup.videoInput = QStringLiteral("/v/a.mp4");
-        host.setup.detectVideoFps = QStringLiteral("23.976");
-        host.setup.videoTitleCmdInput = QStringLiteral(":name=Main");
+        host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("23.976"));
+        host.setup.videoTitle = QStringLiteral("Main");
         host.setup.setDefaultOutput(QStringLiteral("/v/a.mp4"));
         host.setup.videoLanguageCode = QStringLiteral("eng");
     }
@@ -63,7 +63,7 @@ TEST_F(CommandViewerTest, ClosingHidesAndViewingAgainBringsTheSameWindowWithTheC
 
     // Removing the output keeps the last quoted path in the command.
     host.setup.output.reset();
-    host.setup.videoTitleCmdInput = QStringLiteral(":name=Other");
+    host.setup.videoTitle = QStringLiteral("Other");
     viewer.viewCommand();
     EXPECT_EQ(viewer.window(), first.data());
     EXPECT_TRUE(first->isVisible());
@@ -81,7 +81,7 @@ TEST_F(CommandViewerTest, APartThatCannotBeFormedShowsNothing) {
         std::function<void(TestHost&)> change;
     };
     const Case cases[] = {
-        {"no frame rate", [](TestHost& h) { h.setup.detectVideoFps = QString(); }},
+        {"no frame rate", [](TestHost& h) { h.setup.videoFrameRate.reset(); }},
         {"video removed", [](TestHost& h) { h.setup.videoInput.reset(); }},
         {"audio without a track",
          [](TestHost& h) { h.setup.audioTracks[0].input = QStringLiteral("/v/a.m4a"); }},
@@ -98,7 +98,7 @@ TEST_F(CommandViewerTest, APartThatCannotBeFormedShowsNothing) {
     viewer.viewCommand();
     const QString before = shownText();
     viewer.window()->hide();
-    host.setup.detectVideoFps = QString();
+    host.setup.videoFrameRate.reset();
     viewer.viewCommand();
     EXPECT_FALSE(viewer.window()->isVisible());
     EXPECT_EQ(shownText(), before);

@@ -77,13 +77,12 @@ class JobFixture : public ::testing::Test {
     void useVideo(const QString& name, const QString& fps = QStringLiteral("23.976")) {
         const QString path = media(name);
         host.setup.videoInput = path;
-        host.setup.detectVideoFps = fps;
+        host.setup.videoFrameRate = FrameRate::fromText(fps);
         host.setup.setDefaultOutput(path);
     }
     void useAudio(const QString& name) {
         host.setup.audioTracks[0].input = media(name);
-        host.setup.audioTracks[0].acodecStreamChoices = {{QStringLiteral("Track 1"), QStringLiteral("#1")}};
-        host.setup.audioTracks[0].acodecStream = QStringLiteral("Track 1");
+        host.setup.audioTracks[0].offerChoices({{1, QStringLiteral("Track 1")}});
     }
 
     // An executable script standing in for the tool; returns its quoted path.

@@ -52,8 +52,8 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
         ASSERT_TRUE(QFile::copy(testMedia(QStringLiteral("video.h264")), video));
         ASSERT_TRUE(QFile::copy(testMedia(QStringLiteral("subtitle.srt")), subtitle));
         host.setup.videoInput = video;
-        host.setup.detectVideoFps = QStringLiteral("23.976");
-        host.setup.videoTitleCmdInput = titleOption(name);
+        host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("23.976"));
+        host.setup.videoTitle = name;
         host.setup.subtitleTracks[0].input = subtitle;
         host.setup.setDefaultOutput(video);
         const QString output = *host.setup.output;
@@ -95,7 +95,7 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
 TEST_F(ShellCopy, ViewFormCopyStaysAsItWas) {
     host.tool = QStringLiteral("\"/opt/tools/MP4Box\"");
     host.setup.videoInput = QStringLiteral("/v/a b.mp4");
-    host.setup.detectVideoFps = QStringLiteral("25");
+    host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("25"));
     host.setup.setDefaultOutput(QStringLiteral("/v/a b.mp4"));
     CommandViewer viewer(host);
     viewer.viewCommand();

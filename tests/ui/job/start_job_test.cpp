@@ -129,10 +129,10 @@ TEST_F(StartJob, VideoOnlyMuxesTwoStagesAndClearsInputsWhenAsked) {
 TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChapters) {
     useVideo(QStringLiteral("video.h264"));
     useAudio(QStringLiteral("audio.m4a"));
-    host.setup.videoTitleCmdInput = QStringLiteral(":name=Main Video");
-    host.setup.audioTracks[0].titleCmdInput = QStringLiteral(":name=Commentary");
+    host.setup.videoTitle = QStringLiteral("Main Video");
+    host.setup.audioTracks[0].title = QStringLiteral("Commentary");
     host.setup.subtitleTracks[0].input = media(QStringLiteral("subtitle.srt"));
-    host.setup.subtitleTracks[0].titleCmdInput = QStringLiteral(":name=Signs");
+    host.setup.subtitleTracks[0].title = QStringLiteral("Signs");
     host.setup.chapterInput = media(QStringLiteral("chapters.txt"));
     host.setup.videoLanguageCode = QStringLiteral("eng");
     host.setup.audioTracks[0].languageCode = QStringLiteral("fre");
@@ -188,7 +188,7 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
         {"video removed while a chapter file is set",
          [](TestHost& h) {
              h.setup.videoInput.reset();
-             h.setup.detectVideoFps.reset();
+             h.setup.videoFrameRate.reset();
          },
          {QStringLiteral("error|Error!|Please input or clear the video input box"),
           QStringLiteral("error|Error!|Please input or clear the chapter input box")}},
@@ -196,8 +196,8 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
          [](TestHost& h) {
              h.setup.output.reset();
              h.setup.videoInput.reset();
-             h.setup.detectVideoFps.reset();
-             h.setup.audioTracks[0].acodecStream.clear();
+             h.setup.videoFrameRate.reset();
+             h.setup.audioTracks[0].chosenId.reset();
          },
          {QStringLiteral("information|Information|You must select an output for the program to continue"),
           QStringLiteral("error|Error!|Please input or clear the video input box"),
@@ -445,7 +445,7 @@ TEST_F(StartJob, StoppedMuxerLeavesNothingAtTheOutputName) {
     ASSERT_EQ(::write(feed, half.constData(), half.size()), half.size());
 
     host.setup.videoInput = fifo;
-    host.setup.detectVideoFps = QStringLiteral("23.976");
+    host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("23.976"));
     host.setup.setDefaultOutput(fifo);
     const QString output = *host.setup.output;
     dialogs.yesNoAnswers = {true};

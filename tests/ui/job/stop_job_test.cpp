@@ -47,7 +47,7 @@ TEST_F(JobFixture, StopAtAnyMomentEndsTheJobAndLeavesTheFolderAsItWas) {
     const QString big = dir.filePath(QStringLiteral("big.h264"));
     ASSERT_TRUE(makeBigStream(big, 256LL * 1024 * 1024));
     host.setup.videoInput = big;
-    host.setup.detectVideoFps = QStringLiteral("25");
+    host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("25"));
     host.setup.setDefaultOutput(big);
     const QStringList before = listing(dir.path());
     JobLauncher launcher(*services, host, autoClose);

@@ -327,7 +327,7 @@ TEST_F(EndToEnd, SeveralAudioAndSubtitleTracksInOneMux) {
     auto* delay = control<QAbstractSpinBox>("audio_delay_spinbox_2")->findChild<QLineEdit*>();
     delay->selectAll();
     QTest::keyClicks(delay, QStringLiteral("500"));
-    EXPECT_EQ(window->panel()->muxSetup().audioTracks[1].delayText, QStringLiteral("500"));
+    EXPECT_EQ(window->panel()->muxSetup().audioTracks[1].delayMs, 500);
     dialogs.openAnswers.push_back(firstSubs);
     click("subtitle_input_button");
     click("add_subtitle_track_button");

@@ -229,7 +229,7 @@ TEST_F(ShellTest, MenusAndPanelReachTheirWindows) {
 
     MuxSetup& setup = w.panel()->muxSetup();
     setup.videoInput = testMedia(QStringLiteral("video_only.mp4"));
-    setup.detectVideoFps = QStringLiteral("25.000");
+    setup.videoFrameRate = FrameRate::fromText(QStringLiteral("25.000"));
     setup.setDefaultOutput(*setup.videoInput);
     emit w.panel()->viewCommandRequested();
     ASSERT_NE(w.commandViewer()->window(), nullptr);

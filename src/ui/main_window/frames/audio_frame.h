@@ -19,7 +19,6 @@ class AudioFrame : public QGroupBox {
     Q_OBJECT
   public:
     static const QStringList& acceptedExtensions() { return AudioTrackTab::acceptedExtensions(); }
-    static inline const QString kOnlyOneTrack = AudioTrackTab::kOnlyOneTrack;
 
     AudioFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
     ~AudioFrame() override;

@@ -2,6 +2,8 @@
 
 #include "language/language_table.h"
 #include "media/audio_track_description.h"
+#include "mux/audio_track_choice.h"
+#include "mux/input_kinds.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/delay_spin_box.h"
@@ -21,10 +23,7 @@ namespace fw = frame_widgets;
 namespace mf = media_field;
 
 const QStringList& AudioTrackTab::acceptedExtensions() {
-    static const QStringList extensions{
-        QStringLiteral(".ac3"), QStringLiteral(".aac"), QStringLiteral(".mp4"),  QStringLiteral(".m4a"),
-        QStringLiteral(".mp2"), QStringLiteral(".mp3"), QStringLiteral(".opus"), QStringLiteral(".ogg")};
-    return extensions;
+    return corvane::acceptedExtensions(InputKind::Audio);
 }
 
 AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number)
@@ -59,11 +58,11 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
     connect(row_->deleteButton(), &QPushButton::clicked, this, &AudioTrackTab::deleteClicked);
     connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (number_ > 0)
-            track().titleCmdInput = titleOption(text);
+            track().title = text;
     });
-    connect(delay_, &DelaySpinBox::delayTextChanged, this, [this](const QString& text) {
+    connect(delay_, &DelaySpinBox::delayChanged, this, [this](int delayMs) {
         if (number_ > 0)
-            track().delayText = text;
+            track().delayMs = delayMs;
     });
 }
 
@@ -125,7 +124,7 @@ void AudioTrackTab::handleAudioPath(const QString& path) {
 }
 
 void AudioTrackTab::refuse() {
-    delay_->setDelayText(QStringLiteral("0"));
+    delay_->setDelay(0);
     language_->setCurrentIndex(0);
     fw::emptyIfEnabled(title_);
     track().input.reset();
@@ -146,66 +145,46 @@ void AudioTrackTab::takeInspection(const QString& path, const Inspection& result
     if (!result.report)
         return; // unreadable: the input stays, no track check runs
     const MediaReport& report = *result.report;
-    for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio"))) {
-        if (const std::optional<int> position = LanguageTable::detect(track->renditions(mf::kLanguage))) {
-            language_->setCurrentIndex(*position);
-            title_->clear();
-            title_->setText(track->value(mf::kTitle).value_or(QString()));
-        }
+    if (const std::optional<TrackDetails> details = detailsOfFile(report)) {
+        language_->setCurrentIndex(*details->languagePosition);
+        title_->clear();
+        title_->setText(details->title);
     }
     // The delay keeps what the user typed; a track's own delay only shows in its description.
     checkAudioTracks(path, report);
 }
 
 void AudioTrackTab::checkAudioTracks(const QString& path, const MediaReport& report) {
-    bool counted = false;
-    int count = 0;
-    if (const MediaTrack* general = report.general())
-        count = general->value(mf::kAudioCount).value_or(QString()).toInt(&counted);
-    if (!counted || count <= 0) {
+    const AudioTrackCheck check = corvane::checkAudioTracks(report);
+    switch (check.result) {
+    case AudioTrackCheck::Result::NoAudio:
         refuseTracklessFile(path);
         return;
-    }
-    if (count == 1) {
-        // A raw stream reports no ID; its one track is track 1, as for raw video.
-        QString id = QStringLiteral("1");
-        const std::vector<const MediaTrack*> tracks = report.tracksOfType(QStringLiteral("Audio"));
-        if (!tracks.empty())
-            if (const std::optional<QString> trackId = tracks.front()->value(mf::kId);
-                trackId && !trackId->isEmpty())
-                id = *trackId;
-        track().acodecStreamChoices = {{kOnlyOneTrack, QLatin1Char('#') + id}};
-        track().acodecStream = kOnlyOneTrack;
+    case AudioTrackCheck::Result::SingleTrack:
+        track().offerChoices(check.choices);
+        return;
+    case AudioTrackCheck::Result::Choice:
+        offerTrackChoice(report, check);
         return;
     }
-    offerTrackChoice(report);
 }
 
-void AudioTrackTab::offerTrackChoice(const MediaReport& report) {
-    std::vector<std::pair<QString, QString>> choices;
+void AudioTrackTab::offerTrackChoice(const MediaReport& report, const AudioTrackCheck& check) {
+    for (int i = 0; i < check.tracksWithoutId; ++i)
+        services_.dialogs.error(row_->button()->window(), QStringLiteral("Error!"),
+                                QStringLiteral("Cannot auto detect track ID"));
     QStringList labels;
-    int n = 0;
-    for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio"))) {
-        ++n;
-        const std::optional<QString> id = track->value(mf::kId);
-        if (!id || id->isEmpty()) {
-            // No selector can name this track, so it is not offered: a guessed one
-            // could mux another track than the one the user picked.
-            services_.dialogs.error(row_->button()->window(), QStringLiteral("Error!"),
-                                    QStringLiteral("Cannot auto detect track ID"));
-            continue;
-        }
-        const QString label = trackChoiceLabel(n, describeAudioTrack(*track));
-        choices.emplace_back(label, QLatin1Char('#') + *id);
-        labels << label;
-    }
+    for (const TrackChoice& choice : check.choices)
+        labels << choice.label;
     if (choiceWindow_)
         choiceWindow_->close();
-    track().acodecStreamChoices = choices;
-    track().acodecStream = labels.isEmpty() ? QString() : labels.first();
+    track().offerChoices(check.choices);
     choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), labels, [this](const QString& label) {
-        if (number_ > 0)
-            track().acodecStream = label;
+        if (number_ <= 0)
+            return;
+        for (const TrackChoice& choice : track().choices)
+            if (choice.label == label)
+                track().chosenId = choice.id;
     });
     // The fields above describe the last track whose language was found; once the
     // user has picked one, they describe that one.
@@ -216,22 +195,18 @@ void AudioTrackTab::offerTrackChoice(const MediaReport& report) {
 }
 
 void AudioTrackTab::takeChosenTrackDetails(const MediaReport& report) {
-    const std::optional<QString> selector = track().chosenSelector();
-    if (!selector)
+    const TrackChoice* chosen = track().chosen();
+    if (!chosen)
         return;
-    for (const MediaTrack* chosen : report.tracksOfType(QStringLiteral("Audio"))) {
-        if (QLatin1Char('#') + chosen->value(mf::kId).value_or(QString()) != *selector)
-            continue;
-        const std::optional<int> position = LanguageTable::detect(chosen->renditions(mf::kLanguage));
-        language_->setCurrentIndex(position.value_or(0));
+    if (const std::optional<TrackDetails> details = detailsOfTrack(report, chosen->id)) {
+        language_->setCurrentIndex(details->languagePosition.value_or(0));
         title_->clear();
-        title_->setText(chosen->value(mf::kTitle).value_or(QString()));
-        return;
+        title_->setText(details->title);
     }
 }
 
 void AudioTrackTab::refuseTracklessFile(const QString& path) {
-    delay_->setDelayText(QStringLiteral("0"));
+    delay_->setDelay(0);
     language_->setCurrentIndex(0);
     title_->clear();
     row_->clearPath();
@@ -244,7 +219,7 @@ void AudioTrackTab::refuseTracklessFile(const QString& path) {
 
 void AudioTrackTab::clearAudio() {
     inspection_->cancel();
-    track().titleCmdInput.clear();
+    track().title.reset();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
@@ -252,17 +227,17 @@ void AudioTrackTab::clearAudio() {
         return; // nothing to remove: language and delay stay as they are
     track().input.reset();
     language_->setCurrentIndex(0);
-    delay_->setDelayText(QStringLiteral("0"));
+    delay_->setDelay(0);
 }
 
 void AudioTrackTab::clearForReset() {
     inspection_->cancel();
-    track().titleCmdInput.clear();
+    track().title.reset();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
     language_->setCurrentIndex(0);
-    delay_->setDelayText(QStringLiteral("0"));
+    delay_->setDelay(0);
     row_->button()->setEnabled(false);
     track().input.reset();
 }

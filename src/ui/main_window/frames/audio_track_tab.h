@@ -2,6 +2,7 @@
 
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
+#include "mux/audio_track_choice.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
@@ -24,8 +25,6 @@ class AudioTrackTab : public QObject {
     Q_OBJECT
   public:
     static const QStringList& acceptedExtensions();
-    // The label of the one choice a single-track file gets.
-    static inline const QString kOnlyOneTrack = QStringLiteral("Only One Track");
 
     AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
 
@@ -55,7 +54,7 @@ class AudioTrackTab : public QObject {
     void takeInspection(const QString& path, const Inspection& result);
     void refuse();
     void checkAudioTracks(const QString& path, const MediaReport& report);
-    void offerTrackChoice(const MediaReport& report);
+    void offerTrackChoice(const MediaReport& report, const AudioTrackCheck& check);
     void takeChosenTrackDetails(const MediaReport& report);
     void refuseTracklessFile(const QString& path);
 

@@ -1,5 +1,7 @@
 #include "ui/main_window/frames/chapter_frame.h"
 
+#include "mux/input_kinds.h"
+
 #include "config/config_store.h"
 #include "ui/common/config_save_report.h"
 #include "ui/common/hover_button.h"
@@ -16,8 +18,7 @@ namespace corvane {
 namespace fw = frame_widgets;
 
 const QStringList& ChapterFrame::acceptedExtensions() {
-    static const QStringList extensions{QStringLiteral(".txt")};
-    return extensions;
+    return corvane::acceptedExtensions(InputKind::Chapter);
 }
 
 ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)

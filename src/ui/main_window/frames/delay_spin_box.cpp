@@ -6,15 +6,15 @@
 namespace corvane {
 
 namespace {
-// The number a text starts with, as a C scanf("%g") would read it.
-std::optional<double> leadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+// A whole number of at most 9 digits, so that it fits an int; the sign alone or nothing
+// is a number still being typed.
+const QRegularExpression& wholeNumber() {
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?\d{0,9}$)"));
+    return number;
+}
+
+int valueOf(const QString& text) {
+    return text.toInt(); // "", "-" and "+" read as 0
 }
 } // namespace
 
@@ -22,20 +22,36 @@ DelaySpinBox::DelaySpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
     setWrapping(true);
     setAlignment(Qt::AlignCenter);
     setKeyboardTracking(true);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     lineEdit()->setText(QStringLiteral("0"));
-    connect(lineEdit(), &QLineEdit::textChanged, this, &DelaySpinBox::delayTextChanged);
+    connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { emit delayChanged(valueOf(text)); });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        QString text = lineEdit()->text();
+        fixup(text);
+        if (text != lineEdit()->text())
+            lineEdit()->setText(text);
+    });
 }
 
-QString DelaySpinBox::delayText() const {
-    return lineEdit()->text();
+int DelaySpinBox::delay() const {
+    return valueOf(lineEdit()->text());
 }
 
-void DelaySpinBox::setDelayText(const QString& text) {
-    lineEdit()->setText(text);
+void DelaySpinBox::setDelay(int delayMs) {
+    lineEdit()->setText(QString::number(delayMs));
 }
 
-QValidator::State DelaySpinBox::validate(QString&, int&) const {
-    return QValidator::Acceptable; // free text: the command takes it unchecked
+QValidator::State DelaySpinBox::validate(QString& input, int&) const {
+    if (!wholeNumber().match(input).hasMatch())
+        return QValidator::Invalid;
+    return input.contains(QRegularExpression(QStringLiteral(R"(\d)"))) ? QValidator::Acceptable
+                                                                       : QValidator::Intermediate;
+}
+
+void DelaySpinBox::fixup(QString& input) const {
+    if (wholeNumber().match(input).hasMatch())
+        input = QString::number(valueOf(input));
 }
 
 QAbstractSpinBox::StepEnabled DelaySpinBox::stepEnabled() const {
@@ -43,17 +59,14 @@ QAbstractSpinBox::StepEnabled DelaySpinBox::stepEnabled() const {
 }
 
 void DelaySpinBox::stepBy(int steps) {
-    double value = kMinimum;
-    if (const std::optional<double> current = leadingNumber(delayText())) {
-        value = *current;
-        for (int i = 0; i < std::abs(steps); ++i) {
-            if (steps > 0)
-                value = value + 1 > kMaximum ? kMinimum : value + 1;
-            else
-                value = value - 1 < kMinimum ? kMaximum : value - 1;
-        }
+    qint64 value = delay();
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (steps > 0)
+            value = value + 1 > kMaximum ? kMinimum : value + 1;
+        else
+            value = value - 1 < kMinimum ? kMaximum : value - 1;
     }
-    setDelayText(QString::number(value, 'f', 0));
+    setDelay(int(value));
 }
 
 } // namespace corvane

@@ -4,9 +4,10 @@
 
 namespace corvane {
 
-// The audio delay field: any text may be typed (it goes into the command as it
-// stands), and the arrows step a number from 0 to 20000 by 1, continuing at the other
-// end past either one. Text that does not start with a number steps from 0.
+// The audio delay field, in milliseconds: a whole number, negative for an earlier
+// start. The arrows step from 0 to 20000 by 1, continuing at the other end past either
+// one; a number below 0 steps up by 1 and down to 20000. Anything but a whole number is
+// refused as it is typed; a field left empty or holding only a sign means 0.
 class DelaySpinBox : public QAbstractSpinBox {
     Q_OBJECT
   public:
@@ -15,15 +16,16 @@ class DelaySpinBox : public QAbstractSpinBox {
 
     explicit DelaySpinBox(QWidget* parent = nullptr);
 
-    QString delayText() const;
-    void setDelayText(const QString& text);
+    int delay() const;
+    void setDelay(int delayMs);
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
 
   signals:
-    // Every change of the text, typed, stepped or set.
-    void delayTextChanged(const QString& text);
+    // Every change of the value, typed, stepped or set.
+    void delayChanged(int delayMs);
 
   protected:
     StepEnabled stepEnabled() const override;

@@ -35,12 +35,11 @@ void OutputFrame::showOutput() {
 
 void OutputFrame::chooseOutput() {
     const QString chosen = services_.dialogs.saveFile(window(), QStringLiteral("Select a Save Location"),
-                                                      setup_.autofilesaveDirPath, setup_.autosavefilename,
+                                                      setup_.defaultOutputFolder, setup_.defaultOutputName,
                                                       QStringLiteral("MP4 (*.mp4)"), QStringLiteral(".mp4"));
     if (chosen.isEmpty())
         return;
-    setup_.lastOutput = normalisedPath(chosen);
-    setup_.output = chosen;
+    setup_.chooseOutput(chosen);
     showOutput();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/main_window/frames/subtitle_track_tab.h"
 
+#include "mux/input_kinds.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/track_names.h"
@@ -15,9 +16,7 @@ namespace corvane {
 namespace fw = frame_widgets;
 
 const QStringList& SubtitleTrackTab::acceptedExtensions() {
-    static const QStringList extensions{QStringLiteral(".srt"), QStringLiteral(".idx"),
-                                        QStringLiteral(".ttxt")};
-    return extensions;
+    return corvane::acceptedExtensions(InputKind::Subtitle);
 }
 
 SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number)
@@ -47,7 +46,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
     connect(row_->deleteButton(), &QPushButton::clicked, this, &SubtitleTrackTab::deleteClicked);
     connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (number_ > 0)
-            track().titleCmdInput = titleOption(text);
+            track().title = text;
     });
 }
 
@@ -102,9 +101,9 @@ void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
 }
 
 void SubtitleTrackTab::clearSubtitle() {
-    // Emptied option first: emptying a title field that holds text writes ":name="
-    // back through the title handler, an empty field leaves the option empty.
-    track().titleCmdInput.clear();
+    // No title option first: emptying a title field that holds text gives the track an
+    // empty title again through the title handler, an empty field leaves it without.
+    track().title.reset();
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());
     if (!track().input)
@@ -114,7 +113,7 @@ void SubtitleTrackTab::clearSubtitle() {
 }
 
 void SubtitleTrackTab::clearForReset() {
-    track().titleCmdInput.clear();
+    track().title.reset();
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());
     language_->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include "config/config_store.h"
 #include "language/language_table.h"
 #include "media/video_frame_rate.h"
+#include "mux/input_kinds.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
 #include "ui/common/dialogs.h"
@@ -35,18 +36,14 @@ namespace mf = media_field;
 namespace {
 QStringList dolbyNames() {
     QStringList names;
-    for (const DolbyProfile& profile : dolbyProfiles())
+    for (const DolbyProfileEntry& profile : dolbyProfiles())
         names << profile.name;
     return names;
 }
 } // namespace
 
 const QStringList& VideoFrame::acceptedExtensions() {
-    static const QStringList extensions{
-        QStringLiteral(".avi"),  QStringLiteral(".mp4"),  QStringLiteral(".m1v"),
-        QStringLiteral(".m2v"),  QStringLiteral(".m4v"),  QStringLiteral(".264"),
-        QStringLiteral(".h264"), QStringLiteral(".hevc"), QStringLiteral(".h265")};
-    return extensions;
+    return corvane::acceptedExtensions(InputKind::Video);
 }
 
 VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent)
@@ -109,10 +106,11 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
 
     connect(row_->button(), &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &VideoFrame::clearVideo);
-    connect(title_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { setup_.videoTitleCmdInput = titleOption(text); });
-    connect(dolby_, &QComboBox::currentTextChanged, this,
-            [this](const QString& name) { setup_.dolbyVisionProfile = name; });
+    connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) { setup_.videoTitle = text; });
+    connect(dolby_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && size_t(index) < dolbyProfiles().size())
+            setup_.dolbyProfile = dolbyProfiles()[size_t(index)].profile;
+    });
 
     inspection_ = new InspectionSlot(services_.media, this);
     patience_ = new QTimer(this);
@@ -185,7 +183,7 @@ void VideoFrame::refuse(const QString& path) {
     language_->setCurrentIndex(0);
     fw::emptyIfEnabled(title_);
     fps_->clear();
-    setup_.detectVideoFps.reset();
+    setup_.videoFrameRate.reset();
     setup_.videoInput.reset();
     setup_.videoChapterCount.reset();
 }
@@ -325,13 +323,13 @@ void VideoFrame::releaseImportedChapters(bool programEnds) {
 }
 
 bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
-    const QString fps = videoFrameRate(path, track);
-    setup_.detectVideoFps = fps;
+    const std::optional<FrameRate> rate = FrameRate::fromText(videoFrameRate(path, track));
+    setup_.videoFrameRate = rate;
     fps_->setEnabled(true);
     fps_->clear();
-    if (fps.isEmpty())
+    if (!rate)
         return false; // the field stays enabled and empty; the command will refuse the video
-    fps_->setText(fps);
+    fps_->setText(rate->text());
     fps_->setEnabled(false);
     if (const std::optional<int> position = LanguageTable::detect(track.renditions(mf::kLanguage))) {
         language_->setCurrentIndex(*position);
@@ -347,9 +345,9 @@ void VideoFrame::clearVideo() {
 }
 
 void VideoFrame::clearFieldsForReset() {
-    // Emptied option first: emptying a title field that holds text writes ":name="
-    // back through the title handler, an empty field leaves the option empty.
-    setup_.videoTitleCmdInput.clear();
+    // No title option first: emptying a title field that holds text gives the video an
+    // empty title again through the title handler, an empty field leaves it without.
+    setup_.videoTitle.reset();
     fw::setReadOnlyText(title_, QString());
     language_->setCurrentIndex(0);
     row_->clearPath();
@@ -361,7 +359,7 @@ void VideoFrame::removeInputs() {
     stopWork();
     releaseImportedChapters(false);
     setup_.videoInput.reset();
-    setup_.detectVideoFps.reset();
+    setup_.videoFrameRate.reset();
     setup_.videoChapterCount.reset();
 }
 

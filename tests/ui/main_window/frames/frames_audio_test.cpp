@@ -37,8 +37,8 @@ class AudioFrameTest : public FramesTest {
 TEST_F(AudioFrameTest, SingleTrackFilesNeedNoChoice) {
     const struct {
         QString file;
-        QString selector;
-    } cases[] = {{"audio.m4a", "#1"}, {"audio.ac3", "#1"}, {"audio.aac", "#1"}};
+        int id;
+    } cases[] = {{"audio.m4a", 1}, {"audio.ac3", 1}, {"audio.aac", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         const QString path = copyOfMedia(c.file, "in_" + c.file);
@@ -46,10 +46,9 @@ TEST_F(AudioFrameTest, SingleTrackFilesNeedNoChoice) {
         EXPECT_EQ(choiceWindow(), nullptr);
         const MuxSetup& setup = panel->muxSetup();
         EXPECT_EQ(setup.audioTracks[0].input, path);
-        ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), 1u);
-        EXPECT_EQ(setup.audioTracks[0].acodecStreamChoices[0],
-                  std::make_pair(QString("Only One Track"), c.selector));
-        EXPECT_EQ(setup.audioTracks[0].acodecStream, "Only One Track");
+        ASSERT_EQ(setup.audioTracks[0].choices.size(), 1u);
+        EXPECT_EQ(setup.audioTracks[0].choices[0], (TrackChoice{c.id, "Only One Track"}));
+        EXPECT_EQ(setup.audioTracks[0].chosenId, c.id);
         EXPECT_EQ(text("audio_input_entry"), path);
         EXPECT_FALSE(enabled("audio_input_entry"));
         EXPECT_TRUE(enabled("audio_title_entrybox"));
@@ -73,24 +72,24 @@ TEST_F(AudioFrameTest, SeveralTracksOpenTheChoiceWindow) {
 
         const std::vector<MediaTrack> tracks = audioTracks(path);
         const MuxSetup& setup = panel->muxSetup();
-        ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), tracks.size());
+        ASSERT_EQ(setup.audioTracks[0].choices.size(), tracks.size());
         ASSERT_EQ(choice->choiceMenu()->count(), static_cast<int>(tracks.size()));
         for (size_t i = 0; i < tracks.size(); ++i) {
             const QString label = trackChoiceLabel(static_cast<int>(i) + 1, describeAudioTrack(tracks[i]));
             EXPECT_TRUE(label.startsWith(QString("Track #%1:   |  ").arg(i + 1)));
-            EXPECT_EQ(setup.audioTracks[0].acodecStreamChoices[i].first, label);
-            EXPECT_EQ(setup.audioTracks[0].acodecStreamChoices[i].second, "#" + *tracks[i].value("ID"));
+            EXPECT_EQ(setup.audioTracks[0].choices[i].label, label);
+            EXPECT_EQ(setup.audioTracks[0].choices[i].id, tracks[i].value("ID")->toInt());
             EXPECT_EQ(choice->choiceMenu()->itemText(static_cast<int>(i)), label);
         }
-        EXPECT_EQ(setup.audioTracks[0].acodecStream, setup.audioTracks[0].acodecStreamChoices[0].first);
+        EXPECT_EQ(setup.audioTracks[0].chosenId, setup.audioTracks[0].choices[0].id);
 
         // The pick is kept when the window closes; the main window is opaque again.
         choice->choiceMenu()->setCurrentIndex(2);
-        EXPECT_EQ(setup.audioTracks[0].acodecStream, setup.audioTracks[0].acodecStreamChoices[2].first);
+        EXPECT_EQ(setup.audioTracks[0].chosenId, setup.audioTracks[0].choices[2].id);
         choice->chooseButton()->click();
         EXPECT_FALSE(choice->isVisible());
         EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
-        EXPECT_EQ(setup.audioTracks[0].chosenSelector(), setup.audioTracks[0].acodecStreamChoices[2].second);
+        EXPECT_EQ(setup.audioTracks[0].chosen(), &setup.audioTracks[0].choices[2]);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(choiceWindow(), nullptr);
     }
@@ -106,9 +105,9 @@ TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered) {
     openThrough("audio_input_button", path);
     EXPECT_EQ(dialogs.messageLog(), QStringList("error|Error!|Cannot auto detect track ID"));
     const MuxSetup& setup = panel->muxSetup();
-    ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), 2u);
-    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices[0].first.startsWith("Track #1:   "));
-    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices[1].first.startsWith("Track #3:   "));
+    ASSERT_EQ(setup.audioTracks[0].choices.size(), 2u);
+    EXPECT_TRUE(setup.audioTracks[0].choices[0].label.startsWith("Track #1:   "));
+    EXPECT_TRUE(setup.audioTracks[0].choices[1].label.startsWith("Track #3:   "));
     ASSERT_NE(choiceWindow(), nullptr);
     EXPECT_EQ(choiceWindow()->choiceMenu()->count(), 2);
     choiceWindow()->chooseTrack();
@@ -117,12 +116,11 @@ TEST_F(AudioFrameTest, TrackWithoutAnIdIsReportedAndNotOffered) {
 TEST_F(AudioFrameTest, LongTitlesAreCutInTheChoiceLabels) {
     openThrough("audio_input_button", copyOfMedia("long_titles.mp4", "titles.mp4"));
     const MuxSetup& setup = panel->muxSetup();
-    ASSERT_EQ(setup.audioTracks[0].acodecStreamChoices.size(), 2u);
+    ASSERT_EQ(setup.audioTracks[0].choices.size(), 2u);
     const QString sixty = QString("Sixty-") + QString(54, '0');
     const QString fifty = QString("Fifty-") + QString(44, '0');
-    EXPECT_TRUE(
-        setup.audioTracks[0].acodecStreamChoices[0].first.contains("|  Title: " + sixty.left(50) + "...  |"));
-    EXPECT_TRUE(setup.audioTracks[0].acodecStreamChoices[1].first.contains("|  Title: " + fifty + "  |"));
+    EXPECT_TRUE(setup.audioTracks[0].choices[0].label.contains("|  Title: " + sixty.left(50) + "...  |"));
+    EXPECT_TRUE(setup.audioTracks[0].choices[1].label.contains("|  Title: " + fifty + "  |"));
     choiceWindow()->chooseTrack();
 }
 
@@ -160,12 +158,12 @@ TEST_F(AudioFrameTest, LanguageAndTitleComeFromTheFileWhileTheDelayStays) {
     openThrough("audio_input_button", copyOfMedia("with_chapters.mp4", "a.mp4"));
     EXPECT_EQ(comboText("audio_language"), "French");
     EXPECT_EQ(text("audio_title_entrybox"), "French Stereo");
-    EXPECT_EQ(panel->muxSetup().audioTracks[0].titleCmdInput, ":name=French Stereo");
+    EXPECT_EQ(titleOption(panel->muxSetup().audioTracks[0].title), ":name=French Stereo");
     EXPECT_EQ(delayText(), "-500");
     openThrough("audio_input_button", copyOfMedia("audio.m4a", "b.m4a"));
     EXPECT_EQ(comboText("audio_language"), "English");
     EXPECT_EQ(delayText(), "-500");
-    EXPECT_EQ(panel->muxSetup().audioTracks[0].delayText, "-500");
+    EXPECT_EQ(panel->muxSetup().audioTracks[0].delayMs, -500);
 }
 
 TEST_F(AudioFrameTest, RemoveButtonKeepsLanguageAndDelayWhenNothingIsLoaded) {
@@ -184,7 +182,7 @@ TEST_F(AudioFrameTest, RemoveButtonKeepsLanguageAndDelayWhenNothingIsLoaded) {
     EXPECT_EQ(text("audio_input_entry"), "");
     EXPECT_FALSE(enabled("audio_title_entrybox"));
     EXPECT_TRUE(enabled("audio_input_button"));
-    EXPECT_EQ(panel->muxSetup().audioTracks[0].acodecStreamChoices.size(),
+    EXPECT_EQ(panel->muxSetup().audioTracks[0].choices.size(),
               1u); // choices are left as they were
 }
 

@@ -176,14 +176,14 @@ TEST_F(PanelTest, ClearInputsAfterAFullSetupLocksEverythingButTheVideoAndRemoveB
     panel->clearInputs();
     expectStartState(*this, panel);
     const MuxSetup& after = panel->muxSetup();
-    EXPECT_FALSE(after.videoInput || after.detectVideoFps || after.audioTracks[0].input ||
+    EXPECT_FALSE(after.videoInput || after.videoFrameRate || after.audioTracks[0].input ||
                  after.subtitleTracks[0].input || after.chapterInput || after.output);
-    EXPECT_EQ(after.videoTitleCmdInput, ":name="); // the fields held titles
-    EXPECT_EQ(after.subtitleTracks[0].titleCmdInput, ":name=");
-    EXPECT_EQ(after.audioTracks[0].titleCmdInput, ""); // the m4a had no title: field empty
-    EXPECT_EQ(after.audioTracks[0].acodecStreamChoices, before.audioTracks[0].acodecStreamChoices);
-    EXPECT_EQ(after.outputQuoted(), before.outputQuoted());
-    EXPECT_EQ(after.autosavefilename, before.autosavefilename);
+    EXPECT_EQ(titleOption(after.videoTitle), ":name="); // the fields held titles
+    EXPECT_EQ(titleOption(after.subtitleTracks[0].title), ":name=");
+    EXPECT_EQ(titleOption(after.audioTracks[0].title), ""); // the m4a had no title: field empty
+    EXPECT_EQ(after.audioTracks[0].choices, before.audioTracks[0].choices);
+    EXPECT_EQ(after.lastOutput, before.lastOutput);
+    EXPECT_EQ(after.defaultOutputName, before.defaultOutputName);
     EXPECT_FALSE(control<QCheckBox>("auto_chap_import_checkbox")->isChecked());
     EXPECT_EQ(config.value(config_keys::kAutoChapterSection, config_keys::kOptionKey), "off");
     EXPECT_TRUE(dialogs.messageLog().isEmpty());
@@ -226,15 +226,15 @@ TEST_F(PanelTest, SubtitleRemoveButtonKeepsTheLanguageWhenNothingIsLoaded) {
     control<QComboBox>("subtitle_language")->setCurrentIndex(2);
     control<QPushButton>("delete_subtitle_input_button")->click();
     EXPECT_EQ(control<QComboBox>("subtitle_language")->currentIndex(), 2);
-    EXPECT_EQ(panel->muxSetup().subtitleTracks[0].titleCmdInput, "");
+    EXPECT_EQ(titleOption(panel->muxSetup().subtitleTracks[0].title), "");
 
     dropFiles(control("subtitle_input_entry"), {copyOfMedia("subtitle.srt", "s.srt")});
     control<QLineEdit>("subtitle_title_entrybox")->setText("  Full\t");
-    EXPECT_EQ(panel->muxSetup().subtitleTracks[0].titleCmdInput, ":name=Full");
+    EXPECT_EQ(titleOption(panel->muxSetup().subtitleTracks[0].title), ":name=Full");
     control<QPushButton>("delete_subtitle_input_button")->click();
     EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].input);
     EXPECT_EQ(control<QComboBox>("subtitle_language")->currentIndex(), 0);
-    EXPECT_EQ(panel->muxSetup().subtitleTracks[0].titleCmdInput, ":name=");
+    EXPECT_EQ(titleOption(panel->muxSetup().subtitleTracks[0].title), ":name=");
     EXPECT_FALSE(enabled("subtitle_title_entrybox"));
 }
 
@@ -248,12 +248,12 @@ TEST_F(PanelTest, OutputIsChosenInTheSaveDialogAndRemovedOnce) {
     const auto saves = dialogs.callsOf("save");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].title, "Select a Save Location");
-    EXPECT_EQ(saves[0].text, panel->muxSetup().autofilesaveDirPath);
+    EXPECT_EQ(saves[0].text, panel->muxSetup().defaultOutputFolder);
     EXPECT_EQ(saves[0].proposedName, "movie.muxed_output");
     EXPECT_EQ(saves[0].filter, "MP4 (*.mp4)");
     EXPECT_EQ(saves[0].defaultSuffix, ".mp4");
     EXPECT_EQ(panel->muxSetup().output, chosen);
-    EXPECT_EQ(panel->muxSetup().outputQuoted(), quotedPath(chosen));
+    EXPECT_EQ(panel->muxSetup().lastOutput, normalisedPath(chosen));
     EXPECT_EQ(text("output_entry"), chosen);
 
     // A cancelled dialog changes nothing.
@@ -265,11 +265,11 @@ TEST_F(PanelTest, OutputIsChosenInTheSaveDialogAndRemovedOnce) {
     EXPECT_EQ(dialogs.messageLog(),
               QStringList("information|Information|You must select an output for the program to continue"));
     EXPECT_FALSE(panel->muxSetup().output);
-    EXPECT_EQ(panel->muxSetup().outputQuoted(), quotedPath(chosen));
+    EXPECT_EQ(panel->muxSetup().lastOutput, normalisedPath(chosen));
     EXPECT_TRUE(enabled("output_button"));
 }
 
-TEST_F(PanelTest, DelayArrowsStepAndWrapWhileAnyTextMayBeTyped) {
+TEST_F(PanelTest, DelayArrowsStepAndWrapAndOnlyWholeNumbersAreTyped) {
     auto* delay = control<QAbstractSpinBox>("audio_delay_spinbox");
     QLineEdit* edit = delay->findChild<QLineEdit*>();
     const struct {
@@ -277,8 +277,8 @@ TEST_F(PanelTest, DelayArrowsStepAndWrapWhileAnyTextMayBeTyped) {
         int steps;
         QString expected;
     } cases[] = {
-        {"0", 1, "1"},   {"0", -1, "20000"},  {"20000", 1, "0"},     {"19999", 1, "20000"},
-        {"abc", 1, "0"}, {"-500", 1, "-499"}, {"-500", -1, "20000"}, {"12ms", 1, "13"},
+        {"0", 1, "1"},       {"0", -1, "20000"},    {"20000", 1, "0"}, {"19999", 1, "20000"},
+        {"-500", 1, "-499"}, {"-500", -1, "20000"}, {"", 1, "1"},      {"-", -1, "20000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toStdString());
@@ -286,9 +286,18 @@ TEST_F(PanelTest, DelayArrowsStepAndWrapWhileAnyTextMayBeTyped) {
         delay->stepBy(c.steps);
         EXPECT_EQ(delay->text(), c.expected);
     }
-    edit->clear();
-    QTest::keyClicks(edit, "-1.5x");
-    EXPECT_EQ(panel->muxSetup().audioTracks[0].delayText, "-1.5x");
+    // What is not part of a whole number is refused as it is typed.
+    const struct {
+        QString typed, shown;
+        int delay;
+    } typing[] = {{"-1.5x", "-15", -15}, {"12ms", "12", 12}, {"abc", "", 0}, {"+250", "+250", 250}};
+    for (const auto& t : typing) {
+        SCOPED_TRACE(t.typed.toStdString());
+        edit->clear();
+        QTest::keyClicks(edit, t.typed);
+        EXPECT_EQ(edit->text(), t.shown);
+        EXPECT_EQ(panel->muxSetup().audioTracks[0].delayMs, t.delay);
+    }
 }
 
 } // namespace

@@ -82,14 +82,14 @@ TEST_F(TrackTabsTest, AddedTabsAreNamedAndRemovingOneRenumbersTheRest) {
     ASSERT_EQ(setup.audioTracks.size(), 2u);
     EXPECT_EQ(setup.audioTracks[1].input, third);
     EXPECT_EQ(setup.audioTracks[1].languageCode, "jpn");
-    EXPECT_EQ(setup.audioTracks[1].titleCmdInput, ":name=Commentary");
+    EXPECT_EQ(titleOption(setup.audioTracks[1].title), ":name=Commentary");
     EXPECT_EQ(text("audio_input_entry_2"), third);
     EXPECT_EQ(control("audio_input_entry_2")->accessibleName(), "Audio track 2 input path");
     EXPECT_EQ(panel->findChild<QWidget*>("audio_input_entry_3"), nullptr);
     // The tab that moved up keeps writing its own entry.
     control<QLineEdit>("audio_title_entrybox_2")->setText("Director");
-    EXPECT_EQ(setup.audioTracks[1].titleCmdInput, ":name=Director");
-    EXPECT_EQ(setup.audioTracks[0].titleCmdInput, ":name=");
+    EXPECT_EQ(titleOption(setup.audioTracks[1].title), ":name=Director");
+    EXPECT_EQ(titleOption(setup.audioTracks[0].title), ":name=");
 
     // Subtitles alike.
     control<QPushButton>("add_subtitle_track_button")->click();
@@ -113,11 +113,11 @@ TEST_F(TrackTabsTest, ChosenTrackGivesItsOwnLanguageAndTitle) {
         openThrough("audio_input_button", path);
         choose(c.pick);
         const AudioTrackSetup& track = panel->muxSetup().audioTracks[0];
-        EXPECT_EQ(track.chosenSelector(), QStringLiteral("#%1").arg(c.pick + 1));
+        EXPECT_EQ(track.chosenId, c.pick + 1);
         EXPECT_EQ(track.languageCode, c.code);
         EXPECT_EQ(comboText("audio_language"), c.name);
         EXPECT_EQ(text("audio_title_entrybox"), c.title);
-        EXPECT_EQ(track.titleCmdInput, ":name=" + c.title);
+        EXPECT_EQ(titleOption(track.title), ":name=" + c.title);
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(TrackTabsTest, DropWaitsForTheTrackChoiceOfAFileOfSeveralTracks) {
     choose(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return setup.audioTracks.size() == 2u; }, 5000));
     EXPECT_EQ(setup.audioTracks[0].input, files[0]);
-    EXPECT_EQ(setup.audioTracks[0].chosenSelector(), "#2");
+    EXPECT_EQ(setup.audioTracks[0].chosenId, 2);
     EXPECT_EQ(setup.audioTracks[0].languageCode, "fre");
     EXPECT_EQ(setup.audioTracks[1].input, files[1]);
     EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();

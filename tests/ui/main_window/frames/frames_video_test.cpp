@@ -40,16 +40,16 @@ TEST_F(VideoFrameTest, DialogPathFillsTheFrameAndUnlocksTheWindow) {
     EXPECT_FALSE(enabled("input_entry"));
     EXPECT_EQ(setup.output, normalisedPath(dir.filePath("My Film.muxed_output.mp4")));
     EXPECT_EQ(text("output_entry"), *setup.output);
-    EXPECT_EQ(setup.autosavefilename, "My Film.muxed_output");
+    EXPECT_EQ(setup.defaultOutputName, "My Film.muxed_output");
     for (const char* name : {"output_button", "audio_input_button", "subtitle_input_button",
                              "chapter_input_button", "start_button", "show_command", "video_title_entrybox"})
         EXPECT_TRUE(enabled(name)) << name;
-    EXPECT_EQ(setup.detectVideoFps, QString("23.976"));
+    EXPECT_EQ(setup.videoFrameRate, FrameRate::fromText("23.976"));
     EXPECT_EQ(text("fps_entry"), "23.976");
     EXPECT_FALSE(enabled("fps_entry"));
     EXPECT_EQ(comboText("video_combo_language"), "English");
     EXPECT_EQ(text("video_title_entrybox"), "Main Video");
-    EXPECT_EQ(setup.videoTitleCmdInput, ":name=Main Video");
+    EXPECT_EQ(titleOption(setup.videoTitle), ":name=Main Video");
     EXPECT_TRUE(dialogs.messageLog().isEmpty());
     const auto opens = dialogs.callsOf("open");
     ASSERT_EQ(opens.size(), 1u);
@@ -173,7 +173,7 @@ TEST_F(VideoFrameTest, UndeterminedLanguageSelectsTheEmptyNameAndTakesTheTitle) 
     openThrough("input_button", second);
     EXPECT_EQ(control<QComboBox>("video_combo_language")->currentIndex(), 0);
     EXPECT_EQ(text("video_title_entrybox"), "Undetermined Cut");
-    EXPECT_EQ(panel->muxSetup().videoTitleCmdInput, ":name=Undetermined Cut");
+    EXPECT_EQ(titleOption(panel->muxSetup().videoTitle), ":name=Undetermined Cut");
 }
 
 TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse) {
@@ -186,7 +186,7 @@ TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse) {
     openThrough("input_button", dir.filePath("movie.MP4"));
     const MuxSetup& after = panel->muxSetup();
     EXPECT_FALSE(after.videoInput);
-    EXPECT_FALSE(after.detectVideoFps);
+    EXPECT_FALSE(after.videoFrameRate);
     EXPECT_EQ(text("fps_entry"), "");
     EXPECT_EQ(control<QComboBox>("video_combo_language")->currentIndex(), 0);
     EXPECT_EQ(text("video_title_entrybox"), "");
@@ -207,7 +207,7 @@ TEST_F(VideoFrameTest, RawStreamsTakeTheFrameRateTheyState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         openThrough("input_button", copyOfMedia(c.file, c.file));
-        EXPECT_EQ(panel->muxSetup().detectVideoFps, QString(c.fps));
+        EXPECT_EQ(panel->muxSetup().videoFrameRate, FrameRate::fromText(c.fps));
         EXPECT_EQ(text("fps_entry"), c.fps);
     }
 }
@@ -218,7 +218,7 @@ TEST_F(VideoFrameTest, SecondVideoWithoutAVideoTrackKeepsTheFrameRate) {
     const QString audioOnly = copyOfMedia("twelve_audio.mp4", "sound.mp4");
     openThrough("input_button", audioOnly);
     EXPECT_EQ(panel->muxSetup().videoInput, audioOnly);
-    EXPECT_EQ(panel->muxSetup().detectVideoFps, QString("23.976"));
+    EXPECT_EQ(panel->muxSetup().videoFrameRate, FrameRate::fromText("23.976"));
     EXPECT_EQ(text("fps_entry"), "23.976");
     EXPECT_EQ(comboText("video_combo_language"), "English");
 }
@@ -227,7 +227,7 @@ TEST_F(VideoFrameTest, RemoveButtonEmptiesTheFrameAndFollowsTheTitleRule) {
     // Nothing loaded: nothing to say, and the empty title field leaves the option empty.
     control<QPushButton>("delete_input_button")->click();
     EXPECT_TRUE(dialogs.messageLog().isEmpty());
-    EXPECT_EQ(panel->muxSetup().videoTitleCmdInput, "");
+    EXPECT_EQ(titleOption(panel->muxSetup().videoTitle), "");
 
     config.saveChapImport("off");
     openThrough("input_button", copyOfMedia("with_chapters.mp4", "movie.mp4"));
@@ -235,8 +235,8 @@ TEST_F(VideoFrameTest, RemoveButtonEmptiesTheFrameAndFollowsTheTitleRule) {
     control<QPushButton>("delete_input_button")->click();
     const MuxSetup& setup = panel->muxSetup();
     EXPECT_FALSE(setup.videoInput);
-    EXPECT_FALSE(setup.detectVideoFps);
-    EXPECT_EQ(setup.videoTitleCmdInput, ":name="); // the field held a title
+    EXPECT_FALSE(setup.videoFrameRate);
+    EXPECT_EQ(titleOption(setup.videoTitle), ":name="); // the field held a title
     EXPECT_EQ(text("video_title_entrybox"), "");
     EXPECT_FALSE(enabled("video_title_entrybox"));
     EXPECT_EQ(text("input_entry"), "");

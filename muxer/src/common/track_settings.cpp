@@ -1,4 +1,4 @@
-#include "cli/track_settings.h"
+#include "common/track_settings.h"
 
 #include <cctype>
 #include <cerrno>

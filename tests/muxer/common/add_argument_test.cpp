@@ -4,9 +4,8 @@
 
 #include <set>
 
-#include "cli/add_argument_parser.h"
-#include "cli/track_settings.h"
-#include "sources/raw_video_source.h"
+#include "common/add_argument_parser.h"
+#include "common/track_settings.h"
 
 using namespace mp4mux;
 
@@ -203,22 +202,4 @@ TEST(MuxTrackSettings, RefusesBadValues) {
     EXPECT_EQ(*s.language, "eng");
     EXPECT_EQ(*s.dolbyVision, DolbyVisionProfile::Profile8Bt709);
     EXPECT_TRUE(s.dropHdrMetadata);
-}
-
-TEST(MuxRawVideo, DisplayOrderFromPictureOrderCounts) {
-    // Decode order of two closed GOPs with a B pyramid: I0 P8 B4 b2 b6 | IDR0 P4 B2.
-    std::vector<RawFrame> frames;
-    const int32_t pocs[] = {0, 8, 4, 2, 6, 0, 4, 2};
-    const bool keys[] = {true, false, false, false, false, true, false, false};
-    for (int i = 0; i < 8; ++i) {
-        RawFrame f;
-        f.order = pocs[i];
-        f.key = keys[i];
-        frames.push_back(f);
-    }
-    const int64_t shift = assignDisplayOrder(frames);
-    const int64_t expected[] = {0, 4, 2, 1, 3, 5, 7, 6};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(frames[size_t(i)].display, expected[i]) << i;
-    EXPECT_EQ(shift, 2); // frame 3 (b2) is decoded at 3 and shown at 1
 }

@@ -1,4 +1,4 @@
-#include "cli/add_argument_parser.h"
+#include "common/add_argument_parser.h"
 
 #include <cstring>
 #include <vector>

@@ -10,7 +10,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
-#include "cli/add_argument_parser.h"
+#include "common/add_argument_parser.h"
 
 namespace mp4mux {
 

@@ -1,0 +1,63 @@
+#include "mux/audio_track_choice.h"
+
+#include "language/language_table.h"
+#include "media/audio_track_description.h"
+
+namespace corvane {
+
+namespace mf = media_field;
+
+namespace {
+std::optional<int> trackId(const MediaTrack& track) {
+    bool ok = false;
+    const int id = track.value(mf::kId).value_or(QString()).toInt(&ok);
+    return ok ? std::optional<int>(id) : std::nullopt;
+}
+} // namespace
+
+AudioTrackCheck checkAudioTracks(const MediaReport& report) {
+    AudioTrackCheck check;
+    bool counted = false;
+    int count = 0;
+    if (const MediaTrack* general = report.general())
+        count = general->value(mf::kAudioCount).value_or(QString()).toInt(&counted);
+    if (!counted || count <= 0)
+        return check;
+    const std::vector<const MediaTrack*> tracks = report.tracksOfType(QStringLiteral("Audio"));
+    if (count == 1) {
+        check.result = AudioTrackCheck::Result::SingleTrack;
+        const std::optional<int> id = tracks.empty() ? std::nullopt : trackId(*tracks.front());
+        check.choices = {{id.value_or(1), kOnlyOneTrack}};
+        return check;
+    }
+    check.result = AudioTrackCheck::Result::Choice;
+    int n = 0;
+    for (const MediaTrack* track : tracks) {
+        ++n;
+        const std::optional<int> id = trackId(*track);
+        if (!id) {
+            ++check.tracksWithoutId;
+            continue;
+        }
+        check.choices.push_back({*id, trackChoiceLabel(n, describeAudioTrack(*track))});
+    }
+    return check;
+}
+
+std::optional<TrackDetails> detailsOfFile(const MediaReport& report) {
+    std::optional<TrackDetails> details;
+    for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio")))
+        if (const std::optional<int> position = LanguageTable::detect(track->renditions(mf::kLanguage)))
+            details = TrackDetails{position, track->value(mf::kTitle).value_or(QString())};
+    return details;
+}
+
+std::optional<TrackDetails> detailsOfTrack(const MediaReport& report, int id) {
+    for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio")))
+        if (trackId(*track) == id)
+            return TrackDetails{LanguageTable::detect(track->renditions(mf::kLanguage)),
+                                track->value(mf::kTitle).value_or(QString())};
+    return std::nullopt;
+}
+
+} // namespace corvane
