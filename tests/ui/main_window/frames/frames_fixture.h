@@ -148,7 +148,7 @@ class FramesTest : public ::testing::Test {
         return false;
     }
     // Lets the workers finish what a file choice started, the event loop running.
-    void settle() {
+    void waitForInputs() {
         for (int waited = 0; inputsBusy() && waited < 60000; waited += 5)
             QTest::qWait(5);
         ASSERT_FALSE(inputsBusy()) << "an input is still being read after 60 s";
@@ -161,7 +161,7 @@ class FramesTest : public ::testing::Test {
         QPushButton* button = control<QPushButton>(buttonName);
         ASSERT_TRUE(button->isEnabled()) << buttonName;
         button->click();
-        settle();
+        waitForInputs();
     }
 };
 

@@ -70,7 +70,7 @@ TEST_F(FramesResponsiveTest, AReplacedOrRemovedVideoLeavesNoLateAnswer) {
     openThrough("input_button", quick);
     media.release = true;
     QTest::qWait(200);
-    settle();
+    waitForInputs();
     EXPECT_EQ(panel->muxSetup().videoInput, quick);
     EXPECT_EQ(text("input_entry"), quick);
     EXPECT_NE(text("video_title_entrybox"), QStringLiteral("Late Title"));
@@ -109,7 +109,7 @@ TEST_F(FramesResponsiveTest, ALongReadingAsksWhetherToWait) {
         EXPECT_EQ(panel->inputsBusy(), row.keepWaiting);
         dialogs.yesNoAnswers = {true}; // later questions, should any come, keep waiting
         media.release = true;
-        settle();
+        waitForInputs();
         EXPECT_EQ(panel->muxSetup().videoInput.has_value(), row.videoTaken);
         EXPECT_EQ(text("input_entry"), row.videoTaken ? slow : QString());
     }

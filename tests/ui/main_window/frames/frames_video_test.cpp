@@ -73,6 +73,7 @@ TEST_F(VideoFrameTest, DroppedPathsLoseTheirBracesAndShowUnnormalised) {
         panel->clearInputs();
         ASSERT_FALSE(enabled("input_entry"));
         EXPECT_TRUE(drop());
+        waitForInputs();
         EXPECT_EQ(panel->muxSetup().videoInput, path);
         EXPECT_EQ(text("input_entry"), path);
         EXPECT_TRUE(enabled("start_button"));
