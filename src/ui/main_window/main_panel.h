@@ -47,6 +47,8 @@ class MainPanel : public QWidget {
 
     // True while an input is being read or the video's chapters imported.
     bool inputsBusy() const;
+    // True while files of a drop wait for an earlier one (its reading or track choice).
+    bool dropPending() const { return !pendingDrop_.empty(); }
     // The status bar text (for tests and the shell).
     QString statusText() const;
 

@@ -97,8 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"section missing", nullptr, "Failed: no mkvextract path is set"},
                       FailureCase{"config missing", "<no config>", "Failed: no mkvextract path is set"}));
 
-TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
-    // The source becomes a file without chapters while MP4 extraction stays chosen.
+TEST_F(QuarlenTest, SourceWithoutChaptersCannotBeExtracted) {
+    // Once the source is a file without chapters, no tool runs on it: an earlier
+    // output stays as it is.
     open();
     choose(path("with_chapters.mp4"));
     const QString output = outputEntry()->text();
@@ -107,12 +108,20 @@ TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
     file.write("stale\n");
     file.close();
     choose(path("video_only.mp4"));
-    ASSERT_TRUE(extractButton()->isEnabled());
-
-    dialogs_.yesNoAnswers = {true};
-    extract();
-    EXPECT_TRUE(status().startsWith("No chapters extracted: ")) << status().toStdString();
+    EXPECT_EQ(dialogs_.messageLog(), QStringList{"error|Error|Input has no chapters"});
+    EXPECT_FALSE(extractButton()->isEnabled());
     EXPECT_EQ(textOf(output), "stale\n");
+}
+
+// The tool follows the content: an MP4 under an MKV name goes to MP4Box's dump.
+TEST_F(QuarlenTest, Mp4NamedAsMkvGoesToTheMuxersDump) {
+    open();
+    choose(copyAs("with_chapters.mp4", "disguised.mkv"));
+    ASSERT_TRUE(extractButton()->isEnabled());
+    EXPECT_EQ(launcher_->setup().extensionType, ".mp4");
+    extract();
+    EXPECT_EQ(status(), "Completed!");
+    EXPECT_TRUE(textOf(path("disguised.Extracted_Chapters.txt")).startsWith("CHAPTER01=00:00:00.000\n"));
 }
 
 // An existing output, perhaps edited by hand, is replaced only after the question the

@@ -142,23 +142,24 @@ TEST_F(Fixture, SeveralDroppedFilesNameNoFileAndShowNothing) {
     EXPECT_EQ(launcher_->setup().extensionType, ".mkv");
 }
 
-TEST_F(Fixture, FileWithoutChaptersAfterOneWithKeepsTheButtonsAndFailsVisibly) {
+TEST_F(Fixture, FileWithoutChaptersAfterOneWithDisablesExtract) {
     open();
     choose(path("with_chapters.mkv"));
     const QString output = outputEntry()->text();
     choose(path("video.avi"));
 
     EXPECT_EQ(dialogs_.messageLog(), QStringList{"error|Error|Input has no chapters"});
-    EXPECT_TRUE(extractButton()->isEnabled());
+    // Nothing of the earlier source runs on this one: mkvextract never sees the AVI.
+    EXPECT_FALSE(extractButton()->isEnabled());
     EXPECT_TRUE(outputButton()->isEnabled());
     EXPECT_EQ(outputEntry()->text(), output);
     EXPECT_EQ(launcher_->setup().chapterSourceInput, path("video.avi"));
     EXPECT_EQ(launcher_->setup().extensionType, ".mkv");
-
-    // The source is now the AVI, which mkvextract refuses: that is a failure, not "Completed!".
-    extract();
-    EXPECT_TRUE(status().startsWith("Failed: ")) << status().toStdString();
     EXPECT_FALSE(QFile::exists(output));
+
+    // A source with chapters makes it usable again.
+    choose(path("with_chapters.mkv"));
+    EXPECT_TRUE(extractButton()->isEnabled());
 }
 
 TEST_F(Fixture, OutputDialogStartsBesideTheSourceAndTakesTheChoice) {

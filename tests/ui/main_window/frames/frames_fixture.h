@@ -11,6 +11,7 @@
 #include "ui/common/services.h"
 #include "ui/main_window/frames/video_frame.h"
 #include "ui/main_window/main_panel.h"
+#include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
 #include <QComboBox>
@@ -137,15 +138,16 @@ class FramesTest : public ::testing::Test {
         return target;
     }
 
-    // True while an input of the panel is being read or its chapters imported.
+    // True while an input of the panel is being read or its chapters imported, or
+    // files of a drop wait for an earlier one that needs no answer from the user.
     bool inputsBusy() const {
-        for (const VideoFrame* frame : panel->findChildren<VideoFrame*>())
-            if (frame->busy())
-                return true;
+        if (panel->inputsBusy())
+            return true;
         for (const InspectionSlot* slot : panel->findChildren<InspectionSlot*>())
             if (slot->busy())
                 return true;
-        return false;
+        const auto* choice = window ? window->findChild<TrackChoiceWindow*>() : nullptr;
+        return panel->dropPending() && !(choice && choice->isVisible());
     }
     // Lets the workers finish what a file choice started, the event loop running.
     void waitForInputs() {
