@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     corvane::MainWindow window(services);
     QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    window.startUp();
     corvane::driveFromScriptForTests(app, window);
+    window.startUp();
     const int code = app.exec();
     // Jobs still running when the event loop ends some other way (a session logout)
     // must not outlive the program.

@@ -25,6 +25,22 @@ void endWith(int code, const QString& why) {
     QCoreApplication::exit(code);
 }
 
+void followJob(MuxJob* job) {
+    say(QStringLiteral("job started"));
+    QObject::connect(job, &MuxJob::ended, job, [](const JobOutcome& outcome) {
+        say(outcome.logLine());
+        if (outcome.end != JobEnd::Completed)
+            endWith(1, QStringLiteral("failed")); // only a completed job's output is checked
+    });
+    QObject::connect(job, &MuxJob::outputChecked, job, [job](const OutputCheckResult& result) {
+        for (const QString& line : result.logLines())
+            say(line);
+        const bool completed = job->outcome() && job->outcome()->end == JobEnd::Completed;
+        endWith(completed && result.matches() ? 0 : 1,
+                completed && result.matches() ? QStringLiteral("done") : QStringLiteral("failed"));
+    });
+}
+
 } // namespace
 
 void driveFromScriptForTests(QApplication& app, MainWindow& window) {
@@ -41,29 +57,14 @@ void driveFromScriptForTests(QApplication& app, MainWindow& window) {
         if (!line.trimmed().isEmpty())
             inputs << QString::fromLocal8Bit(line.trimmed());
 
-    QTimer::singleShot(0, &window, [&window, inputs] {
-        say(QStringLiteral("dropping ") + inputs.join(QStringLiteral(", ")));
-        window.panel()->takeDroppedFiles(inputs);
-    });
-
-    QObject::connect(window.jobLauncher(), &JobLauncher::jobStarted, &window, [](MuxJob* job) {
-        say(QStringLiteral("job started"));
-        QObject::connect(job, &MuxJob::ended, job, [](const JobOutcome& outcome) { say(outcome.logLine()); });
-        QObject::connect(job, &MuxJob::outputChecked, job, [job](const OutputCheckResult& result) {
-            for (const QString& line : result.logLines())
-                say(line);
-            const bool completed = job->outcome() && job->outcome()->end == JobEnd::Completed;
-            endWith(completed && result.matches() ? 0 : 1,
-                    completed && result.matches() ? QStringLiteral("done") : QStringLiteral("failed"));
-        });
-    });
-
-    // Every 50 ms: a message box ends the run (none is expected), and once every input
-    // has been read, Start Job is pressed.
+    // Every 50 ms: a message box ends the run (none is expected, start-up's included);
+    // once the window is shown the files are dropped, and once every input has been
+    // read, Start Job is pressed.
     auto* tick = new QTimer(&window);
-    auto started = std::make_shared<bool>(false);
     auto waited = std::make_shared<int>(0);
-    QObject::connect(tick, &QTimer::timeout, &window, [&window, tick, started, waited] {
+    auto dropped = std::make_shared<bool>(false);
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(tick, &QTimer::timeout, &window, [&window, tick, waited, dropped, started, inputs] {
         *waited += 50;
         if (QWidget* box = QApplication::activeModalWidget()) {
             say(QStringLiteral("a box opened: ") + box->windowTitle());
@@ -77,12 +78,21 @@ void driveFromScriptForTests(QApplication& app, MainWindow& window) {
             endWith(1, QStringLiteral("no end after 5 minutes"));
             return;
         }
-        if (*started || *waited < 200 || window.panel()->inputsBusy())
+        if (*started || !window.isVisible() || !window.panel())
+            return;
+        if (!*dropped) {
+            *dropped = true;
+            say(QStringLiteral("dropping ") + inputs.join(QStringLiteral(", ")));
+            window.panel()->takeDroppedFiles(inputs);
+            return;
+        }
+        if (window.panel()->inputsBusy() || window.panel()->dropPending())
             return;
         auto* start = window.findChild<QPushButton*>(QStringLiteral("start_button"));
         if (!start || !start->isEnabled())
             return;
         *started = true;
+        QObject::connect(window.jobLauncher(), &JobLauncher::jobStarted, &window, followJob);
         say(QStringLiteral("pressing Start Job"));
         start->click();
     });

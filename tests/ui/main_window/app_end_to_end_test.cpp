@@ -88,6 +88,7 @@ class EndToEnd : public ShellTest {
         QPushButton* button = control<QPushButton>(name);
         ASSERT_TRUE(button->isEnabled()) << name;
         button->click();
+        waitForInputs(window.get());
     }
 
     // The user's files live in a folder of their own, away from the program's folder.
@@ -104,6 +105,7 @@ class EndToEnd : public ShellTest {
     // The video given by a drop on its path field, as a user gives it.
     void dropVideo(const QString& path) {
         ASSERT_TRUE(dropFiles(control("input_entry"), {path}));
+        waitForInputs(window.get());
         ASSERT_EQ(window->panel()->muxSetup().videoInput.value_or(QString()), path);
     }
 
@@ -151,6 +153,7 @@ class EndToEnd : public ShellTest {
 
         openThreeAudioAndChooseSecond(in.audio);
         EXPECT_TRUE(dropFiles(control("subtitle_input_button"), {in.subtitle}));
+        waitForInputs(window.get());
         EXPECT_EQ(text("subtitle_input_entry"), in.subtitle);
 
         control<QComboBox>("video_combo_language")->setCurrentText(QStringLiteral("Spanish"));
