@@ -67,10 +67,19 @@ void driveFromScriptForTests(QApplication& app, MainWindow& window) {
     QObject::connect(tick, &QTimer::timeout, &window, [&window, tick, waited, dropped, started, inputs] {
         *waited += 50;
         if (QWidget* box = QApplication::activeModalWidget()) {
+            // Start-up's own notes (the included tools in use) are closed as Escape
+            // would; a box once the files are in is a failure.
             say(QStringLiteral("a box opened: ") + box->windowTitle());
             box->close();
-            tick->stop();
-            endWith(1, QStringLiteral("failed"));
+            if (*dropped) {
+                tick->stop();
+                // Repeated until the main event loop runs: an exit asked for inside a
+                // box's own loop is lost.
+                auto* again = new QTimer(&window);
+                QObject::connect(again, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+                again->start(100);
+                say(QStringLiteral("failed"));
+            }
             return;
         }
         if (*waited > 300000) {

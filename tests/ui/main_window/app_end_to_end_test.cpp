@@ -14,6 +14,7 @@
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/quarlen/quarlen_launcher.h"
+#include "ui/quarlen/quarlen_window.h"
 #include "ui/track_choice/track_choice_window.h"
 
 #include <QAbstractSpinBox>
@@ -515,12 +516,15 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
         EXPECT_TRUE(quarlen->isVisible());
         dialogs.openAnswers.push_back(source);
         quarlen->findChild<QPushButton*>(QStringLiteral("input_button"))->click();
+        auto* quarlenWindow = qobject_cast<QuarlenWindow*>(quarlen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !quarlenWindow->busy(); }, 60000));
         QPushButton* extract = quarlen->findChild<QPushButton*>(QStringLiteral("extract_button"));
         ASSERT_TRUE(extract->isEnabled()) << dialogs.messageLog().join('\n').toStdString();
         const QString output = quarlen->findChild<QLineEdit*>(QStringLiteral("output_entry"))->text();
         // Both sources give the same output name: the second extraction asks first.
         dialogs.yesNoAnswers = {true};
         extract->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !quarlenWindow->busy(); }, 60000));
         EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(),
                   QStringLiteral("Completed!"));
         EXPECT_EQ(textOf(output), expected) << output.toStdString();
