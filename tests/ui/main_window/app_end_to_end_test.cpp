@@ -531,7 +531,8 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
         // Closed, it opens again from the menu for the next file.
         QPointer<QWidget> closed = quarlen;
         quarlen->close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !closed || !closed->isVisible(); }, 5000));
+        // Gone, not only hidden: the next Tools > Quarlen makes a new window.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !closed; }, 5000));
     }
     EXPECT_EQ(dialogs.messageLog(),
               QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?")
