@@ -1,7 +1,9 @@
 #include "ui/main_window/main_panel.h"
 
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/input_kinds.h"
+#include "platform/working_folder.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
@@ -22,7 +24,10 @@
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPromise>
 #include <QShortcut>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace corvane {
 
@@ -59,6 +64,8 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.chapter = chapter_;
     links.unlockInputs = [this] { unlockInputs(); };
     links.mp4boxPath = [this] { return mp4boxPath_ ? mp4boxPath_() : QString(); };
+    links.showStatus = [this](const QString& text) { widget_helpers::setLiveText(status_, text); };
+    links.chaptersFolder = workingFolder().chaptersFolder();
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
@@ -94,6 +101,16 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
 
     // Installed after the fields' own drop routers, so it sees each drag first.
     multiDrop_ = new MultiFileDrop([this](const QStringList& paths) { takeDroppedFiles(paths); }, this);
+    planWatcher_ = new QFutureWatcher<DropPlan>(this);
+    connect(planWatcher_, &QFutureWatcherBase::finished, this, [this] {
+        const bool cancelled = dropSortingCancelled_;
+        dropSortingCancelled_ = false;
+        unplannedDrops_.pop_front();
+        if (!cancelled && planWatcher_->future().resultCount() > 0)
+            queueDrop(planWatcher_->result());
+        if (!unplannedDrops_.empty())
+            planNextDrop();
+    });
     multiDrop_->watch(this);
     for (QWidget* child : findChildren<QWidget*>())
         if (child->acceptDrops())
@@ -150,7 +167,11 @@ void MainPanel::focusFirstControl() {
     video_->inputButton()->setFocus(Qt::OtherFocusReason);
 }
 
-MainPanel::~MainPanel() = default;
+MainPanel::~MainPanel() {
+    // The worker sorting a drop reads through the services' inspector: it ends first.
+    planWatcher_->disconnect(this);
+    planning_.waitForFinished();
+}
 
 void MainPanel::bindHints() {
     hints_ = new StatusHints(status_, this);
@@ -204,8 +225,26 @@ void MainPanel::clearInputs() {
 }
 
 void MainPanel::takeDroppedFiles(const QStringList& paths) {
-    const DropPlan plan =
-        planDrop(paths, [this](const QString& path) { return services_.media.inspect(path); });
+    unplannedDrops_.push_back(paths);
+    if (unplannedDrops_.size() == 1)
+        planNextDrop();
+}
+
+void MainPanel::planNextDrop() {
+    // Telling a video from an audio file may read the file: that happens on a worker,
+    // and the drop's steps join the queue when it is done.
+    MediaInspector& media = services_.media;
+    auto promise = std::make_shared<QPromise<DropPlan>>();
+    planning_ = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, &media, paths = unplannedDrops_.front()] {
+        promise->addResult(planDrop(paths, [&media](const QString& path) { return media.inspect(path); }));
+        promise->finish();
+    });
+    planWatcher_->setFuture(planning_);
+}
+
+void MainPanel::queueDrop(const DropPlan& plan) {
     std::deque<std::function<void()>> steps;
     if (plan.video)
         steps.push_back([this, video = *plan.video] { video_->takePath(video); });
@@ -227,17 +266,33 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
         takeNextDroppedFile();
 }
 
+bool MainPanel::inputsBusy() const {
+    if (video_->busy())
+        return true;
+    for (const InspectionSlot* slot : findChildren<InspectionSlot*>())
+        if (slot->busy())
+            return true;
+    return false;
+}
+
 void MainPanel::takeNextDroppedFile() {
     while (!pendingDrop_.empty()) {
+        // A file still being read holds back the next one: its track choice, or the
+        // frames its video unlocks, come first. The window stays usable meanwhile.
+        if (inputsBusy()) {
+            QTimer::singleShot(20, this, &MainPanel::takeNextDroppedFile);
+            return;
+        }
+        // A file of several tracks waits for the user's choice before the next file.
+        TrackChoiceWindow* choice = audio_->trackChoiceWindow();
+        if (choice && choice->isVisible()) {
+            connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            return;
+        }
         const std::function<void()> step = std::move(pendingDrop_.front());
         pendingDrop_.pop_front();
         step();
-        // A file of several tracks waits for the user's choice before the next file.
-        if (TrackChoiceWindow* choice = audio_->trackChoiceWindow()) {
-            connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
-                    Qt::QueuedConnection);
-            return;
-        }
     }
 }
 
@@ -247,6 +302,10 @@ void MainPanel::chooseOutput() {
 
 void MainPanel::showSetup(const MuxSetup& shown) {
     pendingDrop_.clear();
+    // A drop still being sorted is dropped with the rest: its plan is ignored on arrival.
+    if (!unplannedDrops_.empty())
+        unplannedDrops_.erase(unplannedDrops_.begin() + 1, unplannedDrops_.end());
+    dropSortingCancelled_ = !unplannedDrops_.empty();
     clearInputs();
     video_->showVideo(shown);
     audio_->showTracks(shown.audioTracks);

@@ -28,13 +28,13 @@ TEST(Paths, LastExtensionSplitsLikeSplitext) {
     }
 }
 
-TEST(Paths, ExtensionTestIsCaseSensitive) {
+TEST(Paths, ExtensionTestIgnoresCase) {
     const QStringList accepted = {".mp4", ".m4v", ".mkv"};
     const struct {
         QString path;
         bool ok;
     } cases[] = {
-        {"C:/v/a.mp4", true}, {"C:/v/a.mkv", true},      {"C:/v/a.MP4", false}, {"C:/v/a.Mkv", false},
+        {"C:/v/a.mp4", true}, {"C:/v/a.mkv", true},      {"C:/v/a.MP4", true}, {"C:/v/a.Mkv", true},
         {"C:/v/amp4", false}, {"C:/v/a.mp4.bak", false}, {"", false},
     };
     for (const auto& c : cases)
