@@ -213,7 +213,7 @@ void MainWindow::loadConfiguration() {
     if (const auto problem = services_.config.problem())
         services_.dialogs.error(this, QStringLiteral("Error"), problem->describe());
     if (!written)
-        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText());
+        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText(services_.config));
 }
 
 void MainWindow::buildMenus() {
@@ -262,7 +262,8 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
                                   shellOptions_);
     connect(shellGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         shellOptions_ = action->data().toString();
-        reportConfigSave(services_.config.saveShellOption(shellOptions_), services_.dialogs, this);
+        reportConfigSave(services_.config.saveShellOption(shellOptions_), services_.config, services_.dialogs,
+                         this);
     });
 
     const Entries onOff{{QStringLiteral("On"), QStringLiteral("on")},
@@ -272,7 +273,7 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
     connect(autoCloseGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
         autoCloseWindow_.setValue(value); // every open progress window follows
-        reportConfigSave(services_.config.saveAutoClose(value), services_.dialogs, this);
+        reportConfigSave(services_.config.saveAutoClose(value), services_.config, services_.dialogs, this);
     });
     // The progress windows' "Automatically Close" check buttons write the same setting
     // (and store it themselves); the menu shows what they chose.
@@ -282,7 +283,8 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
                                      resetGuiOnStart_);
     connect(resetGuiGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         resetGuiOnStart_ = action->data().toString();
-        reportConfigSave(services_.config.saveResetOnJob(resetGuiOnStart_), services_.dialogs, this);
+        reportConfigSave(services_.config.saveResetOnJob(resetGuiOnStart_), services_.config,
+                         services_.dialogs, this);
     });
 
     buildJobsMenuEntries(options);
@@ -309,7 +311,7 @@ void MainWindow::buildJobsMenuEntries(QMenu* options) {
             queueRunner_->queue().setLimit(value.toInt());
         reportConfigSave(
             services_.config.save(config_keys::kJobsAtOnceSection, config_keys::kOptionKey, value),
-            services_.dialogs, this);
+            services_.config, services_.dialogs, this);
     });
 }
 
@@ -349,7 +351,7 @@ void MainWindow::setMp4boxPath() {
         return;
     // Used from now on even when it cannot be stored (a failed write, a lone "%").
     mp4box_ = quotedPath(chosen);
-    reportConfigSave(services_.config.saveMp4boxPath(mp4box_), services_.dialogs, this);
+    reportConfigSave(services_.config.saveMp4boxPath(mp4box_), services_.config, services_.dialogs, this);
 }
 
 void MainWindow::setMkvextractPath() {
@@ -360,7 +362,7 @@ void MainWindow::setMkvextractPath() {
     // never reaches the store, a failed write does with the next one that succeeds.
     const QString toolPath = quotedPath(chosen);
     const SaveResult saved = services_.config.saveMkvextractPath(toolPath);
-    reportConfigSave(saved, services_.dialogs, this);
+    reportConfigSave(saved, services_.config, services_.dialogs, this);
     if (saved != SaveResult::Refused)
         mkvextract_ = toolPath;
 }
@@ -391,7 +393,7 @@ void MainWindow::resetConfig() {
                                       QStringLiteral("Please restart the program"));
     else
         // The user must not restart believing the file was reset.
-        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText());
+        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText(services_.config));
     endProgram();
 }
 
