@@ -176,7 +176,10 @@ std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString&
     info.Option(L"File_FileName", toMi(QDir::toNativeSeparators(file.absoluteFilePath())));
     const qint64 size = input.size();
     info.Open_Buffer_Init(static_cast<ZenLib::int64u>(size), 0);
-    constexpr qint64 kPiece = 256 * 1024;
+    // Small pieces: given a whole small MP4 at once (its movie box in the same piece as
+    // the samples before it), MediaInfo calls the file done before it goes back for the
+    // chapter track's titles, which its own file reader, fed piece by piece, does read.
+    constexpr qint64 kPiece = 16 * 1024;
     std::vector<unsigned char> buffer(kPiece);
     for (;;) {
         if (cancelled.load(std::memory_order_relaxed)) {
