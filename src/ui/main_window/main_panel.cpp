@@ -1,5 +1,6 @@
 #include "ui/main_window/main_panel.h"
 
+#include "media/content_sniff.h"
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/input_kinds.h"
@@ -29,6 +30,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPromise>
+#include <QSet>
 #include <QShortcut>
 #include <QThreadPool>
 #include <QTimer>
@@ -263,18 +265,27 @@ void MainPanel::planNextDrop() {
     planning_ = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, &media, paths = unplannedDrops_.front()] {
-        // Each file is read at most once, though both the count and the plan ask.
+        // Each file is read at most once, though both the count and the plan ask. Text
+        // under a media name is not handed to MediaInfo, which would parse all of it:
+        // it counts as unreadable, so it goes to the video frame, which refuses it.
         QHash<QString, std::optional<MediaReport>> read;
+        QSet<QString> text;
         const auto inspect = [&](const QString& path) {
             const auto known = read.constFind(path);
             if (known != read.constEnd())
                 return *known;
-            return *read.insert(path, media.inspect(path));
+            std::optional<MediaReport> report;
+            if (looksLikeText(readHead(path)))
+                text.insert(path);
+            else
+                report = media.inspect(path);
+            return *read.insert(path, std::move(report));
         };
         SortedDrop sorted;
         // Several videos at once are a season: each becomes a job of its own.
-        sorted.season = std::count_if(paths.begin(), paths.end(),
-                                      [&](const QString& path) { return isVideoFile(path, inspect); }) >= 2;
+        sorted.season = std::count_if(paths.begin(), paths.end(), [&](const QString& path) {
+                            return isVideoFile(path, inspect) && !text.contains(path);
+                        }) >= 2;
         if (!sorted.season)
             sorted.plan = planDrop(paths, inspect);
         promise->addResult(std::move(sorted));

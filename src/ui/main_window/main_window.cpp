@@ -1,6 +1,7 @@
 #include "ui/main_window/main_window.h"
 
 #include "config/config_store.h"
+#include "media/content_sniff.h"
 #include "mux/input_kinds.h"
 #include "platform/desktop_notifier.h"
 #include "platform/included_tools.h"
@@ -40,6 +41,7 @@
 #include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -477,10 +479,19 @@ void MainWindow::addVideos(const QStringList& paths) {
         seasonWindow_ = window;
     });
     watcher->setFuture(runInPool([paths, &media] {
-        const auto inspect = [&media](const QString& path) { return media.inspect(path); };
+        // Text under a media name is no video, and never handed to MediaInfo, which
+        // would parse all of it.
+        QSet<QString> text;
+        const auto inspect = [&media, &text](const QString& path) -> std::optional<MediaReport> {
+            if (looksLikeText(readHead(path))) {
+                text.insert(path);
+                return std::nullopt;
+            }
+            return media.inspect(path);
+        };
         QStringList videos;
         for (const QString& path : paths)
-            if (isVideoFile(path, inspect) && !videos.contains(path))
+            if (isVideoFile(path, inspect) && !text.contains(path) && !videos.contains(path))
                 videos << path;
         // A video of the batch is never another one's audio (an .mp4 beside an .mp4).
         QStringList names;

@@ -66,6 +66,8 @@ class MediaInfoWithCannedReports : public MediaInspector {
     QStringList held;
     std::atomic<bool> release{false};
     std::optional<MediaReport> inspect(const QString& path) const override {
+        while (held.contains(path) && !release)
+            QThread::msleep(2);
         if (canned.contains(path))
             return canned.value(path);
         return real.inspect(path);

@@ -116,15 +116,27 @@ TEST_F(FramesResponsiveTest, ALongReadingAsksWhetherToWait) {
 }
 
 // A subtitle under a video's name is refused from its first bytes, at once, with the
-// message any unsupported file gets.
+// message any unsupported file gets, whether opened or dropped: MediaInfo, which would
+// parse all of a large one, is never asked (the file is held, so asking would stall).
 TEST_F(FramesResponsiveTest, TextNamedAsVideoIsRefused) {
     const QString fake = copyOfMedia("subtitle.srt", "cues.mp4");
-    openThrough("input_button", fake);
-    EXPECT_EQ(dialogs.messageLog(),
-              QStringList{QStringLiteral("information|Input Not Supported|") + unsupportedFileMessage(fake)});
-    EXPECT_FALSE(panel->muxSetup().videoInput);
-    EXPECT_EQ(text("input_entry"), QString());
-    EXPECT_TRUE(control<QLineEdit>("input_entry")->isEnabled());
+    media.held << fake;
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "opened");
+        dialogs.calls.clear();
+        if (dropped) {
+            panel->takeDroppedFiles({fake});
+        } else {
+            dialogs.openAnswers.push_back(fake);
+            control<QPushButton>("input_button")->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messageLog().isEmpty(); }, 5000));
+        EXPECT_EQ(dialogs.messageLog(), QStringList{QStringLiteral("information|Input Not Supported|") +
+                                                    unsupportedFileMessage(fake)});
+        EXPECT_FALSE(panel->muxSetup().videoInput);
+        EXPECT_EQ(text("input_entry"), QString());
+        EXPECT_TRUE(control<QLineEdit>("input_entry")->isEnabled());
+    }
 }
 
 } // namespace
