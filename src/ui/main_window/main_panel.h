@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QLabel;
 
@@ -21,6 +22,7 @@ class ChapterFrame;
 class HoverButton;
 class MultiFileDrop;
 class OutputFrame;
+class ReadingPatience;
 class StatusHints;
 class SubtitleFrame;
 class VideoFrame;
@@ -60,6 +62,8 @@ class MainPanel : public QWidget {
     bool dropPending() const { return !pendingDrop_.empty() || !unplannedDrops_.empty(); }
     // The status bar text (for tests and the shell).
     QString statusText() const;
+    // How long one file of a drop may be read before the user is asked (for tests).
+    void setDropPatienceMs(int ms);
 
     // The frames that hold several tracks (for tests of their tabs).
     AudioFrame* audioFrame() const { return audio_; }
@@ -77,8 +81,13 @@ class MainPanel : public QWidget {
     void bindHints();
     void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
     void planNextDrop();
-    void queueDrop(const DropPlan& plan);
+    void queueDrop(const DropPlan& plan, const QStringList& leftOut = {});
     void takeNextDroppedFile();
+    // The reading of the files of the drop being sorted, shared with its worker.
+    struct DropReading;
+    void dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index, const QString& path);
+    void dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index);
+    void stopDropReading();
     void orderFocusChain();
     void addShortcuts();
 
@@ -106,10 +115,16 @@ class MainPanel : public QWidget {
     struct SortedDrop {
         DropPlan plan;
         bool season = false;
+        QStringList kept;    // the files of the drop, less those left out
+        QStringList leftOut; // files whose reading the user gave up: no frame gets them
     };
     QFuture<SortedDrop> planning_;
     QFutureWatcher<SortedDrop>* planWatcher_ = nullptr;
-    bool dropSortingCancelled_ = false; // the drop being sorted came before showSetup()
+    bool dropSortingCancelled_ = false;        // the drop being sorted came before showSetup()
+    std::shared_ptr<DropReading> dropReading_; // of the drop being sorted
+    int dropReadingIndex_ = -1;                // the file of it being read, as last told
+    QString dropReadingText_;                  // what the status bar shows of that reading
+    ReadingPatience* dropPatience_ = nullptr;
 };
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/delay_spin_box.h"
 #include "ui/main_window/frames/frame_widgets.h"
+#include "ui/main_window/frames/reading_patience.h"
 #include "ui/main_window/frames/track_names.h"
 #include "util/paths.h"
 
@@ -149,7 +150,7 @@ void AudioTrackTab::handleAudioPath(const QString& path) {
 
     // One inspection, on a worker, serves the language, the title and the track check;
     // "Open File" and "X" stay usable meanwhile.
-    row_->showPath(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+    row_->showPath(readingText(path));
     inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
 }
 

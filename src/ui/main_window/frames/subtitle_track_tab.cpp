@@ -7,6 +7,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/frame_widgets.h"
+#include "ui/main_window/frames/reading_patience.h"
 #include "ui/main_window/frames/track_names.h"
 #include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
@@ -118,7 +119,7 @@ void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
         return;
     }
     // A container's text tracks are read on a worker; "Open File" and "X" stay usable.
-    row_->showPath(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+    row_->showPath(readingText(path));
     inspection_->start(path, false, [this, path](const Inspection& result) {
         if (number_ <= 0)
             return; // the tab was taken out meanwhile

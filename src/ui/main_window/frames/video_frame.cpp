@@ -113,10 +113,8 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
     });
 
     inspection_ = new InspectionSlot(services_.media, this);
-    patience_ = new QTimer(this);
-    patience_->setSingleShot(true);
-    patience_->setInterval(kPatienceMs);
-    connect(patience_, &QTimer::timeout, this, &VideoFrame::askToKeepWaiting);
+    patience_ =
+        new ReadingPatience(services_.dialogs, this, QStringLiteral("removes the video input."), this);
 }
 
 VideoFrame::~VideoFrame() {
@@ -129,7 +127,7 @@ bool VideoFrame::busy() const {
 }
 
 void VideoFrame::setPatienceMs(int ms) {
-    patience_->setInterval(ms);
+    patience_->setPatienceMs(ms);
 }
 
 void VideoFrame::showStatus(const QString& text) {
@@ -165,10 +163,12 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
 
     // The file is read on a worker: the window stays usable, "Open File" and "X" can
     // replace or drop the video meanwhile, and a slow file is noticed.
-    const QString reading = QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName());
+    const QString reading = readingText(path);
     row_->showPath(reading);
     showStatus(reading);
-    patience_->start();
+    patience_->start(
+        path, [this, path] { return inspection_->busy() && inspection_->path() == path; },
+        [this] { clearVideo(); });
     inspection_->start(
         path, true, [this, path, shown](const Inspection& result) { takeInspection(path, shown, result); });
 }
@@ -211,25 +211,6 @@ void VideoFrame::takeInspection(const QString& path, const QString& shown, const
                 return;
         }
     }
-}
-
-void VideoFrame::askToKeepWaiting() {
-    if (!inspection_->busy())
-        return;
-    const QString path = inspection_->path();
-    const bool keepWaiting = services_.dialogs.askYesNo(
-        window(), QStringLiteral("Prompt"),
-        QStringLiteral("\"%1\" is still being read.\n\nKeep waiting for it? \"No\" stops reading it and "
-                       "removes the video input.")
-            .arg(QFileInfo(path).fileName()));
-    // The answer counts only for the reading that asked: it may have ended, or another
-    // video may have been chosen, while the box was open.
-    if (!inspection_->busy() || inspection_->path() != path)
-        return;
-    if (keepWaiting)
-        patience_->start();
-    else
-        clearVideo();
 }
 
 void VideoFrame::stopWork() {

@@ -6,6 +6,7 @@
 #include "platform/tool_runner.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
+#include "ui/main_window/frames/reading_patience.h"
 #include "util/chapter_import_file.h"
 
 #include <QGroupBox>
@@ -40,9 +41,6 @@ class VideoFrame : public QGroupBox {
         QString chaptersFolder; // where imported chapters go when the video's folder takes no file
     };
 
-    // How long a video may be read before the user is asked whether to keep waiting.
-    static constexpr int kPatienceMs = 10000;
-
     VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
     // Stops a reading or an import still going; removes chapters imported into the
     // program's own folder.
@@ -69,7 +67,6 @@ class VideoFrame : public QGroupBox {
     void handleVideoPath(const QString& path, const QString& shown);
     void takeInspection(const QString& path, const QString& shown, const Inspection& result);
     void refuse(const QString& path);
-    void askToKeepWaiting();
     void stopWork();
     void importChapters(const QString& path, int chapterCount);
     // The muxer's own dump of the chapters, into scratch.
@@ -93,7 +90,7 @@ class VideoFrame : public QGroupBox {
     QLineEdit* fps_;
     QComboBox* dolby_;
     InspectionSlot* inspection_;
-    QTimer* patience_;
+    ReadingPatience* patience_;
     std::unique_ptr<ToolRunHandle> import_;
     bool importing_ = false;
     QStringList outsideChapters_; // imported chapter files in links_.chaptersFolder

@@ -139,5 +139,62 @@ TEST_F(FramesResponsiveTest, TextNamedAsVideoIsRefused) {
     }
 }
 
+// The files of a drop are read to sort them (an ".mp4" may be a video or an audio
+// file): the status bar names the one being read, and a slow one asks the same
+// question a video's reading asks. "No" leaves it out and the rest of the drop goes
+// on; "Yes" waits for it and takes it.
+TEST_F(FramesResponsiveTest, ADropsSlowFileIsShownAndCanBeLeftOut) {
+    panel->setDropPatienceMs(50);
+    const QString video = copyOfMedia("video.h264", "video.h264");
+    const QString audio = copyOfMedia("audio.ac3", "audio.ac3");
+    const QString subtitle = copyOfMedia("subtitle.srt", "subtitle.srt");
+    const struct {
+        bool keepWaiting;
+        QStringList dropped;
+        QString video;
+        QString status;
+    } rows[] = {
+        {false, {slow, video, audio, subtitle}, video, "Stopped reading slow.mp4: left out of the drop"},
+        {true, {slow, audio, subtitle}, slow, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keepWaiting ? "keep waiting" : "give up");
+        media.release = false;
+        dialogs.calls.clear();
+        dialogs.yesNoAnswers = {row.keepWaiting};
+        panel->takeDroppedFiles(row.dropped);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return panel->statusText() == QStringLiteral("Reading slow.mp4\u2026"); }, 5000))
+            << panel->statusText().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.callsOf("yesno").empty(); }, 5000));
+        EXPECT_EQ(dialogs.callsOf("yesno")[0].text,
+                  QStringLiteral(
+                      "\"slow.mp4\" is still being read.\n\nKeep waiting for it? \"No\" stops reading it "
+                      "and leaves it out of the drop; the other files go on."));
+        dialogs.yesNoAnswers = {true}; // later questions, should any come, keep waiting
+        media.release = true;
+        waitForInputs();
+        EXPECT_EQ(panel->muxSetup().videoInput, row.video);
+        EXPECT_EQ(panel->muxSetup().audioTracks.front().input, audio);
+        EXPECT_EQ(panel->muxSetup().subtitleTracks.front().input, subtitle);
+        EXPECT_EQ(panel->statusText(), row.status);
+        EXPECT_EQ(dialogs.messageLog().size(), 1) << dialogs.messageLog().join('\n').toStdString();
+        panel->clearInputs();
+        waitForInputs();
+    }
+}
+
+// Closing the window while a drop's file is read stops the reading: nothing waits on it.
+TEST_F(FramesResponsiveTest, TheWindowClosesWhileADropIsRead) {
+    panel->takeDroppedFiles({slow, copyOfMedia("audio.ac3", "audio.ac3")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel->statusText() == QStringLiteral("Reading slow.mp4\u2026"); }, 5000));
+    EXPECT_LT(longestTimerGap(200), 100);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    EXPECT_FALSE(media.release);
+}
+
 } // namespace
 } // namespace corvane::testing
