@@ -37,6 +37,7 @@ OutputExpectation expectationOf(const MuxSetup& setup) {
         expected.subtitles.push_back(subtitle);
     }
     expected.chapterFile = setup.chapterInput;
+    expected.videoChapters = setup.videoChapterCount;
     return expected;
 }
 

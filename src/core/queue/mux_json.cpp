@@ -17,6 +17,8 @@ const QString kDolbyVision = QStringLiteral("dolbyVision");
 const QString kAudio = QStringLiteral("audio");
 const QString kSubtitles = QStringLiteral("subtitles");
 const QString kChapters = QStringLiteral("chapters");
+const QString kChaptersImportedFrom = QStringLiteral("chaptersImportedFrom");
+const QString kVideoChapterCount = QStringLiteral("videoChapterCount");
 const QString kOutput = QStringLiteral("output");
 const QString kLastOutput = QStringLiteral("lastOutput");
 const QString kOutputFolder = QStringLiteral("defaultOutputFolder");
@@ -145,6 +147,9 @@ QJsonObject muxToJson(const MuxSetup& setup) {
     object.insert(kSubtitles, subtitles);
 
     object.insert(kChapters, optionalText(setup.chapterInput));
+    object.insert(kChaptersImportedFrom, optionalText(setup.chaptersImportedFrom));
+    object.insert(kVideoChapterCount, setup.videoChapterCount ? QJsonValue(*setup.videoChapterCount)
+                                                              : QJsonValue(QJsonValue::Null));
     object.insert(kOutput, optionalText(setup.output));
     object.insert(kLastOutput, setup.lastOutput);
     object.insert(kOutputFolder, setup.defaultOutputFolder);
@@ -168,6 +173,16 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         read.optional(object, kOutput, setup.output) && read.text(object, kLastOutput, setup.lastOutput) &&
         read.text(object, kOutputFolder, setup.defaultOutputFolder) &&
         read.text(object, kOutputName, setup.defaultOutputName);
+    // Queues written before the video's own chapters were kept have neither field:
+    // such a job checks its output as one whose chapter file the user gave.
+    if (ok && object.contains(kChaptersImportedFrom))
+        ok = read.optional(object, kChaptersImportedFrom, setup.chaptersImportedFrom);
+    if (ok && object.contains(kVideoChapterCount) && !object.value(kVideoChapterCount).isNull()) {
+        int count = 0;
+        ok = read.integer(object.value(kVideoChapterCount), kVideoChapterCount, count) &&
+             (count >= 0 || read.fail(QStringLiteral("\"%1\" is negative").arg(kVideoChapterCount)));
+        setup.videoChapterCount = count;
+    }
     if (ok && frameRate) {
         setup.videoFrameRate = FrameRate::fromText(*frameRate);
         ok = setup.videoFrameRate || read.fail(QStringLiteral("\"%1\" is not a frame rate").arg(kFrameRate));

@@ -1,7 +1,10 @@
 #include "ui/main_window/main_panel.h"
 
+#include "media/content_sniff.h"
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/input_kinds.h"
+#include "platform/working_folder.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
@@ -10,6 +13,7 @@
 #include "ui/main_window/frames/chapter_frame.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/output_frame.h"
+#include "ui/main_window/frames/reading_patience.h"
 #include "ui/main_window/frames/status_hints.h"
 #include "ui/main_window/frames/subtitle_frame.h"
 #include "ui/main_window/frames/video_frame.h"
@@ -18,14 +22,22 @@
 #include "util/paths.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPromise>
+#include <QSet>
 #include <QShortcut>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace corvane {
 
@@ -45,7 +57,24 @@ const QString kRemoveHint = QStringLiteral("Remove input and settings");
 const char* const kPanelStyle =
     "QWidget#main_panel, QWidget#video_input_page, QWidget#video_options_page, QWidget#audio_track_page,"
     " QWidget#subtitle_track_page { background-color: %1; }";
+
+// The status bar's word on files of a drop whose reading the user gave up.
+QString leftOutOfDropText(const QStringList& paths) {
+    QStringList names;
+    for (const QString& path : paths)
+        names << QFileInfo(path).fileName();
+    return QStringLiteral("Stopped reading %1: left out of the drop").arg(names.join(QStringLiteral(", ")));
+}
 } // namespace
+
+// The worker reads one file of the drop at a time; the window may give up the one
+// being read, or the whole drop.
+struct MainPanel::DropReading {
+    std::mutex lock;
+    int current = -1; // index of the file being read in the drop, -1 between files
+    std::atomic<bool> cancelCurrent{false};
+    bool stopAll = false;
+};
 
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)
     : QWidget(parent), services_(services), mp4boxPath_(std::move(mp4boxPath)) {
@@ -62,6 +91,8 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.chapter = chapter_;
     links.unlockInputs = [this] { unlockInputs(); };
     links.mp4boxPath = [this] { return mp4boxPath_ ? mp4boxPath_() : QString(); };
+    links.showStatus = [this](const QString& text) { widget_helpers::setLiveText(status_, text); };
+    links.chaptersFolder = workingFolder().chaptersFolder();
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
@@ -109,6 +140,31 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
 
     // Installed after the fields' own drop routers, so it sees each drag first.
     multiDrop_ = new MultiFileDrop([this](const QStringList& paths) { takeDroppedFiles(paths); }, this);
+    dropPatience_ = new ReadingPatience(
+        services_.dialogs, this, QStringLiteral("leaves it out of the drop; the other files go on."), this);
+    planWatcher_ = new QFutureWatcher<SortedDrop>(this);
+    connect(planWatcher_, &QFutureWatcherBase::finished, this, [this] {
+        const bool cancelled = dropSortingCancelled_;
+        dropSortingCancelled_ = false;
+        dropPatience_->stop();
+        dropReading_.reset();
+        dropReadingIndex_ = -1;
+        if (!dropReadingText_.isEmpty() && status_->text() == dropReadingText_)
+            widget_helpers::setLiveText(status_, QString());
+        dropReadingText_.clear();
+        unplannedDrops_.pop_front();
+        if (!cancelled && planWatcher_->future().resultCount() > 0) {
+            const SortedDrop sorted = planWatcher_->result();
+            if (!sorted.leftOut.isEmpty())
+                widget_helpers::setLiveText(status_, leftOutOfDropText(sorted.leftOut));
+            if (sorted.season)
+                emit videosDropped(sorted.kept);
+            else
+                queueDrop(sorted.plan, sorted.leftOut);
+        }
+        if (!unplannedDrops_.empty())
+            planNextDrop();
+    });
     multiDrop_->watch(this);
     for (QWidget* child : findChildren<QWidget*>())
         if (child->acceptDrops())
@@ -165,7 +221,13 @@ void MainPanel::focusFirstControl() {
     video_->inputButton()->setFocus(Qt::OtherFocusReason);
 }
 
-MainPanel::~MainPanel() = default;
+MainPanel::~MainPanel() {
+    // The worker sorting a drop reads through the services' inspector: it is told to
+    // stop reading and ends first.
+    planWatcher_->disconnect(this);
+    stopDropReading();
+    planning_.waitForFinished();
+}
 
 void MainPanel::bindHints() {
     hints_ = new StatusHints(status_, this);
@@ -222,15 +284,127 @@ void MainPanel::clearInputs() {
 }
 
 void MainPanel::takeDroppedFiles(const QStringList& paths) {
-    const auto inspect = [this](const QString& path) { return services_.media.inspect(path); };
-    // Several videos at once are a season: each becomes a job of its own.
-    const qsizetype videos = std::count_if(paths.begin(), paths.end(),
-                                           [&](const QString& path) { return isVideoFile(path, inspect); });
-    if (videos >= 2) {
-        emit videosDropped(paths);
+    unplannedDrops_.push_back(paths);
+    if (unplannedDrops_.size() == 1)
+        planNextDrop();
+}
+
+void MainPanel::planNextDrop() {
+    // Telling a video from an audio file may read the file: that happens on a worker,
+    // and the drop's steps join the queue when it is done. The worker tells the window
+    // which file it reads, so the status bar shows it and a slow one can be given up.
+    MediaInspector& media = services_.media;
+    auto promise = std::make_shared<QPromise<SortedDrop>>();
+    auto reading = std::make_shared<DropReading>();
+    dropReading_ = reading;
+    planning_ = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([this, promise, reading, &media, paths = unplannedDrops_.front()] {
+        // Each file is read at most once, though both the count and the plan ask. Text
+        // under a media name is not handed to MediaInfo, which would parse all of it:
+        // it counts as unreadable, so it goes to the video frame, which refuses it.
+        QHash<QString, std::optional<MediaReport>> read;
+        QSet<QString> text;
+        QStringList leftOut;
+        const auto inspect = [&](const QString& path) {
+            const auto known = read.constFind(path);
+            if (known != read.constEnd())
+                return *known;
+            std::optional<MediaReport> report;
+            if (looksLikeText(readHead(path))) {
+                text.insert(path);
+                return *read.insert(path, std::move(report));
+            }
+            const int index = int(paths.indexOf(path));
+            {
+                const std::lock_guard<std::mutex> hold(reading->lock);
+                if (reading->stopAll)
+                    return *read.insert(path, std::move(report));
+                reading->current = index;
+                reading->cancelCurrent = false;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, reading, index, path] { dropFileReadingStarted(reading, index, path); },
+                Qt::QueuedConnection);
+            report = media.inspectCancellable(path, reading->cancelCurrent);
+            bool gaveUp = false;
+            {
+                const std::lock_guard<std::mutex> hold(reading->lock);
+                gaveUp = reading->cancelCurrent && !reading->stopAll;
+                reading->current = -1;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, reading, index] { dropFileReadingEnded(reading, index); }, Qt::QueuedConnection);
+            if (gaveUp) {
+                leftOut << path;
+                report.reset();
+            }
+            return *read.insert(path, std::move(report));
+        };
+        // Every file that needs reading is read first, in the drop's order; a file whose
+        // reading was given up then takes no part in the drop.
+        for (const QString& path : paths)
+            (void)isVideoFile(path, inspect);
+        SortedDrop sorted;
+        sorted.leftOut = leftOut;
+        for (const QString& path : paths)
+            if (!leftOut.contains(path))
+                sorted.kept << path;
+        // Several videos at once are a season: each becomes a job of its own.
+        sorted.season = std::count_if(sorted.kept.begin(), sorted.kept.end(), [&](const QString& path) {
+                            return isVideoFile(path, inspect) && !text.contains(path);
+                        }) >= 2;
+        if (!sorted.season)
+            sorted.plan = planDrop(sorted.kept, inspect);
+        promise->addResult(std::move(sorted));
+        promise->finish();
+    });
+    planWatcher_->setFuture(planning_);
+}
+
+void MainPanel::dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index,
+                                       const QString& path) {
+    if (reading != dropReading_ || dropSortingCancelled_)
         return;
-    }
-    const DropPlan plan = planDrop(paths, inspect);
+    dropReadingIndex_ = index;
+    dropReadingText_ = readingText(path);
+    widget_helpers::setLiveText(status_, dropReadingText_);
+    dropPatience_->start(
+        path, [this, reading, index] { return reading == dropReading_ && dropReadingIndex_ == index; },
+        [this, reading, index, path] {
+            // Only the reading that asked is given up: the worker may have moved on.
+            {
+                const std::lock_guard<std::mutex> hold(reading->lock);
+                if (reading->current != index)
+                    return;
+                reading->cancelCurrent = true;
+            }
+            dropReadingText_.clear();
+            widget_helpers::setLiveText(status_, leftOutOfDropText({path}));
+        });
+}
+
+void MainPanel::dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index) {
+    if (reading != dropReading_ || dropReadingIndex_ != index)
+        return;
+    dropReadingIndex_ = -1;
+    dropPatience_->stop();
+}
+
+void MainPanel::stopDropReading() {
+    dropPatience_->stop();
+    if (!dropReading_)
+        return;
+    const std::lock_guard<std::mutex> hold(dropReading_->lock);
+    dropReading_->stopAll = true;
+    dropReading_->cancelCurrent = true;
+}
+
+void MainPanel::setDropPatienceMs(int ms) {
+    dropPatience_->setPatienceMs(ms);
+}
+
+void MainPanel::queueDrop(const DropPlan& plan, const QStringList& leftOut) {
     std::deque<std::function<void()>> steps;
     if (plan.video)
         steps.push_back([this, video = *plan.video] { video_->takePath(video); });
@@ -245,6 +419,10 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
             services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
                                           unsupportedFileMessage(path));
         });
+    // The readings of the files taken may have written over it: said again at the end.
+    if (!leftOut.isEmpty())
+        steps.push_back(
+            [this, leftOut] { widget_helpers::setLiveText(status_, leftOutOfDropText(leftOut)); });
     const bool idle = pendingDrop_.empty();
     for (auto& step : steps)
         pendingDrop_.push_back(std::move(step));
@@ -252,17 +430,33 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
         takeNextDroppedFile();
 }
 
+bool MainPanel::inputsBusy() const {
+    if (video_->busy())
+        return true;
+    for (const InspectionSlot* slot : findChildren<InspectionSlot*>())
+        if (slot->busy())
+            return true;
+    return false;
+}
+
 void MainPanel::takeNextDroppedFile() {
     while (!pendingDrop_.empty()) {
+        // A file still being read holds back the next one: its track choice, or the
+        // frames its video unlocks, come first. The window stays usable meanwhile.
+        if (inputsBusy()) {
+            QTimer::singleShot(20, this, &MainPanel::takeNextDroppedFile);
+            return;
+        }
+        // A file of several tracks waits for the user's choice before the next file.
+        TrackChoiceWindow* choice = audio_->trackChoiceWindow();
+        if (choice && choice->isVisible()) {
+            connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            return;
+        }
         const std::function<void()> step = std::move(pendingDrop_.front());
         pendingDrop_.pop_front();
         step();
-        // A file of several tracks waits for the user's choice before the next file.
-        if (TrackChoiceWindow* choice = audio_->trackChoiceWindow()) {
-            connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
-                    Qt::QueuedConnection);
-            return;
-        }
     }
 }
 
@@ -272,6 +466,12 @@ void MainPanel::chooseOutput() {
 
 void MainPanel::showSetup(const MuxSetup& shown) {
     pendingDrop_.clear();
+    // A drop still being sorted is dropped with the rest: its plan is ignored on arrival.
+    if (!unplannedDrops_.empty())
+        unplannedDrops_.erase(unplannedDrops_.begin() + 1, unplannedDrops_.end());
+    dropSortingCancelled_ = !unplannedDrops_.empty();
+    if (dropSortingCancelled_)
+        stopDropReading();
     clearInputs();
     video_->showVideo(shown);
     audio_->showTracks(shown.audioTracks);

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "mux/input_kinds.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QLabel;
 
@@ -18,6 +22,7 @@ class ChapterFrame;
 class HoverButton;
 class MultiFileDrop;
 class OutputFrame;
+class ReadingPatience;
 class StatusHints;
 class SubtitleFrame;
 class VideoFrame;
@@ -51,8 +56,14 @@ class MainPanel : public QWidget {
     // The keyboard starts on the video's "Open File".
     void focusFirstControl();
 
+    // True while an input is being read or the video's chapters imported.
+    bool inputsBusy() const;
+    // True while files of a drop wait for an earlier one (its reading or track choice).
+    bool dropPending() const { return !pendingDrop_.empty() || !unplannedDrops_.empty(); }
     // The status bar text (for tests and the shell).
     QString statusText() const;
+    // How long one file of a drop may be read before the user is asked (for tests).
+    void setDropPatienceMs(int ms);
 
     // The frames that hold several tracks (for tests of their tabs).
     AudioFrame* audioFrame() const { return audio_; }
@@ -69,7 +80,14 @@ class MainPanel : public QWidget {
     void unlockInputs();
     void bindHints();
     void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
+    void planNextDrop();
+    void queueDrop(const DropPlan& plan, const QStringList& leftOut = {});
     void takeNextDroppedFile();
+    // The reading of the files of the drop being sorted, shared with its worker.
+    struct DropReading;
+    void dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index, const QString& path);
+    void dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index);
+    void stopDropReading();
     void orderFocusChain();
     void addShortcuts();
 
@@ -90,6 +108,23 @@ class MainPanel : public QWidget {
     // Steps of a drop of several files still to run; an audio file's track choice
     // window holds the rest until it closes.
     std::deque<std::function<void()>> pendingDrop_;
+    // Drops whose files are still being sorted on a worker (a ".mp4" is looked into to
+    // tell a video from an audio file), oldest first; the first is the one being sorted.
+    std::deque<QStringList> unplannedDrops_;
+    // A sorted drop: its plan, or a season when it holds several videos.
+    struct SortedDrop {
+        DropPlan plan;
+        bool season = false;
+        QStringList kept;    // the files of the drop, less those left out
+        QStringList leftOut; // files whose reading the user gave up: no frame gets them
+    };
+    QFuture<SortedDrop> planning_;
+    QFutureWatcher<SortedDrop>* planWatcher_ = nullptr;
+    bool dropSortingCancelled_ = false;        // the drop being sorted came before showSetup()
+    std::shared_ptr<DropReading> dropReading_; // of the drop being sorted
+    int dropReadingIndex_ = -1;                // the file of it being read, as last told
+    QString dropReadingText_;                  // what the status bar shows of that reading
+    ReadingPatience* dropPatience_ = nullptr;
 };
 
 } // namespace corvane

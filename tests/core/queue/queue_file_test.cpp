@@ -1,5 +1,7 @@
 #include "queue/queue_file.h"
 
+#include "check/setup_expectation.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -98,7 +100,10 @@ MuxSetup fullSetup(const QString& folder) {
     sub.title = "English SDH";
     sub.languageCode = "eng";
     setup.subtitleTracks = {sub, SubtitleTrackSetup{}};
+    // Chapters imported from the video with it: the output is held to the video's own count.
     setup.chapterInput = folder + "/Show.txt";
+    setup.chaptersImportedFrom = "Show S01E01.h264";
+    setup.videoChapterCount = 2;
     setup.setDefaultOutput(*setup.videoInput);
     setup.chooseOutput(folder + "/out/Show S01E01.mp4");
     return setup;
@@ -116,6 +121,9 @@ TEST(QueueFile, JobsComeBackAsTheyWereWritten) {
     EXPECT_TRUE(read.jobs[0] == jobs[0]);
     EXPECT_TRUE(read.jobs[1] == jobs[1]);
     EXPECT_EQ(read.jobs[0].videoFrameRate->text(), "23.976");
+    // After a restart the job still checks its output against the video's own chapters.
+    EXPECT_EQ(expectationOf(read.jobs[0]).videoChapters, 2);
+    EXPECT_EQ(expectationOf(read.jobs[1]).videoChapters, std::nullopt);
     // The file holds values, never command text.
     const QByteArray bytes = readAll(path);
     EXPECT_FALSE(bytes.contains("-add")) << bytes.constData();
@@ -135,6 +143,9 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
         {"profile unknown", "dolbyVision", "9"},
         {"output not a text", "output", 5},
         {"no audio entry", "audio", QJsonArray()},
+        {"chapter count as text", "videoChapterCount", "2"},
+        {"chapter count negative", "videoChapterCount", -1},
+        {"chapter count not whole", "videoChapterCount", 1.5},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -152,4 +163,27 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
         EXPECT_FALSE(queue_file::parse(QJsonDocument(root).toJson(), &why));
         EXPECT_TRUE(why.startsWith("job 1 cannot be read: ")) << why.toStdString();
     }
+}
+
+// A queue written before the video's own chapter count was kept still loads; its jobs
+// are checked as ones whose chapter file the user gave.
+TEST(QueueFile, AJobWithoutTheVideosChapterFieldsStillLoads) {
+    QTemporaryDir dir;
+    QJsonObject job = QJsonDocument::fromJson(queue_file::serialise({fullSetup(dir.path())}))
+                          .object()
+                          .value("jobs")
+                          .toArray()
+                          .at(0)
+                          .toObject();
+    job.remove("videoChapterCount");
+    job.remove("chaptersImportedFrom");
+    const QJsonObject root{
+        {"format", queue_file::kFormat}, {"version", queue_file::kVersion}, {"jobs", QJsonArray{job}}};
+    QString why;
+    const std::optional<std::vector<MuxSetup>> jobs = queue_file::parse(QJsonDocument(root).toJson(), &why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1u);
+    EXPECT_EQ(jobs->at(0).videoChapterCount, std::nullopt);
+    EXPECT_EQ(jobs->at(0).chaptersImportedFrom, std::nullopt);
+    EXPECT_EQ(jobs->at(0).chapterInput, dir.path() + "/Show.txt");
 }

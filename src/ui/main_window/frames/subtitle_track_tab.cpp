@@ -1,11 +1,13 @@
 #include "ui/main_window/frames/subtitle_track_tab.h"
 
 #include "language/language_table.h"
+#include "media/inspection_slot.h"
 #include "mux/input_kinds.h"
 #include "mux/subtitle_track_choice.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/frame_widgets.h"
+#include "ui/main_window/frames/reading_patience.h"
 #include "ui/main_window/frames/track_names.h"
 #include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
@@ -33,6 +35,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
             track().languageCode = code;
     });
     title_ = fw::titleEntry({}, {}, page);
+    inspection_ = new InspectionSlot(services_.media, this);
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
     connect(row_->entry(), &QLineEdit::textChanged, this, &SubtitleTrackTab::describeTab);
@@ -70,6 +73,7 @@ void SubtitleTrackTab::describeTab() {
 void SubtitleTrackTab::setNumber(int number) {
     number_ = number;
     if (number <= 0) {
+        inspection_->cancel();
         // The page is deleted later; until then nothing may find its controls by name.
         row_->setNames({});
         language_->setObjectName(QString());
@@ -102,27 +106,39 @@ void SubtitleTrackTab::takePath(const QString& path) {
 }
 
 void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
+    inspection_->cancel(); // an earlier container's reading is dropped unseen
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        track().input.reset();
+        refuse();
         return; // the field stays enabled and empty
     }
     track().trackId = 1;
-    if (isSubtitleContainer(path) && !chooseContainerTrack(path)) {
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        row_->clearPath();
-        track().input.reset();
+    track().input = path;
+    title_->setEnabled(true);
+    if (!isSubtitleContainer(path)) {
+        row_->showPath(path);
         return;
     }
-    track().input = path;
-    row_->showPath(path);
-    title_->setEnabled(true);
+    // A container's text tracks are read on a worker; "Open File" and "X" stay usable.
+    row_->showPath(readingText(path));
+    inspection_->start(path, false, [this, path](const Inspection& result) {
+        if (number_ <= 0)
+            return; // the tab was taken out meanwhile
+        if (!chooseContainerTrack(path, result.report)) {
+            row_->clearPath();
+            refuse();
+            return;
+        }
+        row_->showPath(path);
+    });
 }
 
-bool SubtitleTrackTab::chooseContainerTrack(const QString& path) {
-    const std::optional<MediaReport> report = services_.media.inspect(path);
+void SubtitleTrackTab::refuse() {
+    language_->setCurrentIndex(0);
+    fw::emptyIfEnabled(title_);
+    track().input.reset();
+}
+
+bool SubtitleTrackTab::chooseContainerTrack(const QString& path, const std::optional<MediaReport>& report) {
     if (!report)
         return true; // unreadable: the muxer says what is wrong with it
     const SubtitleTrackCheck check = checkSubtitleTracks(*report);
@@ -152,6 +168,7 @@ bool SubtitleTrackTab::chooseContainerTrack(const QString& path) {
 }
 
 void SubtitleTrackTab::clearSubtitle() {
+    inspection_->cancel();
     // No title option first: emptying a title field that holds text gives the track an
     // empty title again through the title handler, an empty field leaves it without.
     track().title.reset();
@@ -176,6 +193,7 @@ void SubtitleTrackTab::showTrack(const SubtitleTrackSetup& shown) {
 }
 
 void SubtitleTrackTab::clearForReset() {
+    inspection_->cancel();
     track().title.reset();
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/inspection_slot.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
@@ -50,7 +51,9 @@ class SubtitleTrackTab : public QObject {
     SubtitleTrackSetup& track();
     void handleSubtitlePath(const QString& path);
     // A container's text tracks: one is taken, several are offered; none refuses the file.
-    bool chooseContainerTrack(const QString& path);
+    // The tab stays enabled and empty.
+    void refuse();
+    bool chooseContainerTrack(const QString& path, const std::optional<MediaReport>& report);
 
     Services& services_;
     MuxSetup& setup_;
@@ -59,6 +62,7 @@ class SubtitleTrackTab : public QObject {
     QComboBox* language_;
     QLineEdit* title_;
     QPointer<TrackChoiceWindow> choiceWindow_;
+    InspectionSlot* inspection_;
 };
 
 } // namespace corvane
