@@ -11,6 +11,7 @@
 #include "ui/main_window/frames/track_names.h"
 #include "util/paths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -35,6 +36,8 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
             track().languageCode = code;
     });
     title_ = fw::titleEntry({}, {}, page);
+    default_ =
+        fw::defaultBox(QStringLiteral("audio"), page, [this](bool checked) { emit defaultClicked(checked); });
     delay_ = new DelaySpinBox(page);
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
     setNumber(number);
@@ -51,10 +54,13 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
               Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Audio Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
+    fw::place(grid, fw::label(QStringLiteral("Default:"), default_, page), 1, 2, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Delay:"), delay_, page), 1, 3, 1, 1, {10, 1, 10, 1},
               Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 1, {10, 0, 10, 15});
+    fw::place(grid, default_, 2, 2, 1, 1, {10, 0, 10, 15}, Qt::AlignLeft);
     fw::place(grid, delay_, 2, 3, 1, 1, {10, 1, 10, 8}, Qt::AlignLeft);
 
     title_->setAcceptDrops(false);
@@ -85,8 +91,8 @@ void AudioTrackTab::setNumber(int number) {
             choiceWindow_->close();
         // The page is deleted later; until then nothing may find its controls by name.
         row_->setNames({});
-        for (QWidget* control :
-             {static_cast<QWidget*>(language_), static_cast<QWidget*>(title_), static_cast<QWidget*>(delay_)})
+        for (QWidget* control : {static_cast<QWidget*>(language_), static_cast<QWidget*>(title_),
+                                 static_cast<QWidget*>(delay_), static_cast<QWidget*>(default_)})
             control->setObjectName(QString());
         return;
     }
@@ -94,11 +100,17 @@ void AudioTrackTab::setNumber(int number) {
     row_->setNames(names.rowNames());
     names.name(language_, QStringLiteral("language"), QStringLiteral("Audio language"));
     names.name(title_, QStringLiteral("title_entrybox"), QStringLiteral("Audio title"));
+    names.name(default_, QStringLiteral("default_checkbox"), QStringLiteral("Audio default"));
+    default_->setAccessibleName(QStringLiteral("Default"));
     names.name(delay_, QStringLiteral("delay_spinbox"), QStringLiteral("Audio delay"));
 }
 
 AudioTrackSetup& AudioTrackTab::track() {
     return setup_.audioTracks.at(size_t(number_ - 1));
+}
+
+void AudioTrackTab::showDefault(bool isDefault) {
+    fw::showDefaultBox(default_, isDefault);
 }
 
 bool AudioTrackTab::hasInput() const {

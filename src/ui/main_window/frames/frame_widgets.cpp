@@ -4,6 +4,7 @@
 #include "mux/mux_setup.h"
 #include "ui/common/hover_button.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -47,6 +48,19 @@ QLabel* label(const QString& text, QWidget* field, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(field);
     return label;
+}
+
+QCheckBox* defaultBox(const QString& kind, QWidget* parent, std::function<void(bool checked)> onClicked) {
+    auto* box = new QCheckBox(parent);
+    box->setAccessibleName(QStringLiteral("Default"));
+    box->setAccessibleDescription(QStringLiteral("The %1 track players pick first").arg(kind));
+    box->setToolTip(box->accessibleDescription());
+    QObject::connect(box, &QCheckBox::clicked, box, std::move(onClicked));
+    return box;
+}
+
+void showDefaultBox(QCheckBox* box, bool isDefault) {
+    box->setChecked(isDefault);
 }
 
 void describeTrackTab(QWidget* page, const std::optional<QString>& path, const QString& language,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -64,6 +65,11 @@ QLabel* label(const QString& text, QWidget* field, QWidget* parent);
 // the language and the title, so tabs are told apart without opening each.
 void describeTrackTab(QWidget* page, const std::optional<QString>& path, const QString& language,
                       const QString& title);
+
+// The "Default" box of a track tab: checked on the one track of its kind players pick
+// first. onClicked hears the user's clicks only, not showDefaultBox.
+QCheckBox* defaultBox(const QString& kind, QWidget* parent, std::function<void(bool checked)> onClicked);
+void showDefaultBox(QCheckBox* box, bool isDefault);
 
 // A hover button with its object name; its accessible name is its text unless given.
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,

@@ -7,6 +7,7 @@
 #include "ui/main_window/frames/track_names.h"
 #include "util/paths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,6 +30,8 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
             track().languageCode = code;
     });
     title_ = fw::titleEntry({}, {}, page);
+    default_ = fw::defaultBox(QStringLiteral("subtitle"), page,
+                              [this](bool checked) { emit defaultClicked(checked); });
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
     connect(row_->entry(), &QLineEdit::textChanged, this, &SubtitleTrackTab::describeTab);
@@ -43,8 +46,11 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
               Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Subtitle Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
+    fw::place(grid, fw::label(QStringLiteral("Default:"), default_, page), 1, 3, 1, 1, {10, 0, 10, 0},
+              Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
-    fw::place(grid, title_, 2, 1, 1, 3, {10, 0, 10, 15});
+    fw::place(grid, title_, 2, 1, 1, 2, {10, 0, 10, 15});
+    fw::place(grid, default_, 2, 3, 1, 1, {10, 0, 10, 15}, Qt::AlignLeft);
 
     title_->setAcceptDrops(false);
     row_->routeDrops(page, [this](const QStringList& paths) { takePath(paths.front()); });
@@ -70,16 +76,23 @@ void SubtitleTrackTab::setNumber(int number) {
         row_->setNames({});
         language_->setObjectName(QString());
         title_->setObjectName(QString());
+        default_->setObjectName(QString());
         return;
     }
     const TrackNames names(QStringLiteral("subtitle"), number);
     row_->setNames(names.rowNames());
     names.name(language_, QStringLiteral("language"), QStringLiteral("Subtitle language"));
     names.name(title_, QStringLiteral("title_entrybox"), QStringLiteral("Subtitle title"));
+    names.name(default_, QStringLiteral("default_checkbox"), QStringLiteral("Subtitle default"));
+    default_->setAccessibleName(QStringLiteral("Default"));
 }
 
 SubtitleTrackSetup& SubtitleTrackTab::track() {
     return setup_.subtitleTracks.at(size_t(number_ - 1));
+}
+
+void SubtitleTrackTab::showDefault(bool isDefault) {
+    fw::showDefaultBox(default_, isDefault);
 }
 
 bool SubtitleTrackTab::hasInput() const {

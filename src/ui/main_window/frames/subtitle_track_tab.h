@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -29,6 +30,8 @@ class SubtitleTrackTab : public QObject {
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     bool hasInput() const;
+    // Shows whether the tab's track is the default of its kind.
+    void showDefault(bool isDefault);
 
     void chooseSubtitleFile(); // "Open File"
     void takePath(const QString& path);
@@ -39,7 +42,8 @@ class SubtitleTrackTab : public QObject {
     void showTrack(const SubtitleTrackSetup& shown);
 
   signals:
-    void deleteClicked(); // "X": the frame clears the first tab and removes a later one
+    void deleteClicked();              // "X": the frame clears the first tab and removes a later one
+    void defaultClicked(bool checked); // the user checked or unchecked "Default"
 
   private:
     void describeTab();
@@ -52,6 +56,7 @@ class SubtitleTrackTab : public QObject {
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
+    QCheckBox* default_;
 };
 
 } // namespace corvane
