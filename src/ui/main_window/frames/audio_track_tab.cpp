@@ -49,18 +49,15 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
 
     QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
-    row_->placeInGrid(grid, 5);
+    fw::placeDefaultBox(grid, row_, default_, 5);
     fw::place(grid, fw::label(QStringLiteral("Language:"), language_, page), 1, 0, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Audio Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
-              Qt::AlignLeft);
-    fw::place(grid, fw::label(QStringLiteral("Default:"), default_, page), 1, 2, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Delay:"), delay_, page), 1, 3, 1, 1, {10, 1, 10, 1},
               Qt::AlignLeft);
     fw::place(grid, language_, 2, 0, 1, 1, {10, 0, 10, 10});
     fw::place(grid, title_, 2, 1, 1, 1, {10, 0, 10, 15});
-    fw::place(grid, default_, 2, 2, 1, 1, {10, 0, 10, 15}, Qt::AlignLeft);
     fw::place(grid, delay_, 2, 3, 1, 1, {10, 1, 10, 8}, Qt::AlignLeft);
 
     title_->setAcceptDrops(false);
