@@ -5,6 +5,8 @@ BUILD="${CORVANE_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libmediainfo-dev libavformat-dev libavcodec-dev
           libavutil-dev googletest libgtest-dev ffmpeg mkvtoolnix xvfb xauth xterm clang-format)
+# The notification tests start a private session bus.
+PACKAGES+=(dbus-daemon)
 # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh).
 PACKAGES+=(clang libclang-rt-14-dev llvm)
 # Checking the menu entry and AppStream data, building the .deb and checking it.

@@ -51,6 +51,7 @@ struct SilentDialogs : Dialogs {
                      const QString&) override {
         return {};
     }
+    QStringList openFiles(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 struct NoTools : ToolRunner {
     ToolResult run(const QString&, const QStringList&) override { return {}; }

@@ -100,8 +100,10 @@ void JobRunner::takeLines(const QStringList& lines) {
         const ProgressUpdate update = tracker_.onLine(line);
         if (update.stepLabel)
             emit stepChanged(*update.stepLabel);
-        if (update.percent)
+        if (update.percent) {
             emit percentChanged(*update.percent);
+            emit fractionChanged(tracker_.fraction());
+        }
     }
     emit linesRead(lines);
 }

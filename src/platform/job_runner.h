@@ -41,6 +41,8 @@ class JobRunner : public QObject {
     // A step text taken from a line (each one, in order).
     void stepChanged(const QString& text);
     void percentChanged(int percent);
+    // The share of the whole mux done, 0 to 1, after each percentage.
+    void fractionChanged(double fraction);
     // Once, after the last linesRead: how the job ended.
     void finished(const JobOutcome& outcome);
 

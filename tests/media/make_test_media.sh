@@ -168,4 +168,71 @@ ff -f lavfi -t 1 -i "testsrc=size=320x240:rate=30000/1001" -c:v libx265 -x265-pa
 ff -f lavfi -t 1 -i "testsrc=size=320x240:rate=50" -c:v libx265 -x265-params log-level=error:vui-timing-info=0 \
    -pix_fmt yuv420p video_no_timing.h265
 
+# ---- Inputs people have as they come: an MKV with H.264 (B-frames), AAC, AC-3, SRT,
+# ---- ASS and chapters; an HEVC MOV; a transport stream with H.264 and E-AC-3 (and the
+# ---- same as M2TS); a WebM with VP9 and Opus; FLAC; an MKV with PGS subtitles; ASS,
+# ---- WebVTT and MicroDVD files; Matroska XML chapters.
+cat > styled.ass <<'ASS'
+[Script Info]
+ScriptType: v4.00+
+PlayResX: 320
+PlayResY: 240
+
+[V4+ Styles]
+Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding
+Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1
+Style: Loud,Arial,20,&H000000FF,&H000000FF,&H00000000,&H00000000,-1,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1
+
+[Events]
+Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+Dialogue: 0,0:00:00.50,0:00:01.50,Default,,0,0,0,,First {\i1}italic{\i0} line
+Dialogue: 1,0:00:01.00,0:00:01.80,Loud,,0,0,0,,{\pos(10,10)\fad(100,100)}Shout
+Comment: 0,0:00:01.00,0:00:01.80,Default,,0,0,0,,not shown
+Dialogue: 0,0:00:01.90,0:00:02.40,Default,,0,0,0,,{\u1}Under{\u0}\N{\c&H00FF00&}green{\p1}m 0 0 l 10 10{\p0}
+ASS
+cat > cues.vtt <<'VTT'
+WEBVTT - with settings, comments and identifiers
+
+STYLE
+::cue { color: yellow }
+
+NOTE a comment
+that spans two lines
+
+intro
+00:00.300 --> 00:01.100 line:90% align:start
+<v Ann>Hello</v> <b>bold</b> &amp; <c.red>red</c>
+
+00:00:01.500 --> 00:00:02.000
+<i>Second</i>
+VTT
+printf '{1}{1}25\n{25}{50}First|{y:i}second line\n{60}{75}{c:$0000FF}Red\n' > rate_line.sub
+printf '{24}{48}First\n{72}{96}Last\n' > no_rate.sub
+ff -f lavfi -t 2 -i "testsrc=size=320x240:rate=24000/1001" -f lavfi -t 2 -i "sine=frequency=440:sample_rate=48000" \
+   -f lavfi -t 2 -i "sine=frequency=550:sample_rate=48000" -i subtitle.srt -i styled.ass \
+   -map 0:v -map 1:a -map 2:a -map 3 -map 4 -c:v libx264 -bf 2 -pix_fmt yuv420p -c:a:0 aac -c:a:1 ac3 \
+   -c:s:0 srt -c:s:1 ass -metadata:s:a:0 language=eng -metadata:s:a:1 language=fre \
+   -metadata:s:a:1 title="French AC-3" -metadata:s:s:0 language=ger -metadata:s:s:1 language=jpn mkv_base.mkv
+mkvmerge -q -o full.mkv --chapters chapters.txt mkv_base.mkv
+mkvextract full.mkv chapters full_chapters.xml
+ff -f lavfi -t 2 -i "testsrc=size=320x240:rate=30" -c:v libx265 -x265-params log-level=error -tag:v hvc1 \
+   -pix_fmt yuv420p -metadata:s:v:0 language=ita hevc.mov
+ff -f lavfi -t 2 -i "testsrc=size=320x240:rate=25" -f lavfi -t 2 -i "sine=frequency=440:sample_rate=48000" \
+   -c:v libx264 -bf 2 -pix_fmt yuv420p -c:a eac3 -metadata:s:a:0 language=spa h264_eac3.ts
+ff -i h264_eac3.ts -c copy -mpegts_m2ts_mode 1 h264_eac3.m2ts
+ff -f lavfi -t 2 -i "testsrc=size=320x240:rate=25" -f lavfi -t 2 -i "sine=frequency=440:sample_rate=48000" \
+   -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus vp9_opus.webm
+ff -f lavfi -t 2 -i "sine=frequency=440:sample_rate=44100" audio.flac
+cp audio.flac UPPER.FLAC
+ff -i h264_eac3.ts -map 0:a -c copy audio.eac3
+# A PGS track of two empty display sets ("PG", times, segment type and size), muxed by mkvmerge.
+pgs_segment() { printf 'PG'; printf "$1"; printf '\x00\x00\x00\x00'; printf "$2"; }
+{
+  pgs_segment '\x00\x00\xaf\xc8' '\x16\x00\x0b\x01\x40\x00\xf0\x10\x00\x00\x80\x00\x00\x00'
+  pgs_segment '\x00\x00\xaf\xc8' '\x80\x00\x00'
+  pgs_segment '\x00\x01\x5f\x90' '\x16\x00\x0b\x01\x40\x00\xf0\x10\x00\x01\x80\x00\x00\x00'
+  pgs_segment '\x00\x01\x5f\x90' '\x80\x00\x00'
+} > pgs.sup
+mkvmerge -q -o pgs.mkv video_only.mp4 pgs.sup
+
 touch "$stamp"

@@ -38,13 +38,17 @@ void printHelp() {
                 "  :name=TEXT         track title (handler name); may contain \":\"\n"
                 "  :lang=XXX          ISO 639-2 language code\n"
                 "  :fps=RATE          frame rate of a raw video stream (23.976, 25, 30000/1001, ...);\n"
-                "                     without it, the rate an H.264/HEVC stream states, else 25\n"
+                "                     without it, the rate an H.264/HEVC stream states, else 25;\n"
+                "                     for MicroDVD subtitles, the rate their frames count in\n"
                 "  :delay=MS          start the track MS milliseconds later (negative: earlier)\n"
                 "  :ID=N              track ID in the output\n"
                 "  :dv-profile=P      Dolby Vision configuration: 5, 8.hdr10 or 8.bt709\n"
                 "  :hdr=none          leave out mastering display and light level metadata\n\n"
-                "Inputs: .mp4 .m4a .m4v .avi .264 .h264 .hevc .h265 .m1v .m2v .aac .ac3 .mp2 .mp3\n"
-                "        .opus .ogg .srt .ttxt .idx (with .sub) and OGG chapter text .txt\n");
+                "Inputs: .mp4 .m4a .m4v .mov .avi .mkv .mka .webm .ts .m2ts .mts .264 .h264 .hevc\n"
+                "        .h265 .m1v .m2v .aac .ac3 .eac3 .ec3 .mp2 .mp3 .flac .opus .ogg, subtitles\n"
+                "        .srt .ttxt .ass .ssa .vtt, MicroDVD .sub, .idx (with .sub), the text subtitle\n"
+                "        tracks of the containers, chapters as OGG text .txt or Matroska XML .xml\n"
+                "        (extensions in either case)\n");
 }
 
 int fail(const std::string& message) {

@@ -32,6 +32,7 @@ extern "C" {
 #include "output/sample_entry_patch.h"
 #include "sources/track_source.h"
 #include "text/chapter_layout.h"
+#include "text/matroska_chapters.h"
 #include "text/text_tracks.h"
 
 namespace mp4mux {
@@ -84,7 +85,9 @@ bool readChapterFile(const std::string& path, double fps, std::vector<ChapterEnt
     std::ostringstream text;
     text << in.rdbuf();
     std::string reason;
-    if (!parseOggChapters(text.str(), out, reason, fps)) {
+    const bool xml = lowerExtension(path) == ".xml";
+    if (!(xml ? parseMatroskaXmlChapters(text.str(), out, reason)
+              : parseOggChapters(text.str(), out, reason, fps))) {
         error = "bad chapter file \"" + path + "\": " + reason;
         return false;
     }
@@ -318,7 +321,20 @@ bool openSources(Inputs& inputs, ProgressMeter& meter, OpenedSources& opened, st
         }
         if (attached)
             continue;
-        input->source = makeTrackSource(input->argument, input->settings, error);
+        AVRational videoRate{0, 1};
+        for (auto& earlier : inputs) {
+            if (earlier.get() == input.get() || videoRate.num > 0)
+                break;
+            if (!earlier->source)
+                continue;
+            for (const Lane& lane : earlier->source->lanes()) {
+                if (lane.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && lane.frameRate.num > 0) {
+                    videoRate = lane.frameRate;
+                    break;
+                }
+            }
+        }
+        input->source = makeTrackSource(input->argument, input->settings, error, videoRate);
         if (!input->source || !input->source->open(meter, error))
             return false;
     }

@@ -8,10 +8,10 @@
 namespace mp4mux {
 
 std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const TrackSettings& settings,
-                                             std::string& error) {
+                                             std::string& error, AVRational videoRate) {
     const std::string ext = lowerExtension(argument.path);
-    if (ext == ".srt" || ext == ".ttxt")
-        return makeTimedTextSource(argument, settings);
+    if (isTimedTextFile(argument.path))
+        return makeTimedTextSource(argument, settings, videoRate);
     if (ext == ".idx")
         return makeVobSubSource(argument, settings);
     const InputKindResult kind = detectInputKind(argument.path);
@@ -24,7 +24,7 @@ std::unique_ptr<TrackSource> makeTrackSource(const AddArgument& argument, const 
     case InputKind::Container:
         break;
     }
-    return std::make_unique<ContainerSource>(argument, settings, kind.name);
+    return std::make_unique<ContainerSource>(argument, settings, kind.name, containerTextConverter());
 }
 
 } // namespace mp4mux

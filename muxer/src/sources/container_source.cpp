@@ -1,9 +1,12 @@
 #include "sources/container_source.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
 #include "sources/decode_order_video.h"
+#include "sources/matroska_tracks.h"
 #include "sources/ogg_serials.h"
 
 extern "C" {
@@ -25,8 +28,15 @@ bool usable(const AVStream* st) {
 }
 
 // The ID a "#N" selector names for each stream: the one MediaInfo shows, which the
-// program writes. MP4 tracks have their track ID, Ogg streams their serial number;
-// elsewhere N counts the streams from 1.
+// program writes.
+// - MP4/MOV: the track ID (tkhd), which FFmpeg keeps as the stream id.
+// - Matroska/WebM: the TrackNumber of the stream's TrackEntry (1, 2, 3... as mkvmerge
+//   writes them, but any number a muxer chose); FFmpeg does not keep it, so it is read
+//   from the file (matroska_tracks.h) and matched to the streams in order and by type.
+// - MPEG-TS/M2TS: the PID of the elementary stream (256, 257... or 4113, 4352... on
+//   Blu-ray), which FFmpeg keeps as the stream id.
+// - Ogg: the serial number of the logical stream.
+// Elsewhere (AVI, raw audio, FLAC) N counts the streams from 1.
 std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& path) {
     const char* name = ctx->iformat->name;
     std::vector<int64_t> ids;
@@ -34,13 +44,31 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
     if (std::strcmp(name, "ogg") == 0)
         serials = readOggSerials(path);
     const bool mp4 = std::strstr(name, "mov") || std::strstr(name, "mp4");
+    const bool ts = std::strcmp(name, "mpegts") == 0;
+    const bool matroska = std::strstr(name, "matroska") != nullptr;
+    const std::vector<MatroskaTrack> entries =
+        matroska ? readMatroskaTracks(path) : std::vector<MatroskaTrack>{};
+    size_t nextEntry = 0;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        if (mp4)
-            ids.push_back(ctx->streams[i]->id);
-        else if (i < serials.size())
+        const AVStream* st = ctx->streams[i];
+        if (mp4 || ts) {
+            ids.push_back(st->id);
+        } else if (matroska && !entries.empty()) {
+            const int type = matroskaTrackType(st->codecpar->codec_type);
+            size_t k = nextEntry;
+            while (k < entries.size() && entries[k].type != type)
+                ++k;
+            if (type != 0 && k < entries.size()) {
+                ids.push_back(int64_t(entries[k].number));
+                nextEntry = k + 1;
+            } else {
+                ids.push_back(-1); // attachments: no track, no number
+            }
+        } else if (i < serials.size()) {
             ids.push_back(serials[i]);
-        else
+        } else {
             ids.push_back(int64_t(i) + 1);
+        }
     }
     return ids;
 }
@@ -48,22 +76,89 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
 // A delay moves audio by whole samples, the nearest number to the milliseconds asked
 // (half a sample away from zero): the edit list then cuts or pads whole samples, and
 // the last frame keeps its length.
-int64_t delayTicks(int64_t delayMs, const AVStream* st) {
-    const int rate = st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? st->codecpar->sample_rate : 0;
+int64_t delayTicks(int64_t delayMs, const AVCodecParameters* par, AVRational timeBase) {
+    const int rate = par->codec_type == AVMEDIA_TYPE_AUDIO ? par->sample_rate : 0;
     if (rate <= 0)
-        return av_rescale_q(delayMs, AVRational{1, 1000}, st->time_base);
+        return av_rescale_q(delayMs, AVRational{1, 1000}, timeBase);
     const int64_t samples = av_rescale_rnd(delayMs, rate, 1000, AV_ROUND_NEAR_INF);
-    return av_rescale_q(samples, AVRational{1, rate}, st->time_base);
+    return av_rescale_q(samples, AVRational{1, rate}, timeBase);
+}
+
+bool isTextSubtitle(AVCodecID id) {
+    return id == AV_CODEC_ID_SUBRIP || id == AV_CODEC_ID_TEXT || id == AV_CODEC_ID_ASS ||
+           id == AV_CODEC_ID_SSA || id == AV_CODEC_ID_WEBVTT;
+}
+
+// Subtitles stored as pictures, by the name people know them by.
+const char* imageSubtitleName(AVCodecID id) {
+    switch (id) {
+    case AV_CODEC_ID_HDMV_PGS_SUBTITLE:
+        return "PGS subtitles";
+    case AV_CODEC_ID_DVB_SUBTITLE:
+        return "DVB subtitles";
+    case AV_CODEC_ID_DVD_SUBTITLE:
+        return "VobSub subtitles";
+    case AV_CODEC_ID_XSUB:
+        return "XSUB subtitles";
+    default:
+        return nullptr;
+    }
+}
+
+bool isPcm(AVCodecID id) {
+    return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT;
+}
+
+void setExtradata(AVCodecParameters* par, const std::vector<uint8_t>& data) {
+    av_freep(&par->extradata);
+    par->extradata_size = 0;
+    par->extradata = static_cast<uint8_t*>(av_mallocz(data.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (par->extradata) {
+        std::copy(data.begin(), data.end(), par->extradata);
+        par->extradata_size = int(data.size());
+    }
 }
 
 } // namespace
 
 ContainerSource::ContainerSource(const AddArgument& argument, const TrackSettings& settings,
-                                 std::string kindName)
-    : argument_(argument), settings_(settings), kindName_(std::move(kindName)) {}
+                                 std::string kindName, std::shared_ptr<const TextTrackConverter> text)
+    : argument_(argument), settings_(settings), kindName_(std::move(kindName)), text_(std::move(text)) {}
 
 ContainerSource::~ContainerSource() {
     avformat_close_input(&ctx_);
+    av_packet_free(&held_);
+    for (auto& queue : leading_)
+        for (AVPacket* p : queue)
+            av_packet_free(&p);
+    for (auto& entry : ready_)
+        av_packet_free(&entry.second);
+}
+
+std::string ContainerSource::refusal(int index) const {
+    const AVStream* st = ctx_->streams[index];
+    const AVCodecID id = st->codecpar->codec_id;
+    const std::string track =
+        "\"" + argument_.path + "\" track " +
+        std::to_string(size_t(index) < trackIds_.size() ? trackIds_[size_t(index)] : index + 1);
+    const bool mp4 = std::strstr(ctx_->iformat->name, "mov") || std::strstr(ctx_->iformat->name, "mp4");
+    // An MP4 input's VobSub track is copied as it is; elsewhere only text subtitles,
+    // which become MP4 timed text, are taken.
+    if (const char* image = imageSubtitleName(id); image && !(mp4 && id == AV_CODEC_ID_DVD_SUBTITLE))
+        return track + " (" + image + "): image subtitles cannot be stored in this MP4 as text";
+    if (id == AV_CODEC_ID_MOV_TEXT || (isTextSubtitle(id) && text_))
+        return {};
+    const char* kind = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO   ? "video"
+                       : st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? "audio"
+                                                                        : "subtitles";
+    const std::string what = track + " (" + avcodec_get_name(id) + " " + kind + ")";
+    if (isPcm(id))
+        return what + ": PCM audio cannot be written to an MP4 file by this muxer; convert it to AAC, AC-3 "
+                      "or FLAC first";
+    const AVOutputFormat* mp4Writer = av_guess_format("mp4", nullptr, nullptr);
+    if (mp4Writer && avformat_query_codec(mp4Writer, id, FF_COMPLIANCE_EXPERIMENTAL) != 1)
+        return what + ": an MP4 file cannot hold " + avcodec_get_name(id) + "; convert it first";
+    return {};
 }
 
 bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
@@ -119,6 +214,10 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
             error.clear();
             return false; // the same track twice: needs a demuxer of its own
         }
+        if (const std::string why = refusal(index); !why.empty()) {
+            error = why;
+            return false;
+        }
     }
     for (int index : chosen) {
         AVStream* in = ctx_->streams[index];
@@ -158,6 +257,27 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         // be of something else, and the estimate from the duration is safer.
         if (in->nb_frames > 0 && std::strstr(ctx_->iformat->name, "mp4"))
             lane.sampleCount = in->nb_frames;
+        const bool text = isTextSubtitle(in->codecpar->codec_id);
+        textStreamOfLane_.push_back(text ? index : -1);
+        textSamples_.emplace_back();
+        textNext_.push_back(0);
+        if (text) {
+            // Becomes MP4 timed text; the track's own codec data stays with the stream.
+            avcodec_parameters_free(&lane.codecpar);
+            lane.codecpar = avcodec_parameters_alloc();
+            lane.codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+            lane.codecpar->codec_id = AV_CODEC_ID_MOV_TEXT;
+            setExtradata(lane.codecpar, text_->sampleDescription());
+            lane.timeBase = AVRational{1, 1000};
+            lane.frameRate = AVRational{0, 1};
+            lane.sideData.clear();
+        }
+        const bool ts = std::strcmp(ctx_->iformat->name, "mpegts") == 0;
+        startTicks_.push_back(ts && ctx_->start_time != AV_NOPTS_VALUE
+                                  ? av_rescale_q(ctx_->start_time, AV_TIME_BASE_Q, lane.timeBase)
+                                  : 0);
+        leading_.emplace_back();
+        leadingDone_.push_back(false);
         laneOfStream_[index] = int(lanes_.size());
         lanes_.push_back(lane);
         lastDts_.push_back(AV_NOPTS_VALUE);
@@ -169,10 +289,13 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
                 return false;
         }
         encoderDelayTicks_.push_back(0);
-        delayTicks_.push_back(delayTicks(settings.delayMs, in));
+        delayTicks_.push_back(delayTicks(settings.delayMs, lanes_.back().codecpar, lanes_.back().timeBase));
     }
-    for (unsigned i = 0; i < ctx_->nb_streams; ++i)
-        ctx_->streams[i]->discard = laneOfStream_[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+    for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
+        const int lane = laneOfStream_[i];
+        const bool demuxed = lane >= 0 && textStreamOfLane_[size_t(lane)] < 0;
+        ctx_->streams[i]->discard = demuxed ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
     return true;
 }
 
@@ -183,9 +306,12 @@ int ContainerSource::attach(const AddArgument& argument, const TrackSettings& se
     if (!selectStreams(argument, settings, selections_, error))
         return error.empty() ? 0 : -1;
     meter.begin(importTitle(lanes_[before].codecpar->codec_id));
-    if (!scanDecodeOrder(before, meter, error))
+    if (!scanDecodeOrder(before, meter, error) || !readTextLanes(before, meter, error))
         return -1;
     meter.end();
+    if (text_)
+        text_->reportIgnoredTags(argument.path, pendingIgnoredTags_);
+    pendingIgnoredTags_ = 0;
     return selections_++;
 }
 
@@ -209,9 +335,89 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
     if (!refuseEncrypted(error))
         return false;
     meter.begin(importTitle(lanes_.front().codecpar->codec_id));
-    if (!scanDecodeOrder(0, meter, error))
+    if (!scanDecodeOrder(0, meter, error) || !readTextLanes(0, meter, error))
         return false;
     meter.end();
+    if (text_)
+        text_->reportIgnoredTags(argument_.path, pendingIgnoredTags_);
+    pendingIgnoredTags_ = 0;
+    return true;
+}
+
+bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std::string& error) {
+    std::vector<int> laneOfStream(ctx_->nb_streams, -1);
+    bool any = false;
+    for (size_t lane = firstLane; lane < lanes_.size(); ++lane) {
+        if (textStreamOfLane_[lane] >= 0) {
+            laneOfStream[size_t(textStreamOfLane_[lane])] = int(lane);
+            any = true;
+        }
+    }
+    if (!any)
+        return true;
+    AVFormatContext* textCtx = nullptr;
+    int ret = openLocalInput(&textCtx, argument_.path, nullptr);
+    if (ret >= 0)
+        ret = avformat_find_stream_info(textCtx, nullptr);
+    if (ret < 0 || textCtx->nb_streams != ctx_->nb_streams) {
+        avformat_close_input(&textCtx);
+        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
+        return false;
+    }
+    for (unsigned i = 0; i < textCtx->nb_streams; ++i)
+        textCtx->streams[i]->discard = laneOfStream[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+    std::vector<std::vector<TextEvent>> events(lanes_.size());
+    std::vector<std::string> headers(lanes_.size());
+    for (unsigned i = 0; i < textCtx->nb_streams; ++i) {
+        const AVCodecParameters* par = textCtx->streams[i]->codecpar;
+        if (laneOfStream[i] >= 0 && par->extradata && par->extradata_size > 0)
+            headers[size_t(laneOfStream[i])] =
+                std::string(reinterpret_cast<const char*>(par->extradata), size_t(par->extradata_size));
+    }
+    const int64_t total = avio_size(textCtx->pb);
+    int count = 0;
+    AVPacket* pkt = av_packet_alloc();
+    while ((ret = av_read_frame(textCtx, pkt)) >= 0) {
+        const int lane =
+            pkt->stream_index < int(laneOfStream.size()) ? laneOfStream[size_t(pkt->stream_index)] : -1;
+        const int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (lane >= 0 && pts != AV_NOPTS_VALUE) {
+            const AVRational tb = textCtx->streams[pkt->stream_index]->time_base;
+            TextEvent event;
+            event.startMs =
+                std::max<int64_t>(av_rescale_q(pts, tb, AVRational{1, 1000}) - startTicks_[size_t(lane)], 0);
+            if (pkt->duration > 0)
+                event.endMs = event.startMs + av_rescale_q(pkt->duration, tb, AVRational{1, 1000});
+            event.payload.assign(reinterpret_cast<const char*>(pkt->data), size_t(pkt->size));
+            events[size_t(lane)].push_back(std::move(event));
+        }
+        av_packet_unref(pkt);
+        if (++count % 256 == 0 && total > 0)
+            meter.update(double(avio_tell(textCtx->pb)), double(total));
+    }
+    std::vector<AVCodecID> codecs;
+    for (unsigned i = 0; i < textCtx->nb_streams; ++i)
+        codecs.push_back(textCtx->streams[i]->codecpar->codec_id);
+    av_packet_free(&pkt);
+    avformat_close_input(&textCtx);
+    if (ret != AVERROR_EOF) {
+        error = "cannot read \"" + argument_.path + "\": " + avErrorText(ret);
+        return false;
+    }
+    int ignoredTags = 0;
+    for (size_t lane = firstLane; lane < lanes_.size(); ++lane) {
+        const int stream = textStreamOfLane_[lane];
+        if (stream < 0)
+            continue;
+        textSamples_[lane] =
+            text_->convert(codecs[size_t(stream)], headers[lane], std::move(events[lane]), ignoredTags);
+        for (const TextSample& sample : textSamples_[lane])
+            lanes_[lane].estimatedBytes += int64_t(sample.body.size());
+        if (!textSamples_[lane].empty())
+            lanes_[lane].durationMs =
+                textSamples_[lane].back().startMs + textSamples_[lane].back().durationMs + delayTicks_[lane];
+    }
+    pendingIgnoredTags_ += ignoredTags;
     return true;
 }
 
@@ -375,32 +581,155 @@ int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
     }
 }
 
-int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
+int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
     for (;;) {
+        if (!ready_.empty()) {
+            auto [readyLane, packet] = ready_.front();
+            ready_.pop_front();
+            av_packet_move_ref(pkt, packet);
+            av_packet_free(&packet);
+            lane = readyLane;
+            return 0;
+        }
         const int ret = nextPacket(pkt, lane);
+        if (ret == AVERROR_EOF) {
+            // Streams that ended before any frame had a decode time: decode times are
+            // the presentation times in rising order, moved back so none comes late.
+            bool any = false;
+            for (size_t l = 0; l < leading_.size(); ++l) {
+                std::deque<AVPacket*>& wait = leading_[l];
+                if (wait.empty())
+                    continue;
+                std::vector<int64_t> sorted;
+                for (const AVPacket* p : wait)
+                    sorted.push_back(p->pts != AV_NOPTS_VALUE ? p->pts : 0);
+                std::sort(sorted.begin(), sorted.end());
+                int64_t shift = 0;
+                for (size_t i = 0; i < wait.size(); ++i)
+                    shift = std::max(shift, sorted[i] - (wait[i]->pts != AV_NOPTS_VALUE ? wait[i]->pts : 0));
+                for (size_t i = 0; i < wait.size(); ++i) {
+                    wait[i]->dts = sorted[i] - shift;
+                    ready_.emplace_back(l, wait[i]);
+                }
+                wait.clear();
+                leadingDone_[l] = true;
+                any = true;
+            }
+            if (any)
+                continue;
+            return ret;
+        }
         if (ret < 0)
             return ret;
-        // Packets without a decode time take the presentation time or follow the
-        // previous one; decode times must rise strictly within a track.
-        int64_t& last = lastDts_[lane];
-        if (pkt->dts == AV_NOPTS_VALUE)
-            pkt->dts = pkt->pts != AV_NOPTS_VALUE && last == AV_NOPTS_VALUE ? pkt->pts
-                       : last == AV_NOPTS_VALUE                             ? 0
-                                                                            : last + 1;
-        if (last != AV_NOPTS_VALUE && pkt->dts <= last)
-            pkt->dts = last + 1;
-        if (pkt->pts == AV_NOPTS_VALUE || pkt->pts < pkt->dts)
-            pkt->pts = pkt->dts;
-        last = pkt->dts;
-        if (!started_[lane]) {
-            started_[lane] = true;
-            takeEncoderDelay(pkt, lane);
+        if (leadingDone_[lane] || lanes_[lane].codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            return 0;
+        std::deque<AVPacket*>& wait = leading_[lane];
+        constexpr size_t kMaxLeading = 64; // far more than any reorder depth
+        if (pkt->dts == AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && wait.size() < kMaxLeading) {
+            wait.push_back(av_packet_clone(pkt));
+            av_packet_unref(pkt);
+            continue;
         }
-        pkt->dts += delayTicks_[lane] - encoderDelayTicks_[lane];
-        pkt->pts += delayTicks_[lane] - encoderDelayTicks_[lane];
-        pkt->pos = -1;
+        leadingDone_[lane] = true;
+        if (wait.empty())
+            return 0;
+        // Count back from the first decode time, a frame apart, and never after the
+        // frame's own presentation time.
+        int64_t step = pkt->duration;
+        if (step <= 0 && lanes_[lane].frameRate.num > 0)
+            step = av_rescale_q(1, av_inv_q(lanes_[lane].frameRate), lanes_[lane].timeBase);
+        step = std::max<int64_t>(step, 1);
+        int64_t next = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+        for (size_t i = wait.size(); i-- > 0;) {
+            int64_t dts = next - step;
+            if (wait[i]->pts != AV_NOPTS_VALUE)
+                dts = std::min(dts, wait[i]->pts);
+            wait[i]->dts = dts;
+            next = dts;
+        }
+        for (AVPacket* p : wait)
+            ready_.emplace_back(lane, p);
+        wait.clear();
+        ready_.emplace_back(lane, av_packet_clone(pkt));
+        av_packet_unref(pkt);
+    }
+}
+
+int ContainerSource::readTimedPacket(AVPacket* pkt, size_t& lane) {
+    const int ret = nextWithDecodeTime(pkt, lane);
+    if (ret < 0)
+        return ret;
+    // Packets without a decode time take the presentation time or follow the
+    // previous one; decode times must rise strictly within a track.
+    int64_t& last = lastDts_[lane];
+    if (pkt->dts == AV_NOPTS_VALUE)
+        pkt->dts = pkt->pts != AV_NOPTS_VALUE && last == AV_NOPTS_VALUE ? pkt->pts
+                   : last == AV_NOPTS_VALUE                             ? 0
+                                                                        : last + 1;
+    if (last != AV_NOPTS_VALUE && pkt->dts <= last)
+        pkt->dts = last + 1;
+    if (pkt->pts == AV_NOPTS_VALUE || pkt->pts < pkt->dts)
+        pkt->pts = pkt->dts;
+    last = pkt->dts;
+    if (!started_[lane]) {
+        started_[lane] = true;
+        takeEncoderDelay(pkt, lane);
+    }
+    const int64_t shift = delayTicks_[lane] - encoderDelayTicks_[lane] - startTicks_[lane];
+    pkt->dts += shift;
+    pkt->pts += shift;
+    pkt->pos = -1;
+    return 0;
+}
+
+int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
+    if (!held_)
+        held_ = av_packet_alloc();
+    if (!held_)
+        return AVERROR(ENOMEM);
+    if (!heldValid_ && !demuxEnded_) {
+        const int ret = readTimedPacket(held_, heldLane_);
+        if (ret == AVERROR_EOF)
+            demuxEnded_ = true;
+        else if (ret < 0)
+            return ret;
+        else
+            heldValid_ = true;
+    }
+    // The earliest text sample goes first when it starts no later than the packet held.
+    size_t text = lanes_.size();
+    for (size_t l = 0; l < lanes_.size(); ++l) {
+        if (textNext_[l] >= textSamples_[l].size())
+            continue;
+        if (text == lanes_.size() ||
+            textSamples_[l][textNext_[l]].startMs < textSamples_[text][textNext_[text]].startMs)
+            text = l;
+    }
+    if (text < lanes_.size()) {
+        const int64_t start = textSamples_[text][textNext_[text]].startMs + delayTicks_[text];
+        if (!heldValid_ ||
+            av_compare_ts(start, AVRational{1, 1000}, held_->dts, lanes_[heldLane_].timeBase) <= 0) {
+            const size_t index = textNext_[text]++;
+            std::vector<uint8_t>& body = textSamples_[text][index].body;
+            const int ret = av_new_packet(pkt, int(body.size()));
+            if (ret < 0)
+                return ret;
+            std::copy(body.begin(), body.end(), pkt->data);
+            std::vector<uint8_t>().swap(body);
+            pkt->pts = pkt->dts = start;
+            pkt->duration = textSamples_[text][index].durationMs;
+            pkt->flags |= AV_PKT_FLAG_KEY;
+            lane = text;
+            return 0;
+        }
+    }
+    if (heldValid_) {
+        av_packet_move_ref(pkt, held_);
+        heldValid_ = false;
+        lane = heldLane_;
         return 0;
     }
+    return AVERROR_EOF;
 }
 
 } // namespace mp4mux

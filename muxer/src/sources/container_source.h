@@ -1,19 +1,53 @@
 #pragma once
 
 // Inputs FFmpeg demuxes with their own timing: MP4/M4A/MOV, AVI, Ogg/Opus, raw audio
-// (AAC, AC-3, MP2, MP3), Matroska.
+// (AAC, AC-3, E-AC-3, MP2, MP3, FLAC), Matroska/WebM, MPEG-TS/M2TS.
 
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sources/decode_order_video.h"
 #include "sources/track_source.h"
 
 namespace mp4mux {
 
+// One event of a text subtitle track inside a container (SRT, ASS/SSA, WebVTT), as stored.
+struct TextEvent {
+    int64_t startMs = 0;
+    int64_t endMs = -1; // -1: until the next event
+    std::string payload;
+};
+
+struct TextSample {
+    int64_t startMs = 0;
+    int64_t durationMs = 0;
+    std::vector<uint8_t> body; // one MP4 timed text sample
+};
+
+// Turns such a track into MP4 timed text. The text readers sit above the sources, so
+// whoever makes the source hands their conversion in.
+class TextTrackConverter {
+  public:
+    virtual ~TextTrackConverter() = default;
+    // The sample description of the MP4 text track.
+    virtual std::vector<uint8_t> sampleDescription() const = 0;
+    // The events of one track to back-to-back samples from 0; codecHeader is the
+    // track's codec data (an ASS track's script header). Tags the text track cannot
+    // show are counted in ignoredTags.
+    virtual std::vector<TextSample> convert(AVCodecID codec, const std::string& codecHeader,
+                                            std::vector<TextEvent> events, int& ignoredTags) const = 0;
+    // Says once how many tags an input's text tracks left out.
+    virtual void reportIgnoredTags(const std::string& path, int count) const = 0;
+};
+
 class ContainerSource : public TrackSource {
   public:
-    // kindName names the input in messages ("an MP4 file").
-    ContainerSource(const AddArgument& argument, const TrackSettings& settings, std::string kindName);
+    // kindName names the input in messages ("an MP4 file"); text converts the text
+    // subtitle tracks (without it they are refused).
+    ContainerSource(const AddArgument& argument, const TrackSettings& settings, std::string kindName,
+                    std::shared_ptr<const TextTrackConverter> text = nullptr);
     ~ContainerSource() override;
 
     bool open(ProgressMeter& meter, std::string& error) override;
@@ -24,10 +58,20 @@ class ContainerSource : public TrackSource {
   private:
     bool selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
                        std::string& error);
+    // Why a stream cannot go into the MP4 file; empty when it can.
+    std::string refusal(int index) const;
+    // Import stage of text subtitle lanes from firstLane on: their cues become tx3g
+    // samples, read ahead (see textLanes_).
+    bool readTextLanes(size_t firstLane, ProgressMeter& meter, std::string& error);
+    // The next packet of the demuxer with a decode time (see leading_).
+    int nextWithDecodeTime(AVPacket* pkt, size_t& lane);
+    // nextWithDecodeTime() with times made to rise and the delays applied.
+    int readTimedPacket(AVPacket* pkt, size_t& lane);
 
     AddArgument argument_;
     TrackSettings settings_;
     std::string kindName_;
+    std::shared_ptr<const TextTrackConverter> text_;
     AVFormatContext* ctx_ = nullptr;
     std::vector<int64_t> trackIds_; // what "#N" names, per stream
     std::vector<int> laneOfStream_; // -1 for streams not taken
@@ -46,6 +90,29 @@ class ContainerSource : public TrackSource {
     std::vector<int64_t> encoderDelayTicks_; // MP3 encoder delay, in the lane's time base
     std::vector<int64_t> delayTicks_;
     int selections_ = 1;
+    // The container's start time, taken off every lane: a transport stream's clock
+    // starts anywhere, the programme at 0.
+    std::vector<int64_t> startTicks_;
+
+    // Text subtitle lanes (SRT, ASS/SSA, WebVTT in Matroska and the like) are read at
+    // import and merged by time into the demuxed packets; their streams are not demuxed
+    // again.
+    std::vector<int> textStreamOfLane_; // -1 for other lanes
+    std::vector<std::vector<TextSample>> textSamples_;
+    std::vector<size_t> textNext_;
+    AVPacket* held_ = nullptr; // the next demuxed packet while text samples go first
+    size_t heldLane_ = 0;
+    bool heldValid_ = false;
+    bool demuxEnded_ = false;
+    int pendingIgnoredTags_ = 0; // ASS override tags left out, said after the stage
+
+    // Matroska keeps presentation times only; FFmpeg works decode times out from them
+    // but leaves the first frames of a stream with B-frames without one. Those frames
+    // wait here until the first frame with a decode time, then get times counted back
+    // from it, one frame apart.
+    std::vector<std::deque<AVPacket*>> leading_;
+    std::vector<bool> leadingDone_;
+    std::deque<std::pair<size_t, AVPacket*>> ready_;
 };
 
 } // namespace mp4mux

@@ -1,5 +1,6 @@
 #include "sources/input_kind.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -119,7 +120,18 @@ InputKindResult detectInputKind(const std::string& path) {
     }
 
     if (isIsoMedia(head))
-        return container("an MP4 file");
+        return container(at(head, 4, "ftyp") && at(head, 8, "qt  ") ? "a QuickTime file" : "an MP4 file");
+    // ASF (WMA, WMV): the header object's GUID.
+    if (at(head, 0, "\x30\x26\xb2\x75\x8e\x66\xcf\x11"))
+        return unsupported("a Windows Media (ASF) file",
+                           "WMA and WMV cannot be stored in an MP4 file; convert the audio to AAC, AC-3 or "
+                           "FLAC and the video to H.264 or HEVC first");
+    // MPEG transport streams: a sync byte every 188 bytes, or every 192 with the
+    // time code Blu-ray puts before each packet.
+    if (head.size() >= 3 * 192 && head[0] == 0x47 && head[188] == 0x47 && head[376] == 0x47)
+        return container("an MPEG-TS file");
+    if (head.size() >= 3 * 192 && head[4] == 0x47 && head[196] == 0x47 && head[388] == 0x47)
+        return container("an M2TS file");
     if (at(head, 0, "RIFF") && at(head, 8, "AVI "))
         return container("an AVI file");
     if (at(head, 0, "RIFF") && at(head, 8, "WAVE"))
@@ -130,8 +142,12 @@ InputKindResult detectInputKind(const std::string& path) {
         return container("an Ogg file");
     if (at(head, 0, "fLaC"))
         return container("a FLAC file");
-    if (at(head, 0, "\x1a\x45\xdf\xa3"))
-        return container("a Matroska file");
+    if (at(head, 0, "\x1a\x45\xdf\xa3")) {
+        // The EBML header, with its DocType, comes first.
+        const std::string ebmlHeader(head.begin(), head.begin() + std::min<size_t>(head.size(), 64));
+        const bool webm = ebmlHeader.find("webm") != std::string::npos;
+        return container(webm ? "a WebM file" : "a Matroska file");
+    }
     if (at(head, 0, "ID3"))
         return container("an MP3 file");
     // DTS core sync word, big and little endian, 16 and 14 bit.
@@ -164,16 +180,32 @@ InputKindResult detectInputKind(const std::string& path) {
         if (InputKindResult r = probedRaw(head); r.rawFormat)
             return r;
     }
-    if (ext == ".mp4" || ext == ".m4a" || ext == ".m4v" || ext == ".mov")
+    if (ext == ".wma" || ext == ".wmv" || ext == ".asf")
+        return unsupported("a Windows Media file",
+                           "WMA and WMV cannot be stored in an MP4 file; convert the audio to AAC, AC-3 or "
+                           "FLAC and the video to H.264 or HEVC first");
+    if (ext == ".mp4" || ext == ".m4a" || ext == ".m4v")
         return container("an MP4 file");
+    if (ext == ".mov")
+        return container("a QuickTime file");
+    if (ext == ".mkv" || ext == ".mka" || ext == ".mk3d")
+        return container("a Matroska file");
+    if (ext == ".webm")
+        return container("a WebM file");
+    if (ext == ".ts" || ext == ".mts" || ext == ".m2ts")
+        return container("an MPEG-TS file");
+    if (ext == ".flac")
+        return container("a FLAC file");
     if (ext == ".avi")
         return container("an AVI file");
     if (ext == ".ogg" || ext == ".opus" || ext == ".oga")
         return container("an Ogg file");
     if (ext == ".aac")
         return container("an AAC stream");
-    if (ext == ".ac3" || ext == ".eac3")
+    if (ext == ".ac3")
         return container("an AC-3 stream");
+    if (ext == ".eac3" || ext == ".ec3")
+        return container("an E-AC-3 stream");
     if (ext == ".mp3" || ext == ".mp2")
         return container("an MPEG audio stream");
     return container("a media file");

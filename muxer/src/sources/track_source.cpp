@@ -21,7 +21,8 @@ std::string lowerExtension(const std::string& path) {
 }
 
 bool isChapterFile(const std::string& path) {
-    return lowerExtension(path) == ".txt";
+    const std::string ext = lowerExtension(path);
+    return ext == ".txt" || ext == ".xml";
 }
 
 std::string importTitle(AVCodecID codec) {
@@ -53,6 +54,11 @@ std::string importTitle(AVCodecID codec) {
     case AV_CODEC_ID_FLAC:
         return "Importing FLAC";
     case AV_CODEC_ID_MOV_TEXT:
+    case AV_CODEC_ID_SUBRIP:
+    case AV_CODEC_ID_TEXT:
+    case AV_CODEC_ID_ASS:
+    case AV_CODEC_ID_SSA:
+    case AV_CODEC_ID_WEBVTT:
         return "Importing TTXT";
     case AV_CODEC_ID_DVD_SUBTITLE:
         return "Importing VobSub";

@@ -57,6 +57,7 @@ class TrackSource {
     std::vector<Lane> lanes_;
 };
 
+// OGG chapter text (.txt) and Matroska XML chapters (.xml).
 bool isChapterFile(const std::string& path);
 
 // MP4Box's stage title for a codec, e.g. "Importing AVC-H264".

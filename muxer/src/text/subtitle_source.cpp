@@ -1,6 +1,15 @@
 #include "text/subtitle_source.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include "common/track_settings.h"
+#include "text/subtitle_formats.h"
 
 #include "text/text_tracks.h"
 
@@ -24,19 +33,55 @@ bool checkSelector(const AddArgument& argument, std::string& error) {
     return true;
 }
 
+enum class TextForm { Srt, Ttxt, Ass, WebVtt, MicroDvd };
+
+const char* stageTitle(TextForm form) {
+    switch (form) {
+    case TextForm::Srt:
+        return "Importing SRT";
+    case TextForm::Ttxt:
+        return "Importing TTXT";
+    case TextForm::Ass:
+        return "Importing SSA/ASS";
+    case TextForm::WebVtt:
+        return "Importing WebVTT";
+    case TextForm::MicroDvd:
+        return "Importing MicroDVD";
+    }
+    return "Importing text";
+}
+
 class TimedTextSource : public TrackSource {
   public:
-    TimedTextSource(const AddArgument& argument, const TrackSettings& settings, bool ttxt)
-        : argument_(argument), settings_(settings), ttxt_(ttxt) {}
+    TimedTextSource(const AddArgument& argument, const TrackSettings& settings, TextForm form,
+                    AVRational videoRate)
+        : argument_(argument), settings_(settings), form_(form), videoRate_(videoRate) {}
 
     bool open(ProgressMeter& meter, std::string& error) override {
         if (!checkSelector(argument_, error))
             return false;
-        meter.begin(ttxt_ ? "Importing TTXT" : "Importing SRT");
+        meter.begin(stageTitle(form_));
         std::vector<TextCue> cues;
         std::string reason;
-        const bool ok =
-            ttxt_ ? readTtxt(argument_.path, cues, reason) : readSrt(argument_.path, cues, reason);
+        int ignoredTags = 0;
+        bool ok = false;
+        switch (form_) {
+        case TextForm::Srt:
+            ok = readSrt(argument_.path, cues, reason);
+            break;
+        case TextForm::Ttxt:
+            ok = readTtxt(argument_.path, cues, reason);
+            break;
+        case TextForm::Ass:
+            ok = readAss(argument_.path, cues, ignoredTags, reason);
+            break;
+        case TextForm::WebVtt:
+            ok = readWebVtt(argument_.path, cues, reason);
+            break;
+        case TextForm::MicroDvd:
+            ok = readMicroDvdCues(cues, reason);
+            break;
+        }
         if (!ok) {
             error = "cannot read \"" + argument_.path + "\": " + reason;
             return false;
@@ -56,6 +101,7 @@ class TimedTextSource : public TrackSource {
             lane.durationMs = samples_.back().startMs + samples_.back().durationMs + settings_.delayMs;
         lanes_.push_back(lane);
         meter.end();
+        reportIgnoredTags(argument_.path, ignoredTags);
         return true;
     }
 
@@ -76,9 +122,44 @@ class TimedTextSource : public TrackSource {
     }
 
   private:
+    // MicroDVD counts frames: the rate given with the add, else the one on the file's
+    // first line, else the video's.
+    bool readMicroDvdCues(std::vector<TextCue>& cues, std::string& reason) {
+        std::vector<FrameCue> frames;
+        std::string rateText;
+        if (!readMicroDvd(argument_.path, frames, rateText, reason))
+            return false;
+        AVRational rate{0, 1};
+        if (settings_.fps)
+            rate = *settings_.fps;
+        else if (!rateText.empty() && !parseFrameRate(rateText, rate))
+            rate = AVRational{0, 1};
+        if (rate.num <= 0 && videoRate_.num > 0)
+            rate = videoRate_;
+        if (rate.num <= 0 || rate.den <= 0) {
+            reason = "MicroDVD cues count video frames, and no frame rate is known: add the video "
+                     "first, or give the rate with :fps=";
+            return false;
+        }
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const FrameCue& f = frames[i];
+            TextCue cue;
+            cue.startMs = av_rescale(f.startFrame, int64_t(rate.den) * 1000, rate.num);
+            int64_t end = f.endFrame;
+            if (end < 0) // "{100}{}": until the next cue, or a few seconds for the last
+                end = i + 1 < frames.size() ? frames[i + 1].startFrame : -1;
+            cue.endMs = end >= 0 ? av_rescale(end, int64_t(rate.den) * 1000, rate.num) : cue.startMs + 4000;
+            cue.text = f.text;
+            cue.styles = f.styles;
+            cues.push_back(std::move(cue));
+        }
+        return true;
+    }
+
     AddArgument argument_;
     TrackSettings settings_;
-    bool ttxt_;
+    TextForm form_;
+    AVRational videoRate_;
     std::vector<TimedSample> samples_;
     size_t next_ = 0;
 };
@@ -212,8 +293,80 @@ std::vector<TimedSample> cuesToSamples(std::vector<TextCue> cues) {
     return out;
 }
 
-std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument, const TrackSettings& settings) {
-    return std::make_unique<TimedTextSource>(argument, settings, lowerExtension(argument.path) == ".ttxt");
+bool isTimedTextFile(const std::string& path) {
+    const std::string ext = lowerExtension(path);
+    return ext == ".srt" || ext == ".ttxt" || ext == ".ass" || ext == ".ssa" || ext == ".vtt" ||
+           (ext == ".sub" && looksLikeMicroDvd(path));
+}
+
+std::unique_ptr<TrackSource> makeTimedTextSource(const AddArgument& argument, const TrackSettings& settings,
+                                                 AVRational videoRate) {
+    const std::string ext = lowerExtension(argument.path);
+    const TextForm form = ext == ".ttxt"                   ? TextForm::Ttxt
+                          : ext == ".ass" || ext == ".ssa" ? TextForm::Ass
+                          : ext == ".vtt"                  ? TextForm::WebVtt
+                          : ext == ".sub"                  ? TextForm::MicroDvd
+                                                           : TextForm::Srt;
+    return std::make_unique<TimedTextSource>(argument, settings, form, videoRate);
+}
+
+namespace {
+
+class Tx3gConverter : public TextTrackConverter {
+  public:
+    std::vector<uint8_t> sampleDescription() const override { return tx3gSampleDescription(); }
+
+    std::vector<TextSample> convert(AVCodecID codec, const std::string& codecHeader,
+                                    std::vector<TextEvent> events, int& ignoredTags) const override {
+        const std::map<std::string, AssStyle> styles = codec == AV_CODEC_ID_ASS || codec == AV_CODEC_ID_SSA
+                                                           ? parseAssStyles(codecHeader)
+                                                           : std::map<std::string, AssStyle>{};
+        std::stable_sort(events.begin(), events.end(),
+                         [](const TextEvent& a, const TextEvent& b) { return a.startMs < b.startMs; });
+        std::vector<TextCue> cues;
+        for (size_t i = 0; i < events.size(); ++i) {
+            TextCue cue;
+            cue.startMs = events[i].startMs;
+            // An event without a duration lasts until the next one, the last a few seconds.
+            cue.endMs = events[i].endMs >= 0 ? events[i].endMs
+                        : i + 1 < events.size() && events[i + 1].startMs > events[i].startMs
+                            ? events[i + 1].startMs
+                            : cue.startMs + 4000;
+            std::string marked = events[i].payload;
+            while (!marked.empty() &&
+                   (marked.back() == '\0' || marked.back() == '\n' || marked.back() == '\r'))
+                marked.pop_back();
+            if (codec == AV_CODEC_ID_ASS || codec == AV_CODEC_ID_SSA)
+                parseAssPacket(marked, styles, cue.text, cue.styles, ignoredTags);
+            else if (codec == AV_CODEC_ID_WEBVTT)
+                parseWebVttMarkup(marked, cue.text, cue.styles);
+            else
+                parseSrtMarkup(marked, cue.text, cue.styles);
+            cues.push_back(std::move(cue));
+        }
+        std::vector<TextSample> samples;
+        for (const TimedSample& s : cuesToSamples(std::move(cues)))
+            samples.push_back(TextSample{s.startMs, s.durationMs, tx3gSample(s.text, s.styles)});
+        return samples;
+    }
+
+    void reportIgnoredTags(const std::string& path, int count) const override {
+        mp4mux::reportIgnoredTags(path, count);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<const TextTrackConverter> containerTextConverter() {
+    return std::make_shared<Tx3gConverter>();
+}
+
+void reportIgnoredTags(const std::string& path, int count) {
+    if (count > 0)
+        std::fprintf(stderr,
+                     "Warning: \"%s\": %d style override tag%s ignored (positioning, karaoke, drawing and "
+                     "others an MP4 text track cannot show)\n",
+                     path.c_str(), count, count == 1 ? "" : "s");
 }
 
 std::unique_ptr<TrackSource> makeVobSubSource(const AddArgument& argument, const TrackSettings& settings) {

@@ -18,6 +18,8 @@ inline const QString kDebugSection = QStringLiteral("debug_option");
 inline const QString kAutoCloseSection = QStringLiteral("auto_close_progress_window");
 inline const QString kResetOnStartSection = QStringLiteral("reset_program_on_start_job");
 inline const QString kAutoChapterSection = QStringLiteral("auto_chapter_import");
+// Written only once the user chooses a value, so a file that never chose one stays as it was.
+inline const QString kJobsAtOnceSection = QStringLiteral("jobs_at_once");
 inline const QString kPathKey = QStringLiteral("path");
 inline const QString kOptionKey = QStringLiteral("option");
 } // namespace config_keys

@@ -5,15 +5,25 @@
 namespace corvane {
 
 const QStringList& acceptedExtensions(InputKind kind) {
+    // Container files people bring (Matroska, WebM, QuickTime, transport streams) go
+    // to every frame whose kind of track they hold; the muxer takes the chosen track.
     static const QStringList video{QStringLiteral(".avi"),  QStringLiteral(".mp4"),  QStringLiteral(".m1v"),
                                    QStringLiteral(".m2v"),  QStringLiteral(".m4v"),  QStringLiteral(".264"),
-                                   QStringLiteral(".h264"), QStringLiteral(".hevc"), QStringLiteral(".h265")};
-    static const QStringList audio{QStringLiteral(".ac3"),  QStringLiteral(".aac"), QStringLiteral(".mp4"),
-                                   QStringLiteral(".m4a"),  QStringLiteral(".mp2"), QStringLiteral(".mp3"),
-                                   QStringLiteral(".opus"), QStringLiteral(".ogg")};
-    static const QStringList subtitle{QStringLiteral(".srt"), QStringLiteral(".idx"),
-                                      QStringLiteral(".ttxt")};
-    static const QStringList chapter{QStringLiteral(".txt")};
+                                   QStringLiteral(".h264"), QStringLiteral(".hevc"), QStringLiteral(".h265"),
+                                   QStringLiteral(".mkv"),  QStringLiteral(".webm"), QStringLiteral(".mov"),
+                                   QStringLiteral(".ts"),   QStringLiteral(".m2ts"), QStringLiteral(".mts")};
+    static const QStringList audio{QStringLiteral(".ac3"),  QStringLiteral(".aac"),  QStringLiteral(".mp4"),
+                                   QStringLiteral(".m4a"),  QStringLiteral(".mp2"),  QStringLiteral(".mp3"),
+                                   QStringLiteral(".opus"), QStringLiteral(".ogg"),  QStringLiteral(".mka"),
+                                   QStringLiteral(".flac"), QStringLiteral(".eac3"), QStringLiteral(".ec3"),
+                                   QStringLiteral(".mkv"),  QStringLiteral(".webm"), QStringLiteral(".mov"),
+                                   QStringLiteral(".ts"),   QStringLiteral(".m2ts"), QStringLiteral(".mts")};
+    static const QStringList subtitle{QStringLiteral(".srt"), QStringLiteral(".idx"), QStringLiteral(".ttxt"),
+                                      QStringLiteral(".ass"), QStringLiteral(".ssa"), QStringLiteral(".vtt"),
+                                      QStringLiteral(".sub"), QStringLiteral(".mkv"), QStringLiteral(".webm"),
+                                      QStringLiteral(".mov"), QStringLiteral(".ts"),  QStringLiteral(".m2ts"),
+                                      QStringLiteral(".mts")};
+    static const QStringList chapter{QStringLiteral(".txt"), QStringLiteral(".xml")};
     switch (kind) {
     case InputKind::Video:
         return video;
@@ -31,16 +41,19 @@ bool acceptsFile(InputKind kind, const QString& path) {
     return hasAcceptedExtension(path, acceptedExtensions(kind));
 }
 
+bool isVideoFile(const QString& path,
+                 const std::function<std::optional<MediaReport>(const QString&)>& inspect) {
+    if (!acceptsFile(InputKind::Video, path))
+        return false;
+    if (!acceptsFile(InputKind::Audio, path))
+        return true;
+    const std::optional<MediaReport> report = inspect(path);
+    return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
+}
+
 DropPlan planDrop(const QStringList& paths,
                   const std::function<std::optional<MediaReport>(const QString&)>& inspect) {
-    const auto isVideo = [&](const QString& path) {
-        if (!acceptsFile(InputKind::Video, path))
-            return false;
-        if (!acceptsFile(InputKind::Audio, path))
-            return true;
-        const std::optional<MediaReport> report = inspect(path);
-        return !report || !report->tracksOfType(QStringLiteral("Video")).empty();
-    };
+    const auto isVideo = [&](const QString& path) { return isVideoFile(path, inspect); };
     DropPlan plan;
     QStringList rest = paths;
     for (int i = 0; i < rest.size(); ++i) {

@@ -12,9 +12,15 @@ namespace corvane {
 // The frames a file can go to.
 enum class InputKind { Video, Audio, Subtitle, Chapter };
 
-// The extensions a frame accepts, compared letter for letter; the one list of them.
+// The extensions a frame accepts, in either case ("Film.MKV"); the one list of them.
 const QStringList& acceptedExtensions(InputKind kind);
 bool acceptsFile(InputKind kind, const QString& path);
+
+// Whether a file goes to the video frame: one only the video frame takes, or one both
+// the video and the audio frame take (".mp4") that holds a video track or cannot be
+// read. inspect is asked only about the latter.
+bool isVideoFile(const QString& path,
+                 const std::function<std::optional<MediaReport>(const QString&)>& inspect);
 
 // Where the files of one drop go, in the order they are taken: the video first, so
 // the other frames are unlocked when their files arrive.

@@ -82,8 +82,9 @@ std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId, 
 std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId, bool disabled) {
     if (!track.input)
         return CommandPart{};
-    return addPart(*track.input + QStringLiteral("#1") + titleOption(track.title) + QStringLiteral(":lang=") +
-                   track.languageCode + idOption(trackId) + disableOption(disabled));
+    return addPart(*track.input + QLatin1Char('#') + QString::number(track.trackId) +
+                   titleOption(track.title) + QStringLiteral(":lang=") + track.languageCode +
+                   idOption(trackId) + disableOption(disabled));
 }
 
 std::optional<CommandPart> chapterPart(const MuxSetup& setup) {

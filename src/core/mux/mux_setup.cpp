@@ -78,8 +78,8 @@ bool AudioTrackSetup::operator==(const AudioTrackSetup& other) const {
 }
 
 bool SubtitleTrackSetup::operator==(const SubtitleTrackSetup& other) const {
-    return input == other.input && title == other.title && languageCode == other.languageCode &&
-           defaultTrack == other.defaultTrack;
+    return input == other.input && trackId == other.trackId && title == other.title &&
+           languageCode == other.languageCode && defaultTrack == other.defaultTrack;
 }
 
 void MuxSetup::setDefaultOutput(const QString& videoPath) {

@@ -66,6 +66,9 @@ struct AudioTrackSetup {
 // One subtitle tab.
 struct SubtitleTrackSetup {
     std::optional<QString> input;
+    // The track of the file the mux takes: 1 for a subtitle file, the chosen text
+    // track's ID (MediaInfo's) for a container such as an MKV.
+    int trackId = 1;
     std::optional<QString> title = QString();
     QString languageCode = kUndeterminedLanguage;
     // Chosen as the subtitle track players pick first; see defaultTrackIndex.

@@ -1,5 +1,7 @@
 #include "progress/progress_tracker.h"
 
+#include "progress/remaining_time.h"
+
 #include <algorithm>
 
 namespace corvane {
@@ -67,7 +69,13 @@ ProgressUpdate ProgressTracker::onLine(const QString& line) {
                                               : QStringLiteral("Step %1 out of %2").arg(updated_).arg(total_);
     }
     update.percent = wholeNumberPercent(*token);
+    if (update.percent)
+        stagePercent_ = *update.percent;
     return update;
+}
+
+double ProgressTracker::fraction() const {
+    return overallFraction(updated_, total_, stagePercent_);
 }
 
 } // namespace corvane

@@ -23,10 +23,13 @@ class ProgressTracker {
     ProgressUpdate onLine(const QString& line);
     int stagesSeen() const { return updated_; }
     int totalSegments() const { return total_; }
+    // The share of the whole mux done so far, 0 to 1, every stage counting alike.
+    double fraction() const;
 
   private:
     int total_;
     int updated_ = 0;
+    int stagePercent_ = 0;
 };
 
 } // namespace corvane

@@ -66,7 +66,7 @@ QString baseNameWithoutLastExtension(const QString& path) {
 
 bool hasAcceptedExtension(const QString& path, const QStringList& extensions) {
     for (const QString& ext : extensions)
-        if (path.endsWith(ext, Qt::CaseSensitive))
+        if (path.endsWith(ext, Qt::CaseInsensitive))
             return true;
     return false;
 }

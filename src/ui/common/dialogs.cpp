@@ -37,6 +37,11 @@ QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString
     return QFileDialog::getOpenFileName(parent, title, startDir, filter);
 }
 
+QStringList QtDialogs::openFiles(QWidget* parent, const QString& title, const QString& startDir,
+                                 const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent, title, startDir, filter);
+}
+
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& startDir,
                             const QString& proposedName, const QString& filter,
                             const QString& defaultSuffix) {

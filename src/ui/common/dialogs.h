@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,9 @@ class Dialogs {
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& startDir,
                              const QString& proposedName, const QString& filter,
                              const QString& defaultSuffix) = 0;
+    // Several files chosen in one dialog, in the order given; empty when cancelled.
+    virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& startDir,
+                                  const QString& filter) = 0;
 };
 
 // "Overwrite?": whether an existing file at path may be replaced. Every window that
@@ -38,6 +42,8 @@ class QtDialogs : public Dialogs {
     QString saveFile(QWidget* parent, const QString& title, const QString& startDir,
                      const QString& proposedName, const QString& filter,
                      const QString& defaultSuffix) override;
+    QStringList openFiles(QWidget* parent, const QString& title, const QString& startDir,
+                          const QString& filter) override;
 };
 
 } // namespace corvane

@@ -44,23 +44,35 @@ void JobLauncher::endAllJobs() {
 }
 
 void JobLauncher::checkForExistingOutput() {
+    if (confirmOutput())
+        startJob();
+}
+
+void JobLauncher::addToQueue() {
+    if (confirmOutput())
+        startJob(true);
+}
+
+bool JobLauncher::confirmOutput() {
     const std::optional<QString> output = host_.muxSetup().output;
+    // An output another job writes or will write is refused by the checks of the job
+    // itself (outputRefusal), with the other inputs.
     if (output && QFileInfo(*output).isFile()) {
         if (!askToOverwrite(services_.dialogs, host_.hostWindow(), *output)) {
             host_.chooseOutput();
-            return;
+            return false;
         }
     }
     // A missing output is reported by the job itself, together with the inputs.
-    startJob();
+    return true;
 }
 
-void JobLauncher::startJob() {
+void JobLauncher::startJob(bool queue) {
     // A copy: Clear Inputs may empty the window's setup while this job runs.
-    runSetup(host_.muxSetup(), true);
+    runSetup(host_.muxSetup(), true, queue);
 }
 
-void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow) {
+void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow, bool queue) {
     QWidget* parent = host_.hostWindow();
     Dialogs& dialogs = services_.dialogs;
 
@@ -74,6 +86,9 @@ void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow) {
         for (MuxJob* job : jobs())
             if (job->running() && !job->output().isEmpty())
                 inUse.insert(outputKey(job->output()));
+        if (outputsInUse_)
+            for (const QString& queued : outputsInUse_())
+                inUse.insert(outputKey(queued));
         if (const std::optional<QString> why = outputRefusal(*setup.output, inUse)) {
             dialogs.error(parent, QStringLiteral("Error!"), *why);
             refused = true;
@@ -96,6 +111,13 @@ void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow) {
     if (refused)
         return;
 
+    if (queue) {
+        emit queueRequested(setup);
+        if (fromWindow)
+            clearInputsWhenAsked();
+        return;
+    }
+
     const QString shell = host_.shellOption();
     if (shell == kDefaultShell) {
         MuxJob::Command job;
@@ -113,6 +135,7 @@ void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow) {
         jobs_.removeAll(QPointer<MuxJob>());
         muxJob->start();
         emit jobStarted(muxJob);
+        emit jobStartedFrom(muxJob, setup);
         if (fromWindow)
             clearInputsWhenAsked();
     } else if (shell == kDebugShell) {

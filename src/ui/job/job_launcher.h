@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <functional>
 
 namespace corvane {
 
@@ -22,6 +24,13 @@ class JobLauncher : public QObject {
 
     // The "Start Job" button.
     void checkForExistingOutput();
+    // The "Add to Queue" button: the same checks, then the setup goes to the queue.
+    void addToQueue();
+
+    // The outputs of jobs running or waiting: a new job may not write to one of them.
+    void setOutputsInUse(std::function<QStringList()> outputsInUse) {
+        outputsInUse_ = std::move(outputsInUse);
+    }
 
     // The jobs whose process or window is still there (for tests).
     QList<MuxJob*> jobs() const;
@@ -34,12 +43,18 @@ class JobLauncher : public QObject {
   signals:
     // A job with a progress window has started.
     void jobStarted(MuxJob* job);
+    // The same, with the setup it was started from.
+    void jobStartedFrom(MuxJob* job, const MuxSetup& setup);
+    // A checked setup for the queue.
+    void queueRequested(const MuxSetup& setup);
 
   private:
-    // Checks every input, reports each one missing in order, then runs the job.
-    void startJob();
-    // Runs a setup as it stands (the window's, or a job's own for "Retry").
-    void runSetup(const MuxSetup& setup, bool fromWindow);
+    // Checks every input, reports each one missing in order, then runs the job (or
+    // queues it).
+    void startJob(bool queue = false);
+    bool confirmOutput();
+    // Runs a setup as it stands (the window's, or a job's own for "Retry"), or queues it.
+    void runSetup(const MuxSetup& setup, bool fromWindow, bool queue = false);
     void clearInputsWhenAsked();
     // "Retry" of a job's window: its setup again, in a new window.
     void retry(const MuxSetup& setup);
@@ -48,6 +63,7 @@ class JobLauncher : public QObject {
     JobHost& host_;
     SharedSetting& autoCloseWindow_;
     QList<QPointer<MuxJob>> jobs_;
+    std::function<QStringList()> outputsInUse_;
 };
 
 } // namespace corvane

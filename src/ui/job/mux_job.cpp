@@ -4,6 +4,7 @@
 
 #include "config/config_store.h"
 #include "platform/job_runner.h"
+#include "progress/remaining_time.h"
 #include "ui/common/config_save_report.h"
 #include "ui/common/dialogs.h"
 #include "ui/job/progress_window.h"
@@ -66,12 +67,14 @@ void MuxJob::start() {
         window_ = nullptr;
         deleteWhenDone();
     });
-    window_->show();
+    if (command_.showWindow)
+        window_->show();
 
     // The inputs as the muxer finds them, for the check of the output.
     if (command_.expectation)
         inputFacts_ = readInputFactsInBackground(*command_.expectation);
 
+    sinceStart_.start();
     runner_ =
         new JobRunner(command_.program, command_.arguments, command_.totalSegments, services_.jobs, this);
     connect(runner_, &JobRunner::linesRead, this, &MuxJob::takeLines);
@@ -80,6 +83,8 @@ void MuxJob::start() {
         emit stepChanged(text);
     });
     connect(runner_, &JobRunner::percentChanged, this, [this](int percent) { pendingPercent_ = percent; });
+    connect(runner_, &JobRunner::fractionChanged, this,
+            [this](double fraction) { pendingFraction_ = fraction; });
     connect(runner_, &JobRunner::finished, this, &MuxJob::onFinished);
     runner_->start();
 }
@@ -99,10 +104,19 @@ void MuxJob::flush() {
             window_->setStepText(*pendingStep_);
         if (pendingPercent_)
             window_->setPercent(*pendingPercent_);
+        if (pendingFraction_) {
+            const std::optional<qint64> left =
+                RemainingTime::estimateMs(sinceStart_.elapsed(), *pendingFraction_);
+            window_->setRemainingText(left ? remainingText(*left) : QString());
+        }
     }
+    if (pendingPercent_ || pendingFraction_)
+        emit progressChanged(pendingPercent_.value_or(window_ ? window_->percent() : 0),
+                             pendingFraction_.value_or(0.0));
     pending_.remove(0, count);
     pendingStep_.reset();
     pendingPercent_.reset();
+    pendingFraction_.reset();
     if (!pending_.isEmpty())
         flushTimer_.start(0);
     else
@@ -126,6 +140,7 @@ void MuxJob::onFinished(const JobOutcome& outcome) {
 void MuxJob::end(const JobOutcome& outcome) {
     outcome_ = outcome;
     if (window_) {
+        window_->showEnded();
         window_->appendLines({outcome.logLine()});
         window_->setStepText(outcome.stepText());
     }
@@ -206,8 +221,39 @@ void MuxJob::onCloseRequested() {
     }
 }
 
+void MuxJob::showWindow() {
+    if (!window_)
+        return;
+    window_->show();
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->raise();
+    window_->activateWindow();
+}
+
+void MuxJob::askToStop(QWidget* parent) {
+    if (outcome_ || asking_)
+        return;
+    asking_ = true;
+    const QPointer<MuxJob> self(this);
+    const bool yes = services_.dialogs.askYesNo(parent, QStringLiteral("Prompt"),
+                                                QStringLiteral("Are you sure you want to stop the mux?"));
+    if (!self)
+        return;
+    asking_ = false;
+    if (yes && !outcome_)
+        stop();
+    if (closeAfterQuestion_)
+        closeWindow();
+}
+
 void MuxJob::stop() {
     outcome_ = JobOutcome{JobEnd::Stopped, {}, {}};
+    if (window_) {
+        window_->showEnded();
+        window_->setStepText(outcome_->stepText());
+        if (command_.setup)
+            window_->offerSetupActions(true, true);
+    }
     emit ended(*outcome_);
     // The tool and everything it started go together, after a moment to clean up:
     // the muxer's unfinished file never reaches the output name, nor stays beside it.

@@ -7,6 +7,7 @@
 #include "ui/common/shared_setting.h"
 #include "ui/job/progress_window.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,8 @@ class MuxJob : public QObject {
         // The setup the job was formed from: with it the window offers "Retry" and
         // "Edit Setup" when the job does not end well.
         std::optional<MuxSetup> setup;
+        // A queued job starts with its window hidden; the Jobs window shows it on request.
+        bool showWindow = true;
     };
 
     MuxJob(Services& services, SharedSetting& autoCloseWindow, Command command, QWidget* windowParent,
@@ -54,6 +57,11 @@ class MuxJob : public QObject {
     // Set once the job has ended.
     std::optional<JobOutcome> outcome() const { return outcome_; }
     ProgressWindow* window() const { return window_; }
+    // Shows the progress window and brings it to the front.
+    void showWindow();
+    // Asks "Are you sure you want to stop the mux?" over parent; on yes the job stops
+    // and its window stays, showing how it ended.
+    void askToStop(QWidget* parent);
     qint64 processId() const;
 
   signals:
@@ -66,6 +74,8 @@ class MuxJob : public QObject {
     // The user asked to run the job's setup again, or to put it back into the main window.
     void retryRequested(const MuxSetup& setup);
     void editSetupRequested(const MuxSetup& setup);
+    // The bar's percentage and the share of the whole mux done (0 to 1).
+    void progressChanged(int percent, double fraction);
 
   private:
     void takeLines(const QStringList& lines);
@@ -92,6 +102,8 @@ class MuxJob : public QObject {
     QStringList pending_;
     std::optional<QString> pendingStep_;
     std::optional<int> pendingPercent_;
+    std::optional<double> pendingFraction_;
+    QElapsedTimer sinceStart_;
     QTimer flushTimer_;
     std::optional<JobOutcome> outcome_;
     std::optional<JobOutcome> exit_; // how the runner finished, once it has

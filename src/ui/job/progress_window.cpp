@@ -35,7 +35,7 @@ QString progressHeading() {
 
 ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSetting& autoCloseWindow,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : QWidget(parent, Qt::Window), title_(title) {
     setObjectName(QStringLiteral("progress_window"));
     setWindowTitle(title);
     setAccessibleName(QStringLiteral("Progress of ") + title);
@@ -66,6 +66,12 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     step_->setFont(QFont(QStringLiteral("Times New Roman"), 12));
     step_->setText(QStringLiteral("Step 0 out of %1").arg(totalSegments));
     widget_helpers::makeLiveLabel(step_, QStringLiteral("Step"));
+
+    remaining_ = new QLabel(this);
+    remaining_->setObjectName(QStringLiteral("remaining_label"));
+    remaining_->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+    widget_helpers::makeLiveLabel(remaining_, QStringLiteral("Time remaining"));
+    remaining_->hide();
 
     autoClose_ = new QCheckBox(QStringLiteral("Automatically Close"), this);
     autoClose_->setObjectName(QStringLiteral("auto_close_window"));
@@ -108,6 +114,8 @@ ProgressWindow::ProgressWindow(const QString& title, int totalSegments, SharedSe
     grid->addLayout(checkBox, 2, 0);
     auto* stepBox = new QHBoxLayout;
     stepBox->setContentsMargins(0, 10, 10, 0);
+    stepBox->setSpacing(12);
+    stepBox->addWidget(remaining_);
     stepBox->addWidget(step_);
     grid->addLayout(stepBox, 2, 1, Qt::AlignRight);
     auto* barBox = new QHBoxLayout;
@@ -151,6 +159,26 @@ void ProgressWindow::setStepText(const QString& text) {
 
 void ProgressWindow::setPercent(int percent) {
     bar_->setValue(percent);
+    if (!ended_)
+        setWindowTitle(QStringLiteral("%1 % - %2").arg(percent).arg(title_));
+}
+
+void ProgressWindow::setRemainingText(const QString& text) {
+    if (ended_)
+        return;
+    widget_helpers::setLiveText(remaining_, text);
+    remaining_->setVisible(!text.isEmpty());
+}
+
+void ProgressWindow::showEnded() {
+    ended_ = true;
+    setWindowTitle(title_);
+    widget_helpers::setLiveText(remaining_, QString());
+    remaining_->hide();
+}
+
+QString ProgressWindow::remainingText() const {
+    return remaining_->text();
 }
 
 QString ProgressWindow::stepText() const {

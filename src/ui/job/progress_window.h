@@ -26,9 +26,15 @@ class ProgressWindow : public QWidget {
     // Appends the lines at the end of the log in one go and scrolls to the end.
     void appendLines(const QStringList& lines);
     void setStepText(const QString& text);
+    // Moves the bar; while the job runs the title shows the percentage too.
     void setPercent(int percent);
+    // "about 1 min 20 s left" beside the step text; empty hides it.
+    void setRemainingText(const QString& text);
+    // The job has ended: the title is the plain name again and no time is left.
+    void showEnded();
 
     QString stepText() const;
+    QString remainingText() const;
     int percent() const;
     QString logText() const;
     QCheckBox* autoCloseBox() const { return autoClose_; }
@@ -57,6 +63,9 @@ class ProgressWindow : public QWidget {
 
     QPlainTextEdit* log_ = nullptr;
     QLabel* step_ = nullptr;
+    QLabel* remaining_ = nullptr;
+    QString title_;
+    bool ended_ = false;
     QCheckBox* autoClose_ = nullptr;
     QProgressBar* bar_ = nullptr;
     HoverButton* retry_ = nullptr;

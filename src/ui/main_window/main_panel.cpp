@@ -17,9 +17,12 @@
 #include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
@@ -29,9 +32,12 @@ namespace corvane {
 namespace fw = frame_widgets;
 
 namespace {
-const QString kAudioHint =
-    QStringLiteral("Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)");
-const QString kSubtitleHint = QStringLiteral("Subtitle inputs supported (.srt, .idx, .ttxt)");
+const QString kAudioHint = QStringLiteral(
+    "Audio inputs supported (.ac3, .eac3/.ec3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, .ogg, .flac, "
+    ".mka, or the audio of .mkv, .webm, .mov, .ts, .m2ts, .mts)");
+const QString kSubtitleHint = QStringLiteral(
+    "Subtitle inputs supported (.srt, .idx, .ttxt, .ass, .ssa, .vtt, MicroDVD .sub, or the text "
+    "subtitles of .mkv, .webm, .mov, .ts, .m2ts, .mts)");
 const QString kRemoveHint = QStringLiteral("Remove input and settings");
 
 // The panel and the notebook pages take the window colour; everything else (frames,
@@ -62,6 +68,8 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     showCommand_->setEnabled(false);
     startButton_ = fw::button(QStringLiteral("Start Job"), QStringLiteral("start_button"), this);
     startButton_->setEnabled(false);
+    addToQueue_ = fw::button(QStringLiteral("Add to Queue"), QStringLiteral("add_to_queue_button"), this);
+    addToQueue_->setEnabled(false);
     status_ = new QLabel(StatusHints::kStartText, this);
     status_->setObjectName(QStringLiteral("status_label"));
     widget_helpers::makeLiveLabel(status_, QStringLiteral("Status"));
@@ -82,11 +90,21 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     fw::place(grid, chapter_, 3, 0, 1, 4, {20, 5, 20, 5});
     fw::place(grid, output_, 4, 0, 1, 4, {20, 5, 20, 5});
     fw::place(grid, showCommand_, 5, 0, 1, 1, {20, 15, 10, 2}, Qt::AlignLeft);
-    fw::place(grid, startButton_, 5, 2, 1, 1, {10, 15, 20, 2}, Qt::AlignRight);
+    // "Add to Queue" sits just left of "Start Job", in the same cell.
+    auto* jobButtons = new QWidget(this);
+    auto* jobButtonRow = new QHBoxLayout(jobButtons);
+    jobButtonRow->setContentsMargins(0, 0, 0, 0);
+    jobButtonRow->setSpacing(10);
+    addToQueue_->setParent(jobButtons);
+    startButton_->setParent(jobButtons);
+    jobButtonRow->addWidget(addToQueue_);
+    jobButtonRow->addWidget(startButton_);
+    fw::place(grid, jobButtons, 5, 2, 1, 1, {10, 15, 20, 2}, Qt::AlignRight);
     fw::place(grid, status_, 6, 0, 1, 4, {3, 0, 3, 2});
 
     connect(showCommand_, &QPushButton::clicked, this, &MainPanel::viewCommandRequested);
     connect(startButton_, &QPushButton::clicked, this, &MainPanel::startJobRequested);
+    connect(addToQueue_, &QPushButton::clicked, this, &MainPanel::addToQueueRequested);
     bindHints();
 
     // Installed after the fields' own drop routers, so it sees each drag first.
@@ -151,12 +169,14 @@ MainPanel::~MainPanel() = default;
 
 void MainPanel::bindHints() {
     hints_ = new StatusHints(status_, this);
-    hints_->add(
-        video_->inputButton(),
-        QStringLiteral("Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"));
+    hints_->add(video_->inputButton(),
+                QStringLiteral(
+                    "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, .h265, .mkv, "
+                    ".webm, .mov, .ts, .m2ts, or .mts)"));
     hints_->add(audio_->inputButton(), kAudioHint);
     hints_->add(subtitle_->inputButton(), kSubtitleHint);
-    hints_->add(chapter_->inputButton(), QStringLiteral("Chapter input supported OGG (.txt)"));
+    hints_->add(chapter_->inputButton(),
+                QStringLiteral("Chapter input supported OGG (.txt) or Matroska XML (.xml)"));
     hints_->add(output_->outputButton(), QStringLiteral("Select File Save Location (*.mp4)"));
     const QString remove = kRemoveHint;
     for (QWidget* x :
@@ -166,6 +186,7 @@ void MainPanel::bindHints() {
         hints_->add(x, remove);
     hints_->add(showCommand_, QStringLiteral("Select to show complete command line"));
     hints_->add(startButton_, QStringLiteral("Select to begin muxing"));
+    hints_->add(addToQueue_, QStringLiteral("Select to mux after the jobs already queued (Tools > Jobs)"));
     hints_->add(chapter_->autoImportCheckbox(),
                 QStringLiteral("If checked - attempts to import embedded chapter file from video input"));
 }
@@ -183,6 +204,7 @@ void MainPanel::unlockInputs() {
     subtitle_->setInputsEnabled(true);
     chapter_->inputButton()->setEnabled(true);
     startButton_->setEnabled(true);
+    addToQueue_->setEnabled(true);
     showCommand_->setEnabled(true);
 }
 
@@ -191,6 +213,7 @@ void MainPanel::clearInputs() {
     widget_helpers::setLiveText(status_, StatusHints::kStartText);
     showCommand_->setEnabled(false);
     startButton_->setEnabled(false);
+    addToQueue_->setEnabled(false);
     video_->removeInputs();
     audio_->clearForReset();
     subtitle_->clearForReset();
@@ -199,8 +222,15 @@ void MainPanel::clearInputs() {
 }
 
 void MainPanel::takeDroppedFiles(const QStringList& paths) {
-    const DropPlan plan =
-        planDrop(paths, [this](const QString& path) { return services_.media.inspect(path); });
+    const auto inspect = [this](const QString& path) { return services_.media.inspect(path); };
+    // Several videos at once are a season: each becomes a job of its own.
+    const qsizetype videos = std::count_if(paths.begin(), paths.end(),
+                                           [&](const QString& path) { return isVideoFile(path, inspect); });
+    if (videos >= 2) {
+        emit videosDropped(paths);
+        return;
+    }
+    const DropPlan plan = planDrop(paths, inspect);
     std::deque<std::function<void()>> steps;
     if (plan.video)
         steps.push_back([this, video = *plan.video] { video_->takePath(video); });

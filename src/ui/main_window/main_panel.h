@@ -61,6 +61,9 @@ class MainPanel : public QWidget {
   signals:
     void viewCommandRequested(); // "View Command"
     void startJobRequested();    // "Start Job"
+    void addToQueueRequested();  // "Add to Queue"
+    // Several videos dropped together (with whatever else came along).
+    void videosDropped(const QStringList& paths);
 
   private:
     void unlockInputs();
@@ -80,6 +83,7 @@ class MainPanel : public QWidget {
     OutputFrame* output_ = nullptr;
     HoverButton* showCommand_ = nullptr;
     HoverButton* startButton_ = nullptr;
+    HoverButton* addToQueue_ = nullptr;
     QLabel* status_ = nullptr;
     StatusHints* hints_ = nullptr;
     MultiFileDrop* multiDrop_ = nullptr;

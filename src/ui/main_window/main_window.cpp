@@ -1,9 +1,14 @@
 #include "ui/main_window/main_window.h"
 
 #include "config/config_store.h"
+#include "mux/input_kinds.h"
+#include "platform/desktop_notifier.h"
 #include "platform/included_tools.h"
 #include "platform/job_registry.h"
 #include "platform/working_folder.h"
+#include "queue/job_queue.h"
+#include "queue/queue_file.h"
+#include "queue/season_setup.h"
 #include "ui/about/about_window.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/config_save_report.h"
@@ -11,6 +16,10 @@
 #include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
 #include "ui/job/job_launcher.h"
+#include "ui/job/mux_job.h"
+#include "ui/jobs/jobs_window.h"
+#include "ui/jobs/queue_runner.h"
+#include "ui/jobs/season_window.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/main_window/tool_locator.h"
 #include "ui/quarlen/quarlen_launcher.h"
@@ -21,14 +30,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -49,6 +61,36 @@ const QString kEditSetupQuestion =
 
 using Entries = QList<QPair<QString, QString>>; // menu text, stored value
 
+const QString kAddVideosEntry = QStringLiteral("Add Videos\u2026");
+
+// "Jobs at once" as stored: 1 unless the user chose 2, 3 or 4.
+int jobsAtOnce(const ConfigStore& config) {
+    bool ok = false;
+    const int stored = config.value(config_keys::kJobsAtOnceSection, config_keys::kOptionKey).toInt(&ok);
+    return ok && stored >= JobQueue::kMinLimit && stored <= JobQueue::kMaxLimit ? stored
+                                                                                : JobQueue::kMinLimit;
+}
+
+// The result of work done on a pooled thread, for a watcher on this one.
+template <typename Work> auto runInPool(Work work) -> QFuture<decltype(work())> {
+    using Result = decltype(work());
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
+QString videoFilesFilter() {
+    QStringList patterns;
+    for (const QString& extension : acceptedExtensions(InputKind::Video))
+        patterns << QLatin1Char('*') + extension;
+    return QStringLiteral("Videos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 void checkMatching(QActionGroup* group, const QString& value) {
     // A stored value outside the listed ones stays as it is and checks no entry.
     for (QAction* action : group->actions())
@@ -57,7 +99,15 @@ void checkMatching(QActionGroup* group, const QString& value) {
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+MainWindow::MainWindow(Services& services, QWidget* parent)
+    : QMainWindow(parent), services_(services), ownNotifier_(std::make_unique<DesktopNotifier>()),
+      notifier_(*ownNotifier_) {
+    setObjectName(QStringLiteral("mp4_root"));
+    setAccessibleName(kTitle);
+}
+
+MainWindow::MainWindow(Services& services, Notifier& notifier, QWidget* parent)
+    : QMainWindow(parent), services_(services), notifier_(notifier) {
     setObjectName(QStringLiteral("mp4_root"));
     setAccessibleName(kTitle);
 }
@@ -104,6 +154,15 @@ void MainWindow::startUp() {
     jobLauncher_ = new JobLauncher(services_, *this, autoCloseWindow_, this);
     connect(panel_, &MainPanel::viewCommandRequested, commandViewer_, &CommandViewer::viewCommand);
     connect(panel_, &MainPanel::startJobRequested, jobLauncher_, &JobLauncher::checkForExistingOutput);
+    queueRunner_ = new QueueRunner(
+        services_, autoCloseWindow_, notifier_, [this] { return mp4box_; }, this,
+        queue_file::pathBeside(services_.config.filePath()), this);
+    queueRunner_->queue().setLimit(jobsAtOnce(services_.config));
+    jobLauncher_->setOutputsInUse([this] { return queueRunner_->queue().outputsInUse(); });
+    connect(jobLauncher_, &JobLauncher::jobStartedFrom, queueRunner_, &QueueRunner::follow);
+    connect(jobLauncher_, &JobLauncher::queueRequested, queueRunner_, &QueueRunner::enqueue);
+    connect(panel_, &MainPanel::addToQueueRequested, jobLauncher_, &JobLauncher::addToQueue);
+    connect(panel_, &MainPanel::videosDropped, this, &MainWindow::addVideos);
     setMinimumHeight(std::min(minimumSizeHint().height(), kMinimumHeight));
     // Where the panel needs more room than 605 by 800 (large fonts), the window grows,
     // as far as the screen allows; the panel scrolls beyond that.
@@ -114,6 +173,8 @@ void MainWindow::startUp() {
     // The window manager's frame is known once the window is shown.
     keepOnScreen();
     panel_->focusFirstControl();
+    // The jobs a former session left waiting, once the window is there to ask over.
+    queueRunner_->offerSavedQueue(this);
 }
 
 void MainWindow::centre() {
@@ -161,6 +222,7 @@ void MainWindow::buildMenus() {
 
     QMenu* file = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("File")));
     file->setAccessibleName(QStringLiteral("File"));
+    connect(file->addAction(kAddVideosEntry), &QAction::triggered, this, &MainWindow::chooseVideosToAdd);
     connect(file->addAction(widget_helpers::withMnemonic(QStringLiteral("Clear Inputs"))),
             &QAction::triggered, this, &MainWindow::clearInputs);
     file->addSeparator();
@@ -178,6 +240,7 @@ void MainWindow::buildMenus() {
     quarlen_ = new QuarlenLauncher(services_, this, this);
     connect(tools->addAction(widget_helpers::withMnemonic(QStringLiteral("Quarlen"))), &QAction::triggered,
             quarlen_, &QuarlenLauncher::launch);
+    connect(tools->addAction(QStringLiteral("Jobs")), &QAction::triggered, this, &MainWindow::openJobsWindow);
 
     QMenu* help = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Help")));
     help->setAccessibleName(QStringLiteral("Help"));
@@ -222,6 +285,8 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
         reportConfigSave(services_.config.saveResetOnJob(resetGuiOnStart_), services_.dialogs, this);
     });
 
+    buildJobsMenuEntries(options);
+
     options->addSeparator();
     connect(options->addAction(widget_helpers::withMnemonic(QStringLiteral("Set path to MP4Box"))),
             &QAction::triggered, this, &MainWindow::setMp4boxPath);
@@ -230,6 +295,22 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
     options->addSeparator();
     connect(options->addAction(widget_helpers::withMnemonic(QStringLiteral("Reset Configuration File"))),
             &QAction::triggered, this, &MainWindow::resetConfig);
+}
+
+void MainWindow::buildJobsMenuEntries(QMenu* options) {
+    Entries counts;
+    for (int n = JobQueue::kMinLimit; n <= JobQueue::kMaxLimit; ++n)
+        counts.append({QString::number(n), QString::number(n)});
+    jobsAtOnceGroup_ = addRadioCascade(options, QStringLiteral("Jobs at once"), counts,
+                                       QString::number(jobsAtOnce(services_.config)));
+    connect(jobsAtOnceGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
+        const QString value = action->data().toString();
+        if (queueRunner_)
+            queueRunner_->queue().setLimit(value.toInt());
+        reportConfigSave(
+            services_.config.save(config_keys::kJobsAtOnceSection, config_keys::kOptionKey, value),
+            services_.dialogs, this);
+    });
 }
 
 QActionGroup* MainWindow::addRadioCascade(QMenu* parent, const QString& title, const Entries& entries,
@@ -322,7 +403,11 @@ void MainWindow::endProgram() {
 
 void MainWindow::endAllJobs() {
     // Only this program's own jobs: other open instances and their muxes go on. Their
-    // progress windows close without asking, so nothing holds the program open.
+    // progress windows close without asking, so nothing holds the program open. The
+    // queue goes first, so that no waiting job starts while the others end; the
+    // waiting ones stay in its file for the next start.
+    if (queueRunner_)
+        queueRunner_->endWithProgram();
     if (jobLauncher_)
         jobLauncher_->endAllJobs();
     services_.jobs.endAll();
@@ -341,6 +426,111 @@ void MainWindow::chooseOutput() {
 void MainWindow::clearInputs() {
     if (panel_)
         panel_->clearInputs();
+}
+
+JobsWindow* MainWindow::openJobsWindow() {
+    if (!jobsWindow_) {
+        jobsWindow_ = new JobsWindow(
+            services_, *queueRunner_, [this](const MuxSetup& setup) { editSetup(setup); }, this);
+    }
+    jobsWindow_->show();
+    jobsWindow_->raise();
+    jobsWindow_->activateWindow();
+    return jobsWindow_;
+}
+
+JobsWindow* MainWindow::jobsWindow() const {
+    return jobsWindow_;
+}
+
+SeasonWindow* MainWindow::seasonWindow() const {
+    return seasonWindow_;
+}
+
+void MainWindow::chooseVideosToAdd() {
+    const QStringList paths =
+        services_.dialogs.openFiles(this, QStringLiteral("Add Videos"), QString(), videoFilesFilter());
+    if (!paths.isEmpty())
+        addVideos(paths);
+}
+
+void MainWindow::addVideos(const QStringList& paths) {
+    // Telling videos from the rest and looking beside each reads files: off this thread.
+    MediaInspector& media = services_.media;
+    auto* watcher = new QFutureWatcher<std::vector<VideoSidecars>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const std::vector<VideoSidecars> found = watcher->result();
+        if (found.empty()) {
+            services_.dialogs.information(
+                this, QStringLiteral("Add Videos"),
+                QStringLiteral("None of the files is a video this program can mux."));
+            return;
+        }
+        auto* window = new SeasonWindow(found, this);
+        connect(window, &SeasonWindow::accepted, this, &MainWindow::queueVideos);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        seasonWindow_ = window;
+    });
+    watcher->setFuture(runInPool([paths, &media] {
+        const auto inspect = [&media](const QString& path) { return media.inspect(path); };
+        QStringList videos;
+        for (const QString& path : paths)
+            if (isVideoFile(path, inspect) && !videos.contains(path))
+                videos << path;
+        // A video of the batch is never another one's audio (an .mp4 beside an .mp4).
+        QStringList names;
+        for (const QString& video : videos)
+            names << QFileInfo(video).fileName();
+        std::vector<VideoSidecars> found;
+        for (const QString& video : videos)
+            found.push_back(findSidecars(video, frameSidecarKinds(), names));
+        return found;
+    }));
+}
+
+void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
+    const MuxSetup base = muxSetup();
+    const auto unmatched = std::count_if(videos.begin(), videos.end(),
+                                         [](const VideoSidecars& video) { return !video.hasMatch(); });
+    const bool baseHasFiles = std::any_of(base.audioTracks.begin(), base.audioTracks.end(),
+                                          [](const auto& t) { return t.input; }) ||
+                              std::any_of(base.subtitleTracks.begin(), base.subtitleTracks.end(),
+                                          [](const auto& t) { return t.input; }) ||
+                              base.chapterInput;
+    bool useBaseFiles = false;
+    if (unmatched > 0 && baseHasFiles)
+        useBaseFiles = services_.dialogs.askYesNo(
+            this, QStringLiteral("Add Videos"),
+            QStringLiteral(
+                "%1 of the videos %2 no audio, subtitle or chapter file beside %3.\n\nQueue %4 with the "
+                "audio, subtitle and chapter files of the main window?")
+                .arg(unmatched)
+                .arg(unmatched == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+
+    MediaInspector& media = services_.media;
+    auto* watcher = new QFutureWatcher<std::vector<SeasonJob>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QStringList notes;
+        for (const SeasonJob& job : watcher->result()) {
+            queueRunner_->enqueue(job.setup);
+            notes += job.notes;
+        }
+        if (!notes.isEmpty())
+            services_.dialogs.information(this, QStringLiteral("Add Videos"), notes.join(QLatin1Char('\n')));
+        emit videosQueued();
+    });
+    watcher->setFuture(runInPool([base, videos, useBaseFiles, &media] {
+        std::vector<SeasonJob> jobs;
+        for (const VideoSidecars& video : videos)
+            jobs.push_back(seasonJob(base, video, useBaseFiles, media));
+        return jobs;
+    }));
 }
 
 void MainWindow::openFiles(const QStringList& paths) {

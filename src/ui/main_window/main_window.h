@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -17,6 +19,11 @@ namespace corvane {
 
 class CommandViewer;
 class JobLauncher;
+class JobsWindow;
+class Notifier;
+class QueueRunner;
+class SeasonWindow;
+struct VideoSidecars;
 class MainPanel;
 class QuarlenLauncher;
 enum class Tool;
@@ -27,6 +34,9 @@ class MainWindow : public QMainWindow, public JobHost {
     Q_OBJECT
   public:
     explicit MainWindow(Services& services, QWidget* parent = nullptr);
+    // Jobs that end out of sight are told through the notifier (desktop notifications
+    // on the session bus with the first form).
+    MainWindow(Services& services, Notifier& notifier, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Builds the window in its start-up order: title, icon, geometry, configuration,
@@ -54,6 +64,16 @@ class MainWindow : public QMainWindow, public JobHost {
     CommandViewer* commandViewer() const { return commandViewer_; }
     JobLauncher* jobLauncher() const { return jobLauncher_; }
     QuarlenLauncher* quarlenLauncher() const { return quarlen_; }
+    QueueRunner* queueRunner() const { return queueRunner_; }
+    // Tools > Jobs: the Jobs window, made on first use.
+    JobsWindow* openJobsWindow();
+    JobsWindow* jobsWindow() const;
+    // File > Add Videos... and a drop of several videos: a table of the videos with the
+    // files matched beside each, then one queued job per ticked video.
+    void addVideos(const QStringList& paths);
+    void chooseVideosToAdd();
+    // The Add Videos window while it is open (for tests).
+    SeasonWindow* seasonWindow() const;
 
     // File > Exit and the close request: asks, then ends this program's jobs and the
     // program.
@@ -73,6 +93,8 @@ class MainWindow : public QMainWindow, public JobHost {
     QAction* menuAction(const QStringList& path) const;
 
   signals:
+    // The videos ticked in the Add Videos window are in the queue.
+    void videosQueued();
     // The program is over (exit confirmed or configuration reset): the application
     // quits when this is emitted.
     void programEnded();
@@ -94,6 +116,8 @@ class MainWindow : public QMainWindow, public JobHost {
     // Ends this program's own jobs and closes the window without asking again.
     void endProgram();
     void endAllJobs();
+    void buildJobsMenuEntries(QMenu* options);
+    void queueVideos(const std::vector<VideoSidecars>& videos);
 
     Services& services_;
     QString mp4box_;
@@ -110,6 +134,12 @@ class MainWindow : public QMainWindow, public JobHost {
     CommandViewer* commandViewer_ = nullptr;
     JobLauncher* jobLauncher_ = nullptr;
     QuarlenLauncher* quarlen_ = nullptr;
+    std::unique_ptr<Notifier> ownNotifier_;
+    Notifier& notifier_;
+    QueueRunner* queueRunner_ = nullptr;
+    QPointer<JobsWindow> jobsWindow_;
+    QPointer<SeasonWindow> seasonWindow_;
+    QActionGroup* jobsAtOnceGroup_ = nullptr;
     bool ending_ = false;
 };
 

@@ -185,7 +185,7 @@ void QuarlenWindow::updateFileInput(const QString& path) {
 
     const QStringList accepted{QString::fromLatin1(kMp4Extension), QString::fromLatin1(kMkvExtension)};
     for (const QString& extension : accepted) {
-        if (!path.endsWith(extension, Qt::CaseSensitive))
+        if (!path.endsWith(extension, Qt::CaseInsensitive))
             continue;
         setup_.acceptSource(path, extension);
         widget_helpers::setReadOnlyText(inputEntry_, normalisedPath(path));

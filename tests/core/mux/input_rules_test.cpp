@@ -4,6 +4,7 @@
 #include "mux/audio_track_choice.h"
 #include "mux/input_kinds.h"
 #include "mux/mux_command.h"
+#include "mux/subtitle_track_choice.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -37,8 +38,20 @@ TEST(InputRules, ExtensionsDecideTheFrame) {
         {"/v/a.opus", {InputKind::Audio}},
         {"/v/a.idx", {InputKind::Subtitle}},
         {"/v/a.txt", {InputKind::Chapter}},
-        {"/v/a.MP4", {}}, // compared letter for letter
-        {"/v/a.ass", {}},
+        {"/v/a.MP4", {InputKind::Video, InputKind::Audio}}, // either case
+        {"/v/S.SRT", {InputKind::Subtitle}},
+        {"/v/a.ass", {InputKind::Subtitle}},
+        {"/v/a.vtt", {InputKind::Subtitle}},
+        {"/v/a.sub", {InputKind::Subtitle}},
+        {"/v/Film.MKV", {InputKind::Video, InputKind::Audio, InputKind::Subtitle}},
+        {"/v/a.webm", {InputKind::Video, InputKind::Audio, InputKind::Subtitle}},
+        {"/v/a.m2ts", {InputKind::Video, InputKind::Audio, InputKind::Subtitle}},
+        {"/v/a.flac", {InputKind::Audio}},
+        {"/v/a.EC3", {InputKind::Audio}},
+        {"/v/a.mka", {InputKind::Audio}},
+        {"/v/chapters.XML", {InputKind::Chapter}},
+        {"/v/a.wma", {}}, // the muxer says why it cannot take it
+        {"/v/a.wav", {}},
         {"/v/mp4", {}},
     };
     for (const auto& c : cases) {
@@ -57,7 +70,7 @@ TEST(InputRules, DropPlanTakesTheVideoFirstAndSortsTheRest) {
     ASSERT_TRUE(QFile::copy(media("video_only.mp4"), video));
     ASSERT_TRUE(QFile::copy(media("eng_fre_audio.mp4"), audioMp4));
     const QString m4a = dir.filePath("a b}.m4a"), srt = dir.filePath("s.srt"), txt = dir.filePath("c.txt"),
-                  ass = dir.filePath("s.ass");
+                  wma = dir.filePath("s.wma");
 
     int inspected = 0;
     const auto counting = [&](const QString& path) {
@@ -65,12 +78,12 @@ TEST(InputRules, DropPlanTakesTheVideoFirstAndSortsTheRest) {
         return inspect(path);
     };
     // The audio-only MP4 comes first but has no video track: it is audio.
-    DropPlan plan = planDrop({audioMp4, txt, m4a, video, srt, ass}, counting);
+    DropPlan plan = planDrop({audioMp4, txt, m4a, video, srt, wma}, counting);
     EXPECT_EQ(plan.video, video);
     EXPECT_EQ(plan.audio, QStringList({audioMp4, m4a}));
     EXPECT_EQ(plan.subtitles, QStringList{srt});
     EXPECT_EQ(plan.chapters, QStringList{txt});
-    EXPECT_EQ(plan.refused, QStringList{ass});
+    EXPECT_EQ(plan.refused, QStringList{wma});
     EXPECT_EQ(inspected, 2); // only the files both frames take are read
 
     // A second video is audio's to refuse or take; an unreadable ".mp4" counts as video.
@@ -205,5 +218,42 @@ TEST(InputRules, TitlesAreRefusedOrReadBackExactly) {
             ++titled;
         }
         EXPECT_EQ(titled, 3);
+    }
+}
+
+TEST(InputRules, ContainerFilesOfferTheirAudioAndTextTracksById) {
+    // IDs as MediaInfo shows them and the muxer takes them: Matroska track numbers,
+    // transport stream PIDs.
+    const struct {
+        QString file;
+        std::vector<int> audioIds;
+        std::vector<int> textIds;
+        QStringList imageFormats;
+    } cases[] = {
+        {"full.mkv", {2, 3}, {4, 5}, {}}, {"h264_eac3.ts", {257}, {}, {}}, {"h264_eac3.m2ts", {4352}, {}, {}},
+        {"vp9_opus.webm", {2}, {}, {}},   {"pgs.mkv", {}, {}, {"PGS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const std::optional<MediaReport> report = inspect(media(c.file));
+        ASSERT_TRUE(report);
+        std::vector<int> audio;
+        for (const TrackChoice& choice : checkAudioTracks(*report).choices)
+            audio.push_back(choice.id);
+        EXPECT_EQ(audio, c.audioIds);
+        const SubtitleTrackCheck text = checkSubtitleTracks(*report);
+        std::vector<int> textIds;
+        for (const TrackChoice& choice : text.choices)
+            textIds.push_back(choice.id);
+        EXPECT_EQ(textIds, c.textIds);
+        EXPECT_EQ(text.imageFormats, c.imageFormats);
+        const QString refusal = text.refusal(c.file);
+        EXPECT_EQ(refusal.isEmpty(), !c.textIds.empty());
+        if (!c.imageFormats.isEmpty()) {
+            EXPECT_TRUE(refusal.contains(
+                "holds only image subtitles (PGS), which cannot be stored in this MP4 as text"))
+                << refusal.toStdString();
+        }
+        EXPECT_TRUE(isSubtitleContainer("/v/" + c.file.toUpper()));
     }
 }

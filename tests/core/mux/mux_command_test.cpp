@@ -224,7 +224,8 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
     ex.setup.audioTracks.emplace_back(); // an empty tab adds nothing
     SubtitleTrackSetup full, forced;
     full.input = "C:/v/a.srt";
-    forced.input = "C:/v/b.srt";
+    forced.input = "C:/v/b.mkv"; // the text track with Matroska track number 5
+    forced.trackId = 5;
     forced.languageCode = "fre";
     forced.title = "Forced";
     ex.setup.subtitleTracks = {full, forced};
@@ -235,7 +236,7 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
                                           "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-add",
                                           "C:/v/b.mp4#2:name=French:delay=250:lang=fre:ID=3:disable", "-add",
                                           "C:/v/a.srt#1:name=:lang=und:ID=4", "-add",
-                                          "C:/v/b.srt#1:name=Forced:lang=fre:ID=5:disable", "-new",
+                                          "C:/v/b.mkv#5:name=Forced:lang=fre:ID=5:disable", "-new",
                                           R"(C:\v\a.muxed_output.mp4)"}));
     EXPECT_EQ(totalProgressSegments(ex.setup), 6);
 

@@ -2,12 +2,17 @@
 
 #include "platform/browser.h"
 
+#include <QList>
+#include <QUrl>
+
 namespace corvane::testing {
 
-// A browser that opens nothing, for windows whose tests never follow a link.
+// A browser that opens nothing, for windows whose tests never follow a link; it keeps
+// what it was asked to open.
 class NoBrowser : public BrowserOpener {
   public:
-    void open(const QUrl&) override {}
+    QList<QUrl> opened;
+    void open(const QUrl& url) override { opened.append(url); }
 };
 
 } // namespace corvane::testing

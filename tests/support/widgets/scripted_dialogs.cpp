@@ -19,6 +19,16 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& te
     return answer;
 }
 
+QStringList ScriptedDialogs::openFiles(QWidget*, const QString& title, const QString& startDir,
+                                       const QString& filter) {
+    calls.push_back({"open files", title, startDir, filter, {}, {}});
+    if (openFilesAnswers.empty())
+        return {};
+    const QStringList answer = openFilesAnswers.front();
+    openFilesAnswers.pop_front();
+    return answer;
+}
+
 QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& startDir,
                                   const QString& filter) {
     calls.push_back({"open", title, startDir, filter, {}, {}});

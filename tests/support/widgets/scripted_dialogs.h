@@ -14,7 +14,7 @@ namespace corvane::testing {
 class ScriptedDialogs : public Dialogs {
   public:
     struct Call {
-        QString kind; // "information", "error", "yesno", "open", "save"
+        QString kind; // "information", "error", "yesno", "open", "open files", "save"
         QString title;
         QString text; // message text; for file dialogs the start folder
         QString filter;
@@ -25,6 +25,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<bool> yesNoAnswers;
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<QStringList> openFilesAnswers;
     std::vector<Call> calls;
 
     void information(QWidget*, const QString& title, const QString& text) override;
@@ -33,6 +34,8 @@ class ScriptedDialogs : public Dialogs {
     QString openFile(QWidget*, const QString& title, const QString& startDir, const QString& filter) override;
     QString saveFile(QWidget*, const QString& title, const QString& startDir, const QString& proposedName,
                      const QString& filter, const QString& defaultSuffix) override;
+    QStringList openFiles(QWidget*, const QString& title, const QString& startDir,
+                          const QString& filter) override;
 
     // Calls of one kind, in order.
     std::vector<Call> callsOf(const QString& kind) const;

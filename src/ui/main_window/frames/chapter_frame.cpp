@@ -61,7 +61,8 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
 }
 
 void ChapterFrame::chooseChapterFile() {
-    const QString path = row_->askForFile(services_.dialogs, QStringLiteral("OGG"), acceptedExtensions());
+    const QString path =
+        row_->askForFile(services_.dialogs, QStringLiteral("Chapters"), acceptedExtensions());
     if (!path.isEmpty())
         handleChapterPath(path);
 }

@@ -246,9 +246,14 @@ void emptyIfEnabled(QLineEdit* field) {
 }
 
 QString dialogFilter(const QString& name, const QStringList& extensions) {
+    // The dialog compares names letter for letter on some systems: "Film.MKV" is listed
+    // through its upper-case pattern.
     QStringList patterns;
     for (const QString& ext : extensions)
         patterns << QLatin1Char('*') + ext;
+    for (const QString& ext : extensions)
+        if (ext.toUpper() != ext)
+            patterns << QLatin1Char('*') + ext.toUpper();
     return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 

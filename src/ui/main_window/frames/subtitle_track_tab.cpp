@@ -2,13 +2,17 @@
 
 #include "language/language_table.h"
 #include "mux/input_kinds.h"
+#include "mux/subtitle_track_choice.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/track_names.h"
+#include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,9 +118,47 @@ void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
         track().input.reset();
         return; // the field stays enabled and empty
     }
+    track().trackId = 1;
+    if (isSubtitleContainer(path) && !chooseContainerTrack(path)) {
+        language_->setCurrentIndex(0);
+        fw::emptyIfEnabled(title_);
+        row_->clearPath();
+        track().input.reset();
+        return;
+    }
     track().input = path;
     row_->showPath(path);
     title_->setEnabled(true);
+}
+
+bool SubtitleTrackTab::chooseContainerTrack(const QString& path) {
+    const std::optional<MediaReport> report = services_.media.inspect(path);
+    if (!report)
+        return true; // unreadable: the muxer says what is wrong with it
+    const SubtitleTrackCheck check = checkSubtitleTracks(*report);
+    if (check.choices.empty()) {
+        services_.dialogs.information(row_->button()->window(), QStringLiteral("Info"),
+                                      check.refusal(QFileInfo(path).fileName()));
+        return false;
+    }
+    track().trackId = check.choices.front().id;
+    if (check.choices.size() == 1)
+        return true;
+    QStringList labels;
+    for (const TrackChoice& choice : check.choices)
+        labels << choice.label;
+    if (choiceWindow_)
+        choiceWindow_->close();
+    const std::vector<TrackChoice> choices = check.choices;
+    choiceWindow_ =
+        new TrackChoiceWindow(row_->button()->window(), labels, [this, choices](const QString& label) {
+            if (number_ <= 0)
+                return;
+            for (const TrackChoice& choice : choices)
+                if (choice.label == label)
+                    track().trackId = choice.id;
+        });
+    return true;
 }
 
 void SubtitleTrackTab::clearSubtitle() {

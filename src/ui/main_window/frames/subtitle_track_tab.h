@@ -3,8 +3,10 @@
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
+#include "ui/track_choice/track_choice_window.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +21,7 @@ class HoverButton;
 class SubtitleTrackTab : public QObject {
     Q_OBJECT
   public:
-    static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt"
+    static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt", ".ass", ".mkv", ...
 
     SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
 
@@ -32,6 +34,8 @@ class SubtitleTrackTab : public QObject {
     bool hasInput() const;
     // Shows whether the tab's track is the default of its kind.
     void showDefault(bool isDefault);
+    // The choice of text tracks a container file with several of them opens; null otherwise.
+    TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
 
     void chooseSubtitleFile(); // "Open File"
     void takePath(const QString& path);
@@ -49,6 +53,8 @@ class SubtitleTrackTab : public QObject {
     void describeTab();
     SubtitleTrackSetup& track();
     void handleSubtitlePath(const QString& path);
+    // A container's text tracks: one is taken, several are offered; none refuses the file.
+    bool chooseContainerTrack(const QString& path);
 
     Services& services_;
     MuxSetup& setup_;
@@ -57,6 +63,7 @@ class SubtitleTrackTab : public QObject {
     QComboBox* language_;
     QLineEdit* title_;
     QCheckBox* default_;
+    QPointer<TrackChoiceWindow> choiceWindow_;
 };
 
 } // namespace corvane

@@ -158,14 +158,25 @@ void VideoFrame::importChapters(const QString& path) {
     // The dump writes to a fresh name first: a file already at the target (an earlier
     // import, or a user's own text) is never replaced, and is no proof of an import.
     const QString scratch = chapterImportScratchPath(target);
-    const QString program = toolProgram(links_.mp4boxPath ? links_.mp4boxPath() : QString());
+    // Matroska chapters come from mkvextract's simple form, as Quarlen takes them; the
+    // muxer's own dump reads them too, and stands in when mkvextract cannot be run.
+    const QString suffix = QFileInfo(source).suffix().toLower();
+    const bool matroska = suffix == QLatin1String("mkv") || suffix == QLatin1String("webm");
+    const QString mkvextract = toolProgram(services_.config.mkvextractPath());
     ToolResult result;
-    {
+    if (matroska && !mkvextract.isEmpty()) {
+        const BusyCursor busy;
+        result = services_.tools.run(mkvextract,
+                                     {source, QStringLiteral("chapters"), QStringLiteral("-s"), scratch});
+    }
+    if (!result.ok() || QFileInfo(scratch).size() <= 0) {
+        QFile::remove(scratch);
+        const QString program = toolProgram(links_.mp4boxPath ? links_.mp4boxPath() : QString());
         const BusyCursor busy;
         result = services_.tools.run(
             program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), scratch});
     }
-    if (!result.ok() || !QFileInfo::exists(scratch)) {
+    if (!result.ok() || QFileInfo(scratch).size() <= 0) {
         QFile::remove(scratch);
         return; // nothing shown; a chapter input from before stays
     }

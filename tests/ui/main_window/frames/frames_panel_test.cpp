@@ -87,11 +87,16 @@ TEST_F(PanelTest, HintsFollowThePointerAlsoOverDisabledControls) {
     } cases[] = {
         {"start_button", "Select to begin muxing"},
         {"show_command", "Select to show complete command line"},
-        {"input_button",
-         "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, or .h265)"},
-        {"audio_input_button", "Audio inputs supported (.ac3, .aac, .mp4, .m4a, .mp2, .mp3, .opus, or .ogg)"},
-        {"subtitle_input_button", "Subtitle inputs supported (.srt, .idx, .ttxt)"},
-        {"chapter_input_button", "Chapter input supported OGG (.txt)"},
+        {"input_button", "Video inputs supported (.avi, .mp4, .m1v/.m2v, .m4v, .264, .h264, .hevc, .h265, "
+                         ".mkv, .webm, .mov, .ts, "
+                         ".m2ts, or .mts)"},
+        {"audio_input_button", "Audio inputs supported (.ac3, .eac3/.ec3, .aac, .mp4, .m4a, .mp2, .mp3, "
+                               ".opus, .ogg, .flac, .mka, or the "
+                               "audio of .mkv, .webm, .mov, .ts, .m2ts, .mts)"},
+        {"subtitle_input_button", "Subtitle inputs supported (.srt, .idx, .ttxt, .ass, .ssa, .vtt, MicroDVD "
+                                  ".sub, or the text subtitles of "
+                                  ".mkv, .webm, .mov, .ts, .m2ts, .mts)"},
+        {"chapter_input_button", "Chapter input supported OGG (.txt) or Matroska XML (.xml)"},
         {"output_button", "Select File Save Location (*.mp4)"},
         {"delete_input_button", "Remove input and settings"},
         {"delete_output_button", "Remove input and settings"},
@@ -189,22 +194,24 @@ TEST_F(PanelTest, ClearInputsAfterAFullSetupLocksEverythingButTheVideoAndRemoveB
     EXPECT_TRUE(dialogs.messageLog().isEmpty());
 }
 
-TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedLetterForLetter) {
+TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedInEitherCase) {
+    const auto subtitle = [](const MuxSetup& s) { return s.subtitleTracks[0].input; };
+    const auto chapter = [](const MuxSetup& s) { return s.chapterInput; };
     const struct {
         const char* button;
         QString name;
         bool accepted;
         std::function<std::optional<QString>(const MuxSetup&)> field;
     } cases[] = {
-        {"subtitle_input_button", "a.ass", false,
-         [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
-        {"subtitle_input_button", "a.SRT", false,
-         [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
-        {"subtitle_input_button", "a.idx", true, [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
-        {"subtitle_input_button", "a.ttxt", true,
-         [](const MuxSetup& s) { return s.subtitleTracks[0].input; }},
-        {"chapter_input_button", "chapters.TXT", false, [](const MuxSetup& s) { return s.chapterInput; }},
-        {"chapter_input_button", "chapters.txt", true, [](const MuxSetup& s) { return s.chapterInput; }},
+        {"subtitle_input_button", "a.ass", true, subtitle},
+        {"subtitle_input_button", "a.SRT", true, subtitle},
+        {"subtitle_input_button", "a.idx", true, subtitle},
+        {"subtitle_input_button", "a.ttxt", true, subtitle},
+        {"subtitle_input_button", "a.Vtt", true, subtitle},
+        {"subtitle_input_button", "a.smi", false, subtitle},
+        {"chapter_input_button", "chapters.TXT", true, chapter},
+        {"chapter_input_button", "chapters.xml", true, chapter},
+        {"chapter_input_button", "chapters.doc", false, chapter},
     };
     openThrough("input_button", copyOfMedia("video_only.mp4", "movie.mp4"));
     for (const auto& c : cases) {
@@ -213,13 +220,13 @@ TEST_F(PanelTest, SubtitleAndChapterFilesAreTestedLetterForLetter) {
         const QString path = dir.filePath(c.name);
         openThrough(c.button, path);
         EXPECT_EQ(c.field(panel->muxSetup()), c.accepted ? std::optional<QString>(path) : std::nullopt);
-        EXPECT_EQ(dialogs.messageLog().size(), c.accepted ? 0 : 1);
+        ASSERT_EQ(dialogs.messageLog().size(), c.accepted ? 0 : 1);
         if (!c.accepted) {
             EXPECT_TRUE(dialogs.messageLog().first().endsWith(unsupportedFileMessage(path)));
         }
     }
     const auto opens = dialogs.callsOf("open");
-    EXPECT_EQ(opens.back().filter, "OGG (*.txt)");
+    EXPECT_EQ(opens.back().filter, "Chapters (*.txt *.xml *.TXT *.XML)");
 }
 
 TEST_F(PanelTest, SubtitleRemoveButtonKeepsTheLanguageWhenNothingIsLoaded) {

@@ -207,7 +207,7 @@ TEST_F(TrackTabsTest, DropOfSeveralFilesFillsTheFramesByExtension) {
 
     // Dropped on a field, several files are sorted the same way; a file no frame takes
     // is told, and a second subtitle gets a tab of its own.
-    const QStringList more = {dir.filePath("notes.ass"), copyOfMedia("subtitle_second.srt", "more.srt")};
+    const QStringList more = {dir.filePath("notes.wma"), copyOfMedia("subtitle_second.srt", "more.srt")};
     ASSERT_TRUE(dropFiles(control("audio_input_entry"), more));
     ASSERT_EQ(setup.subtitleTracks.size(), 2u);
     EXPECT_EQ(setup.subtitleTracks[1].input, more[1]);

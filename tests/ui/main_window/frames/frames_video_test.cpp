@@ -13,7 +13,7 @@ TEST_F(VideoFrameTest, RefusedExtensionsNameTheirSuffixAndLeaveTheFieldOpen) {
     const struct {
         QString name;
         QString suffix;
-    } cases[] = {{"movie.MP4", ".MP4"}, {"clip.mkv", ".mkv"}, {"noextension", ""}, {"a.mp4.txt", ".txt"}};
+    } cases[] = {{"movie.WMV", ".WMV"}, {"clip.flv", ".flv"}, {"noextension", ""}, {"a.mp4.txt", ".txt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         dialogs.calls.clear();
@@ -55,8 +55,11 @@ TEST_F(VideoFrameTest, DialogPathFillsTheFrameAndUnlocksTheWindow) {
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].title, "Select A File");
     EXPECT_EQ(opens[0].text, "/");
-    EXPECT_EQ(opens[0].filter,
-              "Supported Formats (*.avi *.mp4 *.m1v *.m2v *.m4v *.264 *.h264 *.hevc *.h265)");
+    EXPECT_EQ(
+        opens[0].filter,
+        "Supported Formats (*.avi *.mp4 *.m1v *.m2v *.m4v *.264 *.h264 *.hevc *.h265 *.mkv *.webm *.mov *.ts "
+        "*.m2ts *.mts *.AVI *.MP4 *.M1V *.M2V *.M4V *.H264 *.HEVC *.H265 *.MKV *.WEBM *.MOV *.TS *.M2TS "
+        "*.MTS)");
 }
 
 TEST_F(VideoFrameTest, DroppedPathsShowUnnormalised) {
@@ -179,7 +182,7 @@ TEST_F(VideoFrameTest, RefusedVideoAfterAnAcceptedOneKeepsEverythingElse) {
     openThrough("subtitle_input_button", subtitle);
     const MuxSetup before = panel->muxSetup();
 
-    openThrough("input_button", dir.filePath("movie.MP4"));
+    openThrough("input_button", dir.filePath("movie.wmv"));
     const MuxSetup& after = panel->muxSetup();
     EXPECT_FALSE(after.videoInput);
     EXPECT_FALSE(after.videoFrameRate);

@@ -1,0 +1,168 @@
+// Matroska XML chapters, the form mkvextract writes by default:
+// <Chapters><EditionEntry><ChapterAtom><ChapterTimeStart>00:01:02.500000000</ChapterTimeStart>
+// <ChapterDisplay><ChapterString>Name</ChapterString>...</ChapterDisplay></ChapterAtom>...
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "text/matroska_chapters.h"
+#include "text/text_clock.h"
+#include "text/text_encoding.h"
+
+namespace mp4mux {
+namespace {
+
+std::string decodeEntities(const std::string& s) {
+    std::string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        const size_t semi = s[i] == '&' ? s.find(';', i) : std::string::npos;
+        if (semi == std::string::npos || semi - i > 10) {
+            out += s[i++];
+            continue;
+        }
+        const std::string name = s.substr(i + 1, semi - i - 1);
+        if (name == "amp")
+            out += '&';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
+        else if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const std::string digits = name.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.size() > 7 ||
+                digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
+                    std::string::npos) {
+                out += s[i++];
+                continue;
+            }
+            const unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+            appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
+        } else {
+            out += s[i++];
+            continue;
+        }
+        i = semi + 1;
+    }
+    return out;
+}
+
+struct Atom {
+    int64_t startMs = -1;
+    std::string name;
+    bool haveName = false;
+    bool hidden = false;
+    bool enabled = true;
+};
+
+} // namespace
+
+bool parseMatroskaXmlChapters(const std::string& bytes, std::vector<ChapterEntry>& out, std::string& error) {
+    out.clear();
+    const std::string xml = decodeTextFile(bytes);
+    std::vector<std::string> open; // element names from the root down
+    std::vector<Atom> atoms;       // the chapter atoms open, innermost last
+    std::string textRun;
+    int editions = 0;
+    bool sawChapters = false;
+    size_t i = 0;
+    while (i < xml.size()) {
+        if (xml[i] != '<') {
+            const size_t next = std::min(xml.find('<', i), xml.size());
+            textRun += xml.substr(i, next - i);
+            i = next;
+            continue;
+        }
+        if (xml.compare(i, 4, "<!--") == 0) {
+            const size_t end = xml.find("-->", i + 4);
+            i = end == std::string::npos ? xml.size() : end + 3;
+            continue;
+        }
+        if (xml.compare(i, 9, "<![CDATA[") == 0) {
+            const size_t end = xml.find("]]>", i + 9);
+            textRun += xml.substr(i + 9, (end == std::string::npos ? xml.size() : end) - i - 9);
+            i = end == std::string::npos ? xml.size() : end + 3;
+            continue;
+        }
+        const size_t close = xml.find('>', i);
+        if (close == std::string::npos) {
+            error = "the XML ends inside a tag";
+            return false;
+        }
+        std::string tag = xml.substr(i + 1, close - i - 1);
+        i = close + 1;
+        if (tag.empty() || tag[0] == '?' || tag[0] == '!')
+            continue;
+        const bool closing = tag[0] == '/';
+        const bool selfClosing = !closing && tag.back() == '/';
+        if (closing)
+            tag.erase(0, 1);
+        if (selfClosing)
+            tag.pop_back();
+        const std::string name = tag.substr(0, tag.find_first_of(" \t\r\n"));
+        if (!closing) {
+            if (name == "Chapters")
+                sawChapters = true;
+            if (name == "EditionEntry")
+                ++editions;
+            // Only the first edition: further ones are other cuts of the same film.
+            if (name == "ChapterAtom" && editions == 1)
+                atoms.emplace_back();
+            if (!selfClosing)
+                open.push_back(name);
+            textRun.clear();
+            continue;
+        }
+        if (open.empty() || open.back() != name) {
+            error = "the XML is not well formed: </" + name + "> does not close <" +
+                    (open.empty() ? std::string() : open.back()) + ">";
+            return false;
+        }
+        open.pop_back();
+        const std::string value = trimBlanks(decodeEntities(textRun), " \t\r\n");
+        textRun.clear();
+        if (atoms.empty())
+            continue;
+        Atom& atom = atoms.back();
+        if (name == "ChapterTimeStart") {
+            if (!parseClockTime(value, ".", atom.startMs)) {
+                error = "bad chapter start time \"" + value.substr(0, 40) + "\"";
+                return false;
+            }
+        } else if (name == "ChapterString" && !atom.haveName) {
+            atom.name = value;
+            atom.haveName = true;
+        } else if (name == "ChapterFlagHidden") {
+            atom.hidden = value == "1";
+        } else if (name == "ChapterFlagEnabled") {
+            atom.enabled = value != "0";
+        } else if (name == "ChapterAtom") {
+            if (atom.startMs < 0) {
+                error = "a chapter without a start time";
+                return false;
+            }
+            if (!atom.hidden && atom.enabled)
+                out.push_back(ChapterEntry{atom.startMs, atom.name});
+            atoms.pop_back();
+        }
+    }
+    if (!sawChapters) {
+        error = "not a Matroska chapter file: no <Chapters> element";
+        return false;
+    }
+    if (!open.empty()) {
+        error = "the XML ends before </" + open.back() + ">";
+        return false;
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ChapterEntry& a, const ChapterEntry& b) { return a.startMs < b.startMs; });
+    return true;
+}
+
+} // namespace mp4mux

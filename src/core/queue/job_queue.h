@@ -1,0 +1,116 @@
+#pragma once
+
+#include "mux/mux_setup.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+// Where a job of this session stands. A queued job waits for its turn; the others
+// have started.
+enum class JobState { Queued, Running, Completed, CompletedWithWarnings, Failed, Stopped };
+
+// "Queued", "Running 42 %", "Completed", "Completed with warnings", "Failed", "Stopped".
+QString jobStateText(JobState state, int percent);
+bool hasEnded(JobState state);
+
+struct QueueJob {
+    int id = 0;
+    MuxSetup setup; // the job's own copy; the main window may change meanwhile
+    JobState state = JobState::Queued;
+    // Started by the queue in its turn (counts toward the jobs at once), or at once by
+    // "Start Job" (does not).
+    bool queued = true;
+    int percent = 0;
+    double fraction = 0.0; // of the whole mux, for the time remaining
+    QString cause;         // why it failed
+    QString summary;       // what the output check read back, once it has
+    std::optional<qint64> startedMs;
+    std::optional<qint64> endedMs;
+
+    QString videoName() const; // the video's file name
+    QString outputPath() const;
+};
+
+// How the jobs that ended since the queue last ran dry went.
+struct QueueSummary {
+    int completed = 0;
+    int withWarnings = 0;
+    int failed = 0;
+    int stopped = 0;
+    // "4 jobs ended: 3 completed, 1 failed"
+    QString text() const;
+};
+
+// The jobs of this session in their order, and the rule that decides which queued job
+// starts when: the first queued ones, while fewer than the limit of queue-started jobs
+// run. It starts nothing itself: it asks (startRequested) and is told how each job
+// goes. A job that fails does not hold up the others.
+class JobQueue : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kMinLimit = 1;
+    static constexpr int kMaxLimit = 4;
+
+    // clock gives monotonic milliseconds; tests pass their own.
+    explicit JobQueue(std::function<qint64()> clock = {}, QObject* parent = nullptr);
+
+    int limit() const { return limit_; }
+    // Clamped to 1..4; a higher limit starts waiting jobs at once.
+    void setLimit(int limit);
+
+    // While held, queued jobs wait (the jobs of a former session before the user
+    // answered, say); released, they start in their turn.
+    void hold(bool held);
+
+    int enqueue(MuxSetup setup);
+    // A job "Start Job" started at once, shown among the others.
+    int addStarted(MuxSetup setup);
+
+    // Only a queued job can be removed or moved, and only among queued jobs.
+    bool remove(int id);
+    bool moveUp(int id);
+    bool moveDown(int id);
+    // An ended job queued again, at the end, with the same setup.
+    bool retry(int id);
+
+    void setProgress(int id, int percent, double fraction);
+    void setEnded(int id, JobState state, const QString& cause = {});
+    void setSummary(int id, const QString& summary);
+
+    const std::vector<QueueJob>& jobs() const { return jobs_; }
+    const QueueJob* job(int id) const;
+    std::vector<const QueueJob*> queuedJobs() const;
+    // The outputs of running and queued jobs: a new job must not write to one of them.
+    QStringList outputsInUse() const;
+    int runningQueuedCount() const;
+    qint64 now() const { return clock_(); }
+
+  signals:
+    void startRequested(int id);
+    void jobChanged(int id);
+    // Jobs added, removed or moved.
+    void listChanged();
+    // The last queue-started job has ended and none waits.
+    void drained(const QueueSummary& summary);
+
+  private:
+    QueueJob* find(int id);
+    int indexOf(int id) const;
+    void startWaiting();
+
+    std::function<qint64()> clock_;
+    std::vector<QueueJob> jobs_;
+    int nextId_ = 1;
+    int limit_ = 1;
+    bool held_ = false;
+    bool starting_ = false;
+    bool again_ = false;
+    QueueSummary sinceDrained_;
+};
+
+} // namespace corvane

@@ -1,0 +1,166 @@
+#include "queue/queue_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace corvane;
+
+namespace {
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+TEST(QueueFile, ADamagedOrForeignFileIsSetAsideWithItsBytesAndReadsAsNoJobs) {
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* problemStart;
+    } cases[] = {
+        {"cut short", R"({"format": "corvane-queue", "version": 1, "jobs": [{"vid)", "it is not valid JSON"},
+        {"not JSON at all", "\x00\xff\xfe garbage", "it is not valid JSON"},
+        {"someone else's", R"({"jobs": []})", "it is not a queue of this program"},
+        {"a list", R"([1, 2])", "it is not a queue of this program"},
+        {"a later version", R"({"format": "corvane-queue", "version": 9, "jobs": []})",
+         "it was written by another"},
+        {"a job of the wrong type", R"({"format": "corvane-queue", "version": 1, "jobs": [7]})",
+         "job 1 cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(queue_file::kFileName);
+        writeAll(path, c.bytes);
+        const queue_file::ReadResult result = queue_file::read(path);
+        EXPECT_TRUE(result.jobs.empty());
+        ASSERT_TRUE(result.problem);
+        EXPECT_TRUE(result.problem->startsWith(QLatin1String(c.problemStart)))
+            << result.problem->toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_FALSE(result.setAsidePath.isEmpty());
+        EXPECT_TRUE(QFileInfo(result.setAsidePath).fileName().startsWith("queue.json.invalid-"));
+        EXPECT_EQ(readAll(result.setAsidePath), c.bytes);
+        // Read again, nothing is there any more: the next start asks nothing.
+        EXPECT_FALSE(queue_file::read(path).problem);
+    }
+}
+
+TEST(QueueFile, MissingFileAndNoJobs) {
+    QTemporaryDir dir;
+    const QString path = queue_file::pathBeside(dir.filePath("config.ini"));
+    EXPECT_EQ(path, dir.filePath("queue.json"));
+    const queue_file::ReadResult missing = queue_file::read(path);
+    EXPECT_FALSE(missing.problem);
+    EXPECT_TRUE(missing.jobs.empty());
+    // A queue that ran dry leaves no file behind.
+    MuxSetup setup;
+    setup.videoInput = dir.filePath("a.h264");
+    ASSERT_TRUE(queue_file::write(path, {setup}));
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(queue_file::write(path, {}));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+namespace {
+// A setup with every field away from its default.
+MuxSetup fullSetup(const QString& folder) {
+    MuxSetup setup;
+    setup.videoInput = folder + "/Show S01E01 {1} [x] & 'y' #2:3.h264";
+    setup.videoFrameRate = FrameRate::fromText("23.976");
+    setup.videoTitle = "Pilot: \"the one\"";
+    setup.videoLanguageCode = "eng";
+    setup.dolbyProfile = DolbyVisionProfile::Profile81;
+    AudioTrackSetup first;
+    first.input = folder + "/audio 1.mkv";
+    first.choices = {{1, "Track #1:   |  AC-3  |"}, {3, "Track #2:   |  DTS  |"}};
+    first.chosenId = 3;
+    first.title = "Commentary";
+    first.languageCode = "fre";
+    first.delayMs = 1200;
+    AudioTrackSetup cleared; // a tab whose title field was cleared
+    cleared.title.reset();
+    cleared.defaultTrack = true; // chosen as the audio track players pick first
+    setup.audioTracks = {first, cleared};
+    SubtitleTrackSetup sub;
+    sub.input = folder + "/Show.en.srt";
+    sub.title = "English SDH";
+    sub.languageCode = "eng";
+    SubtitleTrackSetup chosen;
+    chosen.defaultTrack = true;
+    setup.subtitleTracks = {sub, chosen};
+    setup.chapterInput = folder + "/Show.txt";
+    setup.setDefaultOutput(*setup.videoInput);
+    setup.chooseOutput(folder + "/out/Show S01E01.mp4");
+    return setup;
+}
+} // namespace
+
+TEST(QueueFile, JobsComeBackAsTheyWereWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(queue_file::kFileName);
+    const std::vector<MuxSetup> jobs{fullSetup(dir.path()), MuxSetup{}};
+    ASSERT_TRUE(queue_file::write(path, jobs));
+    const queue_file::ReadResult read = queue_file::read(path);
+    ASSERT_FALSE(read.problem) << read.problem->toStdString();
+    ASSERT_EQ(read.jobs.size(), 2u);
+    EXPECT_TRUE(read.jobs[0] == jobs[0]);
+    EXPECT_TRUE(read.jobs[1] == jobs[1]);
+    EXPECT_EQ(read.jobs[0].videoFrameRate->text(), "23.976");
+    // The file holds values, never command text.
+    const QByteArray bytes = readAll(path);
+    EXPECT_FALSE(bytes.contains("-add")) << bytes.constData();
+    EXPECT_FALSE(bytes.contains(":name=")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\"delayMs\": 1200")) << bytes.constData();
+}
+
+TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
+    const struct {
+        const char* label;
+        const char* key;
+        QJsonValue value;
+    } cases[] = {
+        {"title carrying an option", "videoTitle", "x:lang=ger"},
+        {"unknown language", "videoLanguage", "xx; rm"},
+        {"frame rate as text", "frameRate", "24:fps=1"},
+        {"profile unknown", "dolbyVision", "9"},
+        {"output not a text", "output", 5},
+        {"no audio entry", "audio", QJsonArray()},
+        {"default flag as text", "audio",
+         QJsonArray{QJsonObject{{"path", QJsonValue::Null},
+                                {"choices", QJsonArray()},
+                                {"chosenId", QJsonValue::Null},
+                                {"title", ""},
+                                {"language", "und"},
+                                {"delayMs", 0},
+                                {"default", "yes"}}}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QJsonObject job = QJsonDocument::fromJson(queue_file::serialise({fullSetup(dir.path())}))
+                              .object()
+                              .value("jobs")
+                              .toArray()
+                              .at(0)
+                              .toObject();
+        job.insert(QLatin1String(c.key), c.value);
+        QJsonObject root{
+            {"format", queue_file::kFormat}, {"version", queue_file::kVersion}, {"jobs", QJsonArray{job}}};
+        QString why;
+        EXPECT_FALSE(queue_file::parse(QJsonDocument(root).toJson(), &why));
+        EXPECT_TRUE(why.startsWith("job 1 cannot be read: ")) << why.toStdString();
+    }
+}
