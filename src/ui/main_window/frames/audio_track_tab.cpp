@@ -132,7 +132,10 @@ AudioTrackTab::Before AudioTrackTab::current() {
 }
 
 void AudioTrackTab::restore(const Before& before) {
+    // The default choice is the frame's, made meanwhile perhaps on another tab: it stays.
+    const bool isDefault = track().defaultTrack;
     track() = before.track;
+    track().defaultTrack = isDefault;
     fw::setReadOnlyText(row_->entry(), before.shownPath);
     row_->entry()->setEnabled(before.pathFieldEnabled);
     language_->setCurrentIndex(before.language);
