@@ -29,6 +29,9 @@ const QString kChosenId = QStringLiteral("chosenId");
 const QString kTitle = QStringLiteral("title");
 const QString kLanguage = QStringLiteral("language");
 const QString kDelayMs = QStringLiteral("delayMs");
+// Whether a track is the chosen default of its kind; absent (files written before there
+// was a choice) means it is not.
+const QString kDefault = QStringLiteral("default");
 
 // The profile names the file uses, independent of the order of the enum.
 const std::vector<std::pair<DolbyVisionProfile, QString>>& dolbyNames() {
@@ -54,6 +57,18 @@ struct Reader {
         if (failure.isEmpty())
             failure = why;
         return false;
+    }
+    // A true or false that may be absent, then false.
+    bool flag(const QJsonObject& object, const QString& key, bool& out) {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined()) {
+            out = false;
+            return true;
+        }
+        if (!value.isBool())
+            return fail(QStringLiteral("\"%1\" is not true or false").arg(key));
+        out = value.toBool();
+        return true;
     }
     bool text(const QJsonObject& object, const QString& key, QString& out) {
         const QJsonValue value = object.value(key);
@@ -130,6 +145,7 @@ QJsonObject muxToJson(const MuxSetup& setup) {
         entry.insert(kTitle, optionalText(track.title));
         entry.insert(kLanguage, track.languageCode);
         entry.insert(kDelayMs, track.delayMs);
+        entry.insert(kDefault, track.defaultTrack);
         audio.append(entry);
     }
     object.insert(kAudio, audio);
@@ -140,6 +156,7 @@ QJsonObject muxToJson(const MuxSetup& setup) {
         entry.insert(kPath, optionalText(track.input));
         entry.insert(kTitle, optionalText(track.title));
         entry.insert(kLanguage, track.languageCode);
+        entry.insert(kDefault, track.defaultTrack);
         subtitles.append(entry);
     }
     object.insert(kSubtitles, subtitles);
@@ -195,7 +212,8 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         ok = audio.at(i).isObject() && read.optional(entry, kPath, track.input) &&
              read.array(entry, kChoices, choices) && read.title(entry, kTitle, track.title) &&
              read.language(entry, kLanguage, track.languageCode) &&
-             read.integer(entry.value(kDelayMs), kDelayMs, track.delayMs);
+             read.integer(entry.value(kDelayMs), kDelayMs, track.delayMs) &&
+             read.flag(entry, kDefault, track.defaultTrack);
         for (qsizetype c = 0; ok && c < choices.size(); ++c) {
             TrackChoice choice;
             ok = read.integer(choices.at(c).toObject().value(kId), kId, choice.id) &&
@@ -216,7 +234,8 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         const QJsonObject entry = subtitles.at(i).toObject();
         SubtitleTrackSetup track;
         ok = subtitles.at(i).isObject() && read.optional(entry, kPath, track.input) &&
-             read.title(entry, kTitle, track.title) && read.language(entry, kLanguage, track.languageCode);
+             read.title(entry, kTitle, track.title) && read.language(entry, kLanguage, track.languageCode) &&
+             read.flag(entry, kDefault, track.defaultTrack);
         if (!ok && read.failure.isEmpty())
             read.fail(QStringLiteral("subtitle entry %1 is not an object").arg(i + 1));
         setup.subtitleTracks.push_back(std::move(track));

@@ -92,12 +92,15 @@ MuxSetup fullSetup(const QString& folder) {
     first.delayMs = 1200;
     AudioTrackSetup cleared; // a tab whose title field was cleared
     cleared.title.reset();
+    cleared.defaultTrack = true; // chosen as the audio track players pick first
     setup.audioTracks = {first, cleared};
     SubtitleTrackSetup sub;
     sub.input = folder + "/Show.en.srt";
     sub.title = "English SDH";
     sub.languageCode = "eng";
-    setup.subtitleTracks = {sub, SubtitleTrackSetup{}};
+    SubtitleTrackSetup chosen;
+    chosen.defaultTrack = true;
+    setup.subtitleTracks = {sub, chosen};
     setup.chapterInput = folder + "/Show.txt";
     setup.setDefaultOutput(*setup.videoInput);
     setup.chooseOutput(folder + "/out/Show S01E01.mp4");
@@ -135,6 +138,14 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
         {"profile unknown", "dolbyVision", "9"},
         {"output not a text", "output", 5},
         {"no audio entry", "audio", QJsonArray()},
+        {"default flag as text", "audio",
+         QJsonArray{QJsonObject{{"path", QJsonValue::Null},
+                                {"choices", QJsonArray()},
+                                {"chosenId", QJsonValue::Null},
+                                {"title", ""},
+                                {"language", "und"},
+                                {"delayMs", 0},
+                                {"default", "yes"}}}},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {

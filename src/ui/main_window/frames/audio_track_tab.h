@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -36,6 +37,8 @@ class AudioTrackTab : public QObject {
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
     bool hasInput() const;
+    // Shows whether the tab's track is the default of its kind.
+    void showDefault(bool isDefault);
 
     void chooseAudioFile(); // "Open File"
     void takePath(const QString& path);
@@ -47,7 +50,8 @@ class AudioTrackTab : public QObject {
     void showTrack(const AudioTrackSetup& shown);
 
   signals:
-    void deleteClicked(); // "X": the frame clears the first tab and removes a later one
+    void deleteClicked();              // "X": the frame clears the first tab and removes a later one
+    void defaultClicked(bool checked); // the user checked or unchecked "Default"
 
   private:
     void describeTab();
@@ -77,6 +81,7 @@ class AudioTrackTab : public QObject {
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
+    QCheckBox* default_;
     DelaySpinBox* delay_;
     QPointer<TrackChoiceWindow> choiceWindow_;
     Before beforeFile_;

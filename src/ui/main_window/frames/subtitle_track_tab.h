@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -31,6 +32,8 @@ class SubtitleTrackTab : public QObject {
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     bool hasInput() const;
+    // Shows whether the tab's track is the default of its kind.
+    void showDefault(bool isDefault);
     // The choice of text tracks a container file with several of them opens; null otherwise.
     TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
 
@@ -43,7 +46,8 @@ class SubtitleTrackTab : public QObject {
     void showTrack(const SubtitleTrackSetup& shown);
 
   signals:
-    void deleteClicked(); // "X": the frame clears the first tab and removes a later one
+    void deleteClicked();              // "X": the frame clears the first tab and removes a later one
+    void defaultClicked(bool checked); // the user checked or unchecked "Default"
 
   private:
     void describeTab();
@@ -58,6 +62,7 @@ class SubtitleTrackTab : public QObject {
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
+    QCheckBox* default_;
     QPointer<TrackChoiceWindow> choiceWindow_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mux/mux_setup.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/track_notebook.h"
 
@@ -12,9 +13,10 @@ class QWidget;
 namespace corvane {
 
 // The tabs of a track frame (audio or subtitle) beside the setup's list of tracks: tab
-// i writes entry i, and adding or removing a tab adds or removes its entry, so the two
-// stay in step. Tab is the page's controller; it knows its number (from 1) and is
-// detached with number 0 when its page goes.
+// i writes entry i, and adding, removing or moving a tab adds, removes or moves its
+// entry, so the two stay in step. Tab is the page's controller; it knows its number
+// (from 1) and is detached with number 0 when its page goes. Each tab shows whether its
+// track is the default of its kind; exactly one tab shows it (see defaultTrackIndex).
 template <typename Tab, typename TrackSetup> class TrackTabs {
   public:
     using MakeTab = std::function<Tab*(QWidget* page, int number)>;
@@ -23,6 +25,7 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
         : notebook_(notebook), tracks_(tracks), makeTab_(std::move(makeTab)) {
         tracks_.resize(1);
         tabs_.push_back(makeTab_(notebook_->addPage(), 1));
+        showDefault();
     }
 
     int count() const { return int(tabs_.size()); }
@@ -39,6 +42,7 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
         Tab* tab = makeTab_(notebook_->addPage(), count() + 1);
         tab->inputButton()->setEnabled(front()->inputButton()->isEnabled());
         tabs_.push_back(tab);
+        showDefault();
         return tab;
     }
 
@@ -52,6 +56,45 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
         notebook_->removePage(index);
         for (int i = index; i < count(); ++i)
             tabs_[size_t(i)]->setNumber(i + 1);
+        showDefault(); // a removed default leaves it to the first track
+    }
+
+    // The notebook moved the tab at from to to: its track moves with it and every tab
+    // takes the number of its new place.
+    void move(int from, int to) {
+        if (from == to || from < 0 || to < 0 || from >= count() || to >= count())
+            return;
+        const auto rotate = [from, to](auto& list) {
+            if (from < to)
+                std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
+            else
+                std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
+        };
+        rotate(tabs_);
+        rotate(tracks_);
+        for (int i = 0; i < count(); ++i)
+            tabs_[size_t(i)]->setNumber(i + 1);
+        showDefault();
+    }
+
+    // The user checked (or unchecked) the default box of the tab at index: that track
+    // becomes the default of its kind, or, unchecked, the first one does.
+    void chooseDefault(int index, bool checked) {
+        chooseDefaultTrack(tracks_, checked ? index : -1);
+        showDefault();
+    }
+
+    // Every tab's default box as the tracks say.
+    void showDefault() {
+        const int chosen = defaultTrackIndex(tracks_);
+        for (int i = 0; i < count(); ++i)
+            tabs_[size_t(i)]->showDefault(i == chosen);
+    }
+
+    // No track chosen as default (the first one is).
+    void resetDefault() {
+        chooseDefaultTrack(tracks_, -1);
+        showDefault();
     }
 
     void removeLater() {
