@@ -17,6 +17,9 @@ const QString kDolbyVision = QStringLiteral("dolbyVision");
 const QString kAudio = QStringLiteral("audio");
 const QString kSubtitles = QStringLiteral("subtitles");
 const QString kChapters = QStringLiteral("chapters");
+// The video the chapter file was extracted from; absent (older files) or null when the
+// user gave the chapter file.
+const QString kChaptersFrom = QStringLiteral("chaptersImportedFrom");
 const QString kOutput = QStringLiteral("output");
 const QString kLastOutput = QStringLiteral("lastOutput");
 const QString kOutputFolder = QStringLiteral("defaultOutputFolder");
@@ -29,6 +32,9 @@ const QString kChosenId = QStringLiteral("chosenId");
 const QString kTitle = QStringLiteral("title");
 const QString kLanguage = QStringLiteral("language");
 const QString kDelayMs = QStringLiteral("delayMs");
+// The track of a subtitle file the mux takes (a container's text track); absent (older
+// files) means 1, the track of a plain subtitle file.
+const QString kTrackId = QStringLiteral("trackId");
 // Whether a track is the chosen default of its kind; absent (files written before there
 // was a choice) means it is not.
 const QString kDefault = QStringLiteral("default");
@@ -76,6 +82,14 @@ struct Reader {
             return fail(QStringLiteral("\"%1\" is not a text").arg(key));
         out = value.toString();
         return true;
+    }
+    // A text, null or absent (absent in files written before the field existed).
+    bool optionalOrAbsent(const QJsonObject& object, const QString& key, std::optional<QString>& out) {
+        if (object.value(key).isUndefined()) {
+            out.reset();
+            return true;
+        }
+        return optional(object, key, out);
     }
     // A text or null (absent).
     bool optional(const QJsonObject& object, const QString& key, std::optional<QString>& out) {
@@ -154,6 +168,7 @@ QJsonObject muxToJson(const MuxSetup& setup) {
     for (const SubtitleTrackSetup& track : setup.subtitleTracks) {
         QJsonObject entry;
         entry.insert(kPath, optionalText(track.input));
+        entry.insert(kTrackId, track.trackId);
         entry.insert(kTitle, optionalText(track.title));
         entry.insert(kLanguage, track.languageCode);
         entry.insert(kDefault, track.defaultTrack);
@@ -162,6 +177,7 @@ QJsonObject muxToJson(const MuxSetup& setup) {
     object.insert(kSubtitles, subtitles);
 
     object.insert(kChapters, optionalText(setup.chapterInput));
+    object.insert(kChaptersFrom, optionalText(setup.chaptersImportedFrom));
     object.insert(kOutput, optionalText(setup.output));
     object.insert(kLastOutput, setup.lastOutput);
     object.insert(kOutputFolder, setup.defaultOutputFolder);
@@ -182,6 +198,7 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         read.language(object, kVideoLanguage, setup.videoLanguageCode) &&
         read.text(object, kDolbyVision, dolby) && read.array(object, kAudio, audio) &&
         read.array(object, kSubtitles, subtitles) && read.optional(object, kChapters, setup.chapterInput) &&
+        read.optionalOrAbsent(object, kChaptersFrom, setup.chaptersImportedFrom) &&
         read.optional(object, kOutput, setup.output) && read.text(object, kLastOutput, setup.lastOutput) &&
         read.text(object, kOutputFolder, setup.defaultOutputFolder) &&
         read.text(object, kOutputName, setup.defaultOutputName);
@@ -236,6 +253,11 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         ok = subtitles.at(i).isObject() && read.optional(entry, kPath, track.input) &&
              read.title(entry, kTitle, track.title) && read.language(entry, kLanguage, track.languageCode) &&
              read.flag(entry, kDefault, track.defaultTrack);
+        if (ok && !entry.value(kTrackId).isUndefined()) {
+            ok = read.integer(entry.value(kTrackId), kTrackId, track.trackId);
+            if (ok && track.trackId < 0)
+                ok = read.fail(QStringLiteral("\"%1\" is below 0").arg(kTrackId));
+        }
         if (!ok && read.failure.isEmpty())
             read.fail(QStringLiteral("subtitle entry %1 is not an object").arg(i + 1));
         setup.subtitleTracks.push_back(std::move(track));

@@ -143,6 +143,13 @@ void MainPanel::orderFocusChain() {
             chain << w;
         }
     }
+    // A control put into a row after the row was made takes its place in that row.
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QWidget* before = fw::focusesBefore(chain[i]);
+        const qsizetype target = before ? chain.indexOf(before) : -1;
+        if (target >= 0 && target < i)
+            chain.insert(target, chain.takeAt(i));
+    }
     chain << showCommand_ << addToQueue_ << startButton_;
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);

@@ -1,5 +1,7 @@
 #include "queue/queue_file.h"
 
+#include "mux/mux_command.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -99,9 +101,12 @@ MuxSetup fullSetup(const QString& folder) {
     sub.title = "English SDH";
     sub.languageCode = "eng";
     SubtitleTrackSetup chosen;
+    chosen.input = folder + "/Show.mkv"; // the third text track of a container
+    chosen.trackId = 3;
     chosen.defaultTrack = true;
     setup.subtitleTracks = {sub, chosen};
-    setup.chapterInput = folder + "/Show.txt";
+    setup.chapterInput = folder + "/Show.chapters.txt";
+    setup.chaptersImportedFrom = "Show S01E01.mkv";
     setup.setDefaultOutput(*setup.videoInput);
     setup.chooseOutput(folder + "/out/Show S01E01.mp4");
     return setup;
@@ -138,6 +143,9 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
         {"profile unknown", "dolbyVision", "9"},
         {"output not a text", "output", 5},
         {"no audio entry", "audio", QJsonArray()},
+        {"subtitle track ID as text", "subtitles",
+         QJsonArray{
+             QJsonObject{{"path", "Show.mkv"}, {"trackId", "3 -add x"}, {"title", ""}, {"language", "und"}}}},
         {"default flag as text", "audio",
          QJsonArray{QJsonObject{{"path", QJsonValue::Null},
                                 {"choices", QJsonArray()},
@@ -163,4 +171,62 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
         EXPECT_FALSE(queue_file::parse(QJsonDocument(root).toJson(), &why));
         EXPECT_TRUE(why.startsWith("job 1 cannot be read: ")) << why.toStdString();
     }
+}
+
+TEST(QueueFile, AReadJobFormsTheCommandItFormedBeforeSaving) {
+    // Container subtitle tracks (not their files' first track) and a default that is not
+    // the first track of its kind: all of it reaches the command after a round trip.
+    QTemporaryDir dir;
+    MuxSetup setup = fullSetup(dir.path());
+    AudioTrackSetup second;
+    second.input = dir.filePath("audio 2.ac3");
+    second.choices = {{1, "Track #1:   |  AC-3  |"}};
+    second.chosenId = 1;
+    second.defaultTrack = true;
+    setup.audioTracks = {setup.audioTracks.front(), second};
+    SubtitleTrackSetup first;
+    first.input = dir.filePath("Show.mkv");
+    first.trackId = 4;
+    first.languageCode = "ger";
+    setup.subtitleTracks = {first, setup.subtitleTracks.back()};
+
+    const MuxCommand before = MuxCommand::form("MP4Box", setup);
+    ASSERT_TRUE(before.ok());
+    const QString path = dir.filePath(queue_file::kFileName);
+    ASSERT_TRUE(queue_file::write(path, {setup}));
+    const queue_file::ReadResult read = queue_file::read(path);
+    ASSERT_EQ(read.jobs.size(), 1u);
+    const MuxCommand after = MuxCommand::form("MP4Box", read.jobs.front());
+    EXPECT_EQ(after.arguments, before.arguments);
+    EXPECT_EQ(after.viewForm, before.viewForm);
+    EXPECT_TRUE(before.viewForm.contains("Show.mkv#4:")) << before.viewForm.toStdString();
+    EXPECT_TRUE(before.viewForm.contains("Show.mkv#3:")) << before.viewForm.toStdString();
+    EXPECT_TRUE(before.viewForm.contains(":disable")) << before.viewForm.toStdString();
+}
+
+TEST(QueueFile, AJobWrittenBeforeTrackIdsAndImportedChaptersWereKeptStillReads) {
+    QTemporaryDir dir;
+    QJsonObject job = QJsonDocument::fromJson(queue_file::serialise({fullSetup(dir.path())}))
+                          .object()
+                          .value("jobs")
+                          .toArray()
+                          .at(0)
+                          .toObject();
+    job.remove("chaptersImportedFrom");
+    QJsonArray subtitles = job.value("subtitles").toArray();
+    for (qsizetype i = 0; i < subtitles.size(); ++i) {
+        QJsonObject entry = subtitles.at(i).toObject();
+        entry.remove("trackId");
+        subtitles.replace(i, entry);
+    }
+    job.insert("subtitles", subtitles);
+    const QJsonObject root{
+        {"format", queue_file::kFormat}, {"version", queue_file::kVersion}, {"jobs", QJsonArray{job}}};
+    QString why;
+    const std::optional<std::vector<MuxSetup>> jobs = queue_file::parse(QJsonDocument(root).toJson(), &why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1u);
+    EXPECT_FALSE(jobs->front().chaptersImportedFrom);
+    for (const SubtitleTrackSetup& track : jobs->front().subtitleTracks)
+        EXPECT_EQ(track.trackId, 1);
 }

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTabBar>
@@ -20,8 +21,14 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <QVariant>
 
 namespace corvane::frame_widgets {
+
+namespace {
+// The dynamic property naming the control a control should precede in the Tab chain.
+const char* const kFocusBeforeProperty = "corvane_focus_before";
+} // namespace
 
 QTabWidget* notebook(QWidget* parent, int pageHeight) {
     auto* tabs = new QTabWidget(parent);
@@ -75,6 +82,11 @@ void placeDefaultBox(QGridLayout* grid, FileInputRow* row, QCheckBox* box, int b
     const int clearOfX = 40;
     place(grid, cell, 0, 3, 1, 1, {0, 10, clearOfX, below}, Qt::AlignRight);
     row->placeInGrid(grid, below, clearOfX + cell->sizeHint().width() + 5);
+    box->setProperty(kFocusBeforeProperty, QVariant::fromValue(QPointer<QWidget>(row->deleteButton())));
+}
+
+QWidget* focusesBefore(const QWidget* control) {
+    return control->property(kFocusBeforeProperty).value<QPointer<QWidget>>();
 }
 
 void describeTrackTab(QWidget* page, const std::optional<QString>& path, const QString& language,
