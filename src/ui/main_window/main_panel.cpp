@@ -2,6 +2,8 @@
 
 #include "media/media_report.h"
 #include "mux/input_kinds.h"
+#include "queue/companion_files.h"
+#include "queue/season_setup.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
@@ -18,6 +20,7 @@
 #include "util/paths.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QShortcut>
 
 namespace corvane {
@@ -39,6 +43,7 @@ const QString kSubtitleHint = QStringLiteral(
     "Subtitle inputs supported (.srt, .idx, .ttxt, .ass, .ssa, .vtt, MicroDVD .sub, or the text "
     "subtitles of .mkv, .webm, .mov, .ts, .m2ts, .mts)");
 const QString kRemoveHint = QStringLiteral("Remove input and settings");
+const char* const kCompanionFilesTitle = "Also Add";
 
 // The panel and the notebook pages take the window colour; everything else (frames,
 // fields, check button, spin box, status bar) is styled by the application theme.
@@ -62,6 +67,12 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.chapter = chapter_;
     links.unlockInputs = [this] { unlockInputs(); };
     links.mp4boxPath = [this] { return mp4boxPath_ ? mp4boxPath_() : QString(); };
+    links.videoChosen = [this](const QString& path) {
+        const bool idle = pendingDrop_.empty();
+        queueCompanionFiles(path, {});
+        if (idle)
+            takeNextDroppedFile();
+    };
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
@@ -252,6 +263,9 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
             services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
                                           unsupportedFileMessage(path));
         });
+    // Once the given files are placed, the video's other companions are offered.
+    if (plan.video)
+        steps.push_back([this, video = *plan.video, paths] { queueCompanionFiles(video, paths); });
     const bool idle = pendingDrop_.empty();
     for (auto& step : steps)
         pendingDrop_.push_back(std::move(step));
@@ -269,6 +283,45 @@ void MainPanel::takeNextDroppedFile() {
             connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
                     Qt::QueuedConnection);
             return;
+        }
+    }
+}
+
+void MainPanel::queueCompanionFiles(const QString& video, const QStringList& given) {
+    if (setup_.videoInput != video)
+        return; // the video was refused
+    QStringList held = given;
+    for (const AudioTrackSetup& track : setup_.audioTracks)
+        if (track.input)
+            held << *track.input;
+    for (const SubtitleTrackSetup& track : setup_.subtitleTracks)
+        if (track.input)
+            held << *track.input;
+    // One listing of the video's folder.
+    const std::vector<Sidecar> offered =
+        companionFilesToOffer(findSidecars(video, frameSidecarKinds()), held);
+    if (offered.empty() || !services_.dialogs.askYesNo(window(), QString::fromLatin1(kCompanionFilesTitle),
+                                                       companionQuestion(offered)))
+        return;
+    for (const Sidecar& sidecar : offered) {
+        const QString path = sidecar.path;
+        const QString language = sidecar.language ? sidecar.language->code : QString();
+        // The name's language is set once the file is in: after an audio file's track
+        // choice, which would otherwise give the chosen track's own.
+        if (sidecar.kind == SidecarKind::Audio) {
+            auto taken = std::make_shared<QPointer<AudioTrackTab>>();
+            pendingDrop_.push_back([this, path, taken] { *taken = audio_->takeFileOfDrop(path); });
+            if (!language.isEmpty())
+                pendingDrop_.push_back([path, language, taken] {
+                    if (*taken)
+                        (*taken)->setLanguageOf(path, language);
+                });
+        } else {
+            pendingDrop_.push_back([this, path, language] {
+                SubtitleTrackTab* tab = subtitle_->takeFileOfDrop(path);
+                if (!language.isEmpty())
+                    tab->setLanguageOf(path, language);
+            });
         }
     }
 }

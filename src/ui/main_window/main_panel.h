@@ -70,6 +70,9 @@ class MainPanel : public QWidget {
     void bindHints();
     void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
     void takeNextDroppedFile();
+    // After a video was taken: asks whether to add the audio and subtitle files beside
+    // it (none of `given`, the files given with it) and queues them as drop steps.
+    void queueCompanionFiles(const QString& video, const QStringList& given);
     void orderFocusChain();
     void addShortcuts();
 

@@ -51,12 +51,13 @@ void AudioFrame::removeTrack(int index) {
     tabs_->remove(index);
 }
 
-void AudioFrame::takeFileOfDrop(const QString& path) {
+AudioTrackTab* AudioFrame::takeFileOfDrop(const QString& path) {
     const int before = tabs_->count();
     AudioTrackTab* tab = tabs_->tabForDroppedFile();
     if (tabs_->count() > before)
         emit trackAdded(tab->inputButton(), tab->deleteButton());
     tab->takePath(path);
+    return tab;
 }
 
 void AudioFrame::clearAudio() {

@@ -110,6 +110,12 @@ void AudioTrackTab::showDefault(bool isDefault) {
     fw::showDefaultBox(default_, isDefault);
 }
 
+void AudioTrackTab::setLanguageOf(const QString& path, const QString& languageCode) {
+    if (number_ > 0 && track().input == path)
+        if (const std::optional<int> position = LanguageTable::positionOf(languageCode))
+            language_->setCurrentIndex(*position);
+}
+
 bool AudioTrackTab::hasInput() const {
     return number_ > 0 && setup_.audioTracks.at(size_t(number_ - 1)).input.has_value();
 }

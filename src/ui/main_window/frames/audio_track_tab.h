@@ -39,6 +39,9 @@ class AudioTrackTab : public QObject {
     bool hasInput() const;
     // Shows whether the tab's track is the default of its kind.
     void showDefault(bool isDefault);
+    // Sets the language (a code of the language table) while the tab holds the file at
+    // path; a tab that holds another file by now (a cancelled track choice) keeps its own.
+    void setLanguageOf(const QString& path, const QString& languageCode);
 
     void chooseAudioFile(); // "Open File"
     void takePath(const QString& path);

@@ -45,12 +45,13 @@ void SubtitleFrame::removeTrack(int index) {
     tabs_->remove(index);
 }
 
-void SubtitleFrame::takeFileOfDrop(const QString& path) {
+SubtitleTrackTab* SubtitleFrame::takeFileOfDrop(const QString& path) {
     const int before = tabs_->count();
     SubtitleTrackTab* tab = tabs_->tabForDroppedFile();
     if (tabs_->count() > before)
         emit trackAdded(tab->inputButton(), tab->deleteButton());
     tab->takePath(path);
+    return tab;
 }
 
 void SubtitleFrame::clearSubtitle() {

@@ -96,6 +96,12 @@ void SubtitleTrackTab::showDefault(bool isDefault) {
     fw::showDefaultBox(default_, isDefault);
 }
 
+void SubtitleTrackTab::setLanguageOf(const QString& path, const QString& languageCode) {
+    if (number_ > 0 && track().input == path)
+        if (const std::optional<int> position = LanguageTable::positionOf(languageCode))
+            language_->setCurrentIndex(*position);
+}
+
 bool SubtitleTrackTab::hasInput() const {
     return number_ > 0 && setup_.subtitleTracks.at(size_t(number_ - 1)).input.has_value();
 }

@@ -34,6 +34,9 @@ class SubtitleTrackTab : public QObject {
     bool hasInput() const;
     // Shows whether the tab's track is the default of its kind.
     void showDefault(bool isDefault);
+    // Sets the language (a code of the language table) while the tab holds the file at
+    // path; a tab that holds another file by now (a cancelled track choice) keeps its own.
+    void setLanguageOf(const QString& path, const QString& languageCode);
     // The choice of text tracks a container file with several of them opens; null otherwise.
     TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
 

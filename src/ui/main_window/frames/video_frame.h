@@ -31,6 +31,8 @@ class VideoFrame : public QGroupBox {
         ChapterFrame* chapter = nullptr;
         std::function<void()> unlockInputs;  // enables the other frames' buttons and the job buttons
         std::function<QString()> mp4boxPath; // the tool path as stored, quotes included
+        // A video the user chose in this frame ("Open File" or a drop on it) was taken.
+        std::function<void(const QString& path)> videoChosen;
     };
 
     VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
@@ -50,6 +52,8 @@ class VideoFrame : public QGroupBox {
 
   private:
     void handleVideoPath(const QString& path, const QString& shown);
+    // Tells videoChosen when the path was taken.
+    void tellChosen(const QString& path);
     void importChapters(const QString& path);
     // False when the track has no frame rate: reading the file stops there.
     bool takeVideoTrack(const QString& path, const MediaTrack& track);

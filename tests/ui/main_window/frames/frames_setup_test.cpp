@@ -54,15 +54,20 @@ TEST_F(SetupViewTest, DroppedNamesReachTheCommandUnchanged) {
             EXPECT_EQ(text("audio_input_entry"), audio);
         };
 
-        // One file at a time, each on its own field.
+        // One file at a time, each on its own field. The video alone asks whether to add
+        // the two files beside it (answered no, as the user places them himself).
         panel->clearInputs();
+        dialogs.calls.clear();
         ASSERT_TRUE(dropFiles(control("input_entry"), {video}));
+        EXPECT_EQ(dialogs.messageLog(),
+                  QStringList("yesno|Also Add|Also add: " + name + ".m4a, " + name + ".srt?"));
+        dialogs.calls.clear();
         ASSERT_TRUE(dropFiles(control("audio_input_entry"), {audio}));
         ASSERT_TRUE(dropFiles(control("subtitle_input_button"), {subtitle}));
         ASSERT_TRUE(dropFiles(control("chapter_input_entry"), {chapters}));
         expectInCommand();
 
-        // All four at once, anywhere.
+        // All four at once, anywhere: nothing beside the video is left to offer.
         panel->clearInputs();
         ASSERT_TRUE(dropFiles(control("chapter_input_entry"), {chapters, subtitle, audio, video}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel->muxSetup().chapterInput.has_value(); }, 5000));
