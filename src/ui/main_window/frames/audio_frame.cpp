@@ -12,7 +12,7 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     tabs_ = std::make_unique<TrackTabs<AudioTrackTab, AudioTrackSetup>>(
         notebook_, setup_.audioTracks, [this](QWidget* page, int number) { return makeTab(page, number); });
     connect(notebook_, &TrackNotebook::addRequested, this, &AudioFrame::addTrack);
-    connect(notebook_, &TrackNotebook::pageMoved, this, [this](int from, int to) { tabs_->move(from, to); });
+    connect(notebook_, &TrackNotebook::pageMoved, this, [this] { tabs_->move(); });
 }
 
 AudioFrame::~AudioFrame() = default;

@@ -13,7 +13,7 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
         notebook_, setup_.subtitleTracks,
         [this](QWidget* page, int number) { return makeTab(page, number); });
     connect(notebook_, &TrackNotebook::addRequested, this, &SubtitleFrame::addTrack);
-    connect(notebook_, &TrackNotebook::pageMoved, this, [this](int from, int to) { tabs_->move(from, to); });
+    connect(notebook_, &TrackNotebook::pageMoved, this, [this] { tabs_->move(); });
 }
 
 SubtitleFrame::~SubtitleFrame() = default;

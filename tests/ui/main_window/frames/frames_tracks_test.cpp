@@ -285,6 +285,18 @@ TEST_F(TrackTabsTest, DraggingATabReordersTheTracksAndTheCommand) {
     control<QLineEdit>("audio_title_entrybox")->setText("Moved");
     EXPECT_EQ(titleOption(panel->muxSetup().audioTracks[0].title), ":name=Moved");
     EXPECT_EQ(titleOption(panel->muxSetup().audioTracks[1].title), ":name=");
+    // After the moves, a removal and an addition, every tab still shows the track it writes.
+    control<QPushButton>("delete_audio_input_button_2")->click();
+    settle();
+    control<QPushButton>("add_audio_track_button")->click();
+    const std::vector<AudioTrackSetup>& tracks = panel->muxSetup().audioTracks;
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].input, files[2]);
+    EXPECT_EQ(tracks[1].input, files[1]);
+    EXPECT_FALSE(tracks[2].input);
+    EXPECT_EQ(text("audio_input_entry_2"), files[1]);
+    EXPECT_EQ(text("audio_input_entry_3"), QString());
+    EXPECT_EQ(defaultBoxes("audio", 3), std::vector<bool>({false, true, false}));
     // The first place's "X" empties that tab, as it always does.
     control<QPushButton>("delete_audio_input_button")->click();
     settle();
