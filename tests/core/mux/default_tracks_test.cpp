@@ -1,6 +1,9 @@
 // The default track of each kind as players see it: the command formed from a setup of
-// two audio and two subtitle tracks, run by the included muxer and read back by ffprobe.
+// two audio and two subtitle tracks, run by the included muxer and read back by ffprobe,
+// and the output check that follows every job.
 
+#include "check/output_check.h"
+#include "check/setup_expectation.h"
 #include "mux/mux_command.h"
 #include "support/test_env.h"
 
@@ -73,6 +76,9 @@ TEST(DefaultTracks, ChosenDefaultsAreTheOnesFfprobeReadsAsDefault) {
         }
         EXPECT_EQ(kinds.join(','), "video,audio,audio,subtitle,subtitle");
         EXPECT_EQ(defaults.join(','), c.defaults);
+        // A track written disabled is still a track of the output: the check finds all.
+        const OutputCheckResult check = checkOutput(expectationOf(setup));
+        EXPECT_TRUE(check.matches()) << check.differences.join('\n').toStdString();
     }
 }
 
