@@ -278,8 +278,11 @@ void MainPanel::takeNextDroppedFile() {
         const std::function<void()> step = std::move(pendingDrop_.front());
         pendingDrop_.pop_front();
         step();
-        // A file of several tracks waits for the user's choice before the next file.
-        if (TrackChoiceWindow* choice = audio_->trackChoiceWindow()) {
+        // A file of several tracks waits for the user's choice before the next file. A
+        // window that has closed lingers until its deletion, after this turn: it waits
+        // for nothing.
+        TrackChoiceWindow* choice = audio_->trackChoiceWindow();
+        if (choice && choice->isVisible()) {
             connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
                     Qt::QueuedConnection);
             return;

@@ -4,6 +4,7 @@
 
 #include "mux/mux_command.h"
 #include "ui/main_window/frames/subtitle_frame.h"
+#include "ui/track_choice/track_choice_window.h"
 
 #include <QTabWidget>
 
@@ -66,6 +67,28 @@ TEST_F(CompanionFilesTest, YesFillsTabsWithTheNamesLanguagesNoAddsNothing) {
     EXPECT_EQ(dialogs.messageLog(), QStringList(question));
     EXPECT_EQ(companionAddedValues().size(), 1);
     EXPECT_EQ(panel->subtitleFrame()->trackCount(), 1);
+}
+
+TEST_F(CompanionFilesTest, AnAudioFileOfSeveralTracksWaitsForTheChoiceAndKeepsTheNamesLanguage) {
+    const QString video = copyOfMedia("video_only.mp4", "Film.mp4");
+    // Two tracks (English, French) in a file the name calls Japanese.
+    const QString audio = copyOfMedia("eng_fre_audio.mp4", "Film.jpn.m4a");
+    const QString subtitle = copyOfMedia("subtitle.srt", "Film.de.srt");
+    dialogs.yesNoAnswers.push_back(true);
+    openThrough("input_button", video);
+    auto* choice = window->findChild<TrackChoiceWindow*>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].input); // the subtitle waits for the choice
+    choice->choiceMenu()->setCurrentIndex(1);
+    choice->chooseButton()->click();
+    const MuxSetup& setup = panel->muxSetup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup.subtitleTracks[0].input.has_value(); }, 5000));
+    EXPECT_EQ(setup.audioTracks[0].input, audio);
+    EXPECT_EQ(setup.audioTracks[0].chosenId, 2);
+    EXPECT_EQ(setup.audioTracks[0].languageCode, "jpn");
+    EXPECT_EQ(comboText("audio_language"), "Japanese");
+    EXPECT_EQ(setup.subtitleTracks[0].input, subtitle);
+    EXPECT_EQ(setup.subtitleTracks[0].languageCode, "ger");
 }
 
 } // namespace
