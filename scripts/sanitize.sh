@@ -14,3 +14,26 @@ export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 echo "== sanitizer tests"
 time ctest --output-on-failure -j2
+
+# The real program with real windows: one whole job through the xcb platform on a
+# virtual X display (video, audio, subtitle and chapters dropped at once, Start Job,
+# "Job Completed!!" and a matching output check, then the program ends).
+# strict_string_checks is the one option left out of this run: libxkbcommon-x11, a
+# system library the xcb platform loads, hands strndup a buffer without a final NUL,
+# and that option reports it inside the system library on every start. Every other
+# check stays on for the program's own code.
+command -v xvfb-run >/dev/null || { PACKAGES=(xvfb xauth); install_missing; }
+drive="$(mktemp -d)"
+trap 'rm -rf "$drive"' EXIT
+mkdir -p "$drive/run/Runtime/Images"
+cp "$ROOT/assets/corvane.png" "$drive/run/Runtime/Images/corvane.png"
+ln -s "$BUILD/Apps" "$drive/run/Apps"
+for f in video_only.mp4 audio.m4a subtitle.srt chapters.txt; do
+    cp "$BUILD/test_media/$f" "$drive/$f"
+    echo "$drive/$f" >> "$drive/inputs.txt"
+done
+(cd "$drive/run" && CORVANE_TEST_DRIVE="$drive/inputs.txt" QT_QPA_PLATFORM=xcb \
+    ASAN_OPTIONS="${ASAN_OPTIONS//:strict_string_checks=1/}" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/src/app/corvane")
+test -s "$drive/video_only.muxed_output.mp4"
+echo "The real program ran a whole job under the sanitizers."

@@ -9,6 +9,8 @@
 #include "ui/common/services.h"
 #include "ui/main_window/main_window.h"
 
+#include "app/test_drive.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -86,14 +88,16 @@ int main(int argc, char** argv) {
     corvane::ConfigStore config(folder.configFile());
     corvane::MediaInfoInspector media;
     corvane::QtDialogs dialogs;
-    corvane::ProcessToolRunner tools;
-    corvane::DesktopBrowserOpener browser;
+    // The jobs' process trees also end the tools a window stops; they outlive both.
     corvane::JobRegistry jobs;
+    corvane::ProcessToolRunner tools(jobs.processTrees());
+    corvane::DesktopBrowserOpener browser;
     corvane::Services services{config, media, dialogs, tools, browser, jobs};
 
     corvane::MainWindow window(services);
     QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    corvane::driveFromScriptForTests(app, window);
     window.startUp();
     const QStringList files = arguments.positionalArguments();
     if (!files.isEmpty())

@@ -31,6 +31,10 @@ QString WorkingFolder::iconFile() const {
     return below(runtimeBase, QStringLiteral("Runtime/Images/corvane.png"));
 }
 
+QString WorkingFolder::chaptersFolder() const {
+    return below(runtimeBase, QStringLiteral("Runtime/chapters"));
+}
+
 QString WorkingFolder::appsPath(const QString& relative) const {
     return below(appsBase, QStringLiteral("Apps/") + relative);
 }

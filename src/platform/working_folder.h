@@ -18,6 +18,9 @@ struct WorkingFolder {
     QString configFile() const;
     // "Runtime/Images/corvane.png", below runtimeBase when set.
     QString iconFile() const;
+    // "Runtime/chapters", below runtimeBase when set: where chapters imported from a
+    // video whose folder cannot be written go, for the life of the program.
+    QString chaptersFolder() const;
     // A path below Apps/ ("mp4box/MP4Box"), below appsBase when set.
     QString appsPath(const QString& relative) const;
 };

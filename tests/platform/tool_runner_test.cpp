@@ -1,7 +1,13 @@
 #include "platform/tool_runner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <signal.h>
 
 using namespace corvane;
 
@@ -50,4 +56,48 @@ TEST(ProcessToolRunner, Outcomes) {
         EXPECT_EQ(result.errorText.isEmpty(), c.started);
     }
     EXPECT_FALSE(QFile::exists("/tmp/corvane-should-not-exist"));
+}
+
+// start() returns at once and reports on the caller's thread; destroying the handle
+// ends the tool (with its children) and nothing is reported.
+TEST(ProcessToolRunner, StartsWithoutWaitingAndStopsWithItsHandle) {
+    ProcessToolRunner runner;
+    QObject context;
+    std::optional<ToolResult> got;
+    QElapsedTimer clock;
+    clock.start();
+    auto handle = runner.start("/bin/sh", {"-c", "sleep 0.3; echo done"}, &context,
+                               [&](const ToolResult& result) { got = result; });
+    EXPECT_FALSE(got);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+    EXPECT_TRUE(got->ok());
+    EXPECT_EQ(got->output.toStdString(), "done\n");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pidFile = dir.filePath("pid");
+    bool reported = false;
+    handle = runner.start("/bin/sh", {"-c", "echo $$ > \"$0\"; exec sleep 30", pidFile}, &context,
+                          [&](const ToolResult&) { reported = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pidFile).size() > 0; }, 10000));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = file.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    handle.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(pid, 0) != 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(reported);
+
+    // A runner that only knows how to wait is run on a worker by the same call.
+    struct Waiting : ToolRunner {
+        ToolResult run(const QString& program, const QStringList& arguments) override {
+            return ProcessToolRunner().run(program, arguments);
+        }
+    } waiting;
+    got.reset();
+    handle =
+        waiting.start("/bin/echo", {"worker"}, &context, [&](const ToolResult& result) { got = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+    EXPECT_EQ(got->output.toStdString(), "worker\n");
 }

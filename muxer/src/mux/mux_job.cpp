@@ -241,6 +241,22 @@ struct OpenedSources {
     std::map<Input*, std::pair<Input*, int>> attachedTo;
 };
 
+// A read error that names the file and how far it got. A file that ends before the
+// data its own index lists (a download or copy cut short) gives the system's
+// "Input/output error", which would send the user looking at the disk instead.
+std::string readErrorText(const std::string& path, int64_t offset, int ret) {
+    std::string text = "cannot read \"" + path + "\"";
+    struct stat st {};
+    const bool sized = ::stat(path.c_str(), &st) == 0;
+    if (offset >= 0)
+        text += " at byte " + std::to_string(offset) +
+                (sized ? " of " + std::to_string(static_cast<long long>(st.st_size)) : std::string());
+    if (sized && offset >= 0 && (ret == AVERROR(EIO) || ret == AVERROR_INVALIDDATA) &&
+        offset >= static_cast<int64_t>(st.st_size))
+        return text + ": the file ends before the data its index lists; it may have been cut short";
+    return text + ": " + avErrorText(ret);
+}
+
 std::string writeErrorText(const OutputFile& file, int ret) {
     return avErrorText(file.writeError() ? AVERROR(file.writeError()) : ret < 0 ? ret : file.io()->error);
 }
@@ -580,8 +596,10 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
                     break;
                 }
                 if (ret < 0) {
-                    std::fprintf(stderr, "Warning: cannot read \"%s\": %s\n", in->argument.path.c_str(),
-                                 avErrorText(ret).c_str());
+                    // The warning says where and why the reading stopped; the error
+                    // says how much of the input made it into the output.
+                    std::fprintf(stderr, "Warning: %s\n",
+                                 readErrorText(in->argument.path, in->source->readOffset(), ret).c_str());
                     error = endedEarly(lanes, in);
                     failed = true;
                     break;

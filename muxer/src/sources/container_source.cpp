@@ -581,6 +581,10 @@ int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
     }
 }
 
+int64_t ContainerSource::readOffset() const {
+    return ctx_ && ctx_->pb ? avio_tell(ctx_->pb) : -1;
+}
+
 int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
     for (;;) {
         if (!ready_.empty()) {

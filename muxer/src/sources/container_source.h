@@ -52,6 +52,7 @@ class ContainerSource : public TrackSource {
 
     bool open(ProgressMeter& meter, std::string& error) override;
     int readPacket(AVPacket* pkt, size_t& lane) override;
+    int64_t readOffset() const override;
     int attach(const AddArgument& argument, const TrackSettings& settings, ProgressMeter& meter,
                std::string& error) override;
 

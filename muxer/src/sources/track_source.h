@@ -47,6 +47,9 @@ class TrackSource {
     const std::vector<Lane>& lanes() const { return lanes_; }
     // 0 with a packet, AVERROR_EOF at the end, another negative AVERROR on failure.
     virtual int readPacket(AVPacket* pkt, size_t& lane) = 0;
+    // Where in its file the last read got to, in bytes; -1 when the source cannot tell.
+    // Read errors name it, so a user can tell a cut file from a bad disk.
+    virtual int64_t readOffset() const { return -1; }
     // Another "-add" of the same file, served by this source's demuxer so the file is
     // read and indexed once; shows that add's own import stage. Returns the selection
     // number, 0 when this source cannot take it (it must then be opened on its own),

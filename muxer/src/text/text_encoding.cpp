@@ -1,5 +1,7 @@
 #include "text/text_encoding.h"
 
+#include <algorithm>
+
 namespace mp4mux {
 
 void appendUtf8(std::string& out, uint32_t cp) {
@@ -89,6 +91,31 @@ std::string normaliseLineEnds(const std::string& text) {
     return out;
 }
 
+// UTF-16 written without a byte-order mark: text in Latin script then has a zero byte
+// in every other place. Judged on the first 4 KiB: at least 40 % of the units carry a
+// zero high byte and no unit is all zero, which neither UTF-8 nor an 8-bit code page
+// shows. Returns 0 for no, 1 for little endian, 2 for big endian.
+int utf16WithoutBom(const std::string& bytes) {
+    const size_t n = std::min<size_t>(bytes.size(), 4096) & ~size_t(1);
+    if (n < 4)
+        return 0;
+    size_t zeroEven = 0, zeroOdd = 0;
+    for (size_t i = 0; i < n; i += 2) {
+        const bool evenZero = bytes[i] == '\0';
+        const bool oddZero = bytes[i + 1] == '\0';
+        if (evenZero && oddZero)
+            return 0;
+        zeroEven += evenZero;
+        zeroOdd += oddZero;
+    }
+    const size_t units = n / 2;
+    if (zeroOdd * 10 >= units * 4 && zeroEven == 0)
+        return 1;
+    if (zeroEven * 10 >= units * 4 && zeroOdd == 0)
+        return 2;
+    return 0;
+}
+
 } // namespace
 
 bool isValidUtf8(const std::string& bytes) {
@@ -141,6 +168,8 @@ std::string decodeTextFile(const std::string& bytes) {
         text = utf16ToUtf8(bytes, 2, false);
     else if (startsWith("\xFE\xFF", 2))
         text = utf16ToUtf8(bytes, 2, true);
+    else if (const int order = utf16WithoutBom(bytes))
+        text = utf16ToUtf8(bytes, 0, order == 2);
     else
         text = isValidUtf8(bytes) ? bytes : cp1252ToUtf8(bytes);
     return normaliseLineEnds(text);

@@ -207,11 +207,15 @@ class Comparison {
     }
 
     void compareChapters() {
+        const int found = outputChapterCount(output_);
+        if (expected_.videoChapters && found < *expected_.videoChapters)
+            differ(QStringLiteral("%1, expected the video's own %2")
+                       .arg(plural(found, QStringLiteral("chapter"), QStringLiteral("chapters")))
+                       .arg(*expected_.videoChapters));
         if (!expected_.chapterFile)
             return;
         const std::optional<int> asked =
             expected_.inputFactsRead ? expected_.chapterCount : countChapterEntries(*expected_.chapterFile);
-        const int found = outputChapterCount(output_);
         if (!asked) {
             differ(QStringLiteral("the chapter file cannot be read"));
         } else if (*asked == 0) {
@@ -290,6 +294,10 @@ QString formatCheckDuration(double milliseconds) {
         .arg((totalSeconds / 60) % 60, 2, 10, QLatin1Char('0'))
         .arg(totalSeconds % 60, 2, 10, QLatin1Char('0'))
         .arg(tenths % 10);
+}
+
+int chapterCountOf(const MediaReport& report) {
+    return outputChapterCount(report);
 }
 
 std::optional<int> countChapterEntries(const QString& chapterFile) {

@@ -35,6 +35,9 @@ QFuture<OutputCheckResult> checkOutputInBackground(OutputExpectation expected);
 // "H:MM:SS.d", tenths rounded down: 5402300 ms gives "1:30:02.3".
 QString formatCheckDuration(double milliseconds);
 
+// Chapters a file's report shows: the entries of its fullest chapter menu.
+int chapterCountOf(const MediaReport& report);
+
 // Chapters an OGG chapter text holds: its "CHAPTERnn=" lines. nullopt when it cannot be read.
 std::optional<int> countChapterEntries(const QString& chapterFile);
 

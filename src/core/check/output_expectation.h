@@ -30,6 +30,10 @@ struct OutputExpectation {
     // against what they held then, not against what they hold when it has ended.
     bool inputFactsRead = false;
     std::optional<int> chapterCount; // entries of the chapter file, when it could be read
+    // The chapters the video itself carries when they were to be imported with it:
+    // the output must hold at least these, whether or not the import reached the
+    // chapter input.
+    std::optional<int> videoChapters;
 };
 
 } // namespace corvane

@@ -32,6 +32,7 @@ OutputExpectation expectationOf(const MuxSetup& setup) {
         if (subtitle.input)
             expected.subtitles.push_back(track(*subtitle.input, subtitle.title, subtitle.languageCode));
     expected.chapterFile = setup.chapterInput;
+    expected.videoChapters = setup.videoChapterCount;
     return expected;
 }
 

@@ -1,6 +1,7 @@
 #include "config/config_store.h"
 
 #include "config/config_file.h"
+#include "config/write_failure.h"
 
 #include <QDir>
 #include <QMutexLocker>
@@ -126,6 +127,19 @@ SaveResult ConfigStore::set(const QString& section, const QString& key, const QS
 }
 
 bool ConfigStore::writeLocked() {
+    QString error;
+    if (tryWriteLocked(&error))
+        return true;
+    lastWriteFailure_ = writeFailureCause(filePath_, error);
+    return false;
+}
+
+QString ConfigStore::lastWriteFailure() const {
+    QMutexLocker lock(&mutex_);
+    return lastWriteFailure_;
+}
+
+bool ConfigStore::tryWriteLocked(QString* error) {
     if (problem_ && problem_->backupPath.isEmpty()) {
         // The file the user wrote is kept before anything is written over it.
         std::optional<QByteArray> original = invalidOriginal_;
@@ -133,17 +147,19 @@ bool ConfigStore::writeLocked() {
             const config_file::ReadResult again = config_file::read(filePath_);
             if (again.readable)
                 original = again.bytes;
-            else if (again.found)
+            else if (again.found) {
+                *error = again.readError;
                 return false;
+            }
         }
         if (original) {
-            const std::optional<QString> copy = config_file::keepCopy(filePath_, *original);
+            const std::optional<QString> copy = config_file::keepCopy(filePath_, *original, error);
             if (!copy)
                 return false;
             problem_->backupPath = *copy;
         }
     }
-    return config_file::writeSafely(filePath_, document_.serialise(config_file::systemLineEnd()));
+    return config_file::writeSafely(filePath_, document_.serialise(config_file::systemLineEnd()), error);
 }
 
 bool ConfigStore::write() {

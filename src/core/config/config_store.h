@@ -64,6 +64,9 @@ class ConfigStore {
     // Writes the whole file safely (a new file replaces the old one whole). When the file
     // read at load was not valid, a copy of it is kept first; no copy, no write.
     bool write();
+    // Why the last write that failed did not happen ("read-only file system", ...);
+    // empty while no write has failed.
+    QString lastWriteFailure() const;
     // set + write.
     SaveResult save(const QString& section, const QString& key, const QString& value);
 
@@ -106,6 +109,7 @@ class ConfigStore {
     // The callers hold mutex_.
     SaveResult setLocked(const QString& section, const QString& key, const QString& value);
     bool writeLocked();
+    bool tryWriteLocked(QString* error);
     QString valueLocked(const QString& section, const QString& key) const;
 
     QString filePath_;
@@ -114,6 +118,7 @@ class ConfigStore {
     // The file as read when it was not valid, for the copy made before it is overwritten;
     // nothing when it could not be read at all (it is read again for the copy).
     std::optional<QByteArray> invalidOriginal_;
+    QString lastWriteFailure_;
     mutable QMutex mutex_;
 };
 

@@ -3,13 +3,13 @@
 #include <MediaInfo/MediaInfo.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
-#ifndef Q_OS_WIN
-#include <locale.h>
-#endif
+#include <bitset>
+#include <vector>
 
 namespace corvane {
 
@@ -147,42 +147,22 @@ MediaTrack readTrack(MediaInfo& info, MediaInfoLib::stream_t kind, size_t positi
     return track;
 }
 
-#ifndef Q_OS_WIN
-// MediaInfo turns the wide path into bytes with the C library's current character
-// set, which is plain ASCII unless the program set a locale, so a name like
-// "Ünïcode.mp4" could not be opened. Qt names files in UTF-8; during the open this
-// thread alone switches to a UTF-8 character set, leaving other threads untouched.
-class Utf8PathScope {
-  public:
-    Utf8PathScope() {
-        static const locale_t utf8 = [] {
-            locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-            if (!l)
-                l = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", locale_t(nullptr));
-            return l;
-        }();
-        if (utf8)
-            previous_ = uselocale(utf8);
-    }
-    ~Utf8PathScope() {
-        if (previous_)
-            uselocale(previous_);
-    }
-    Utf8PathScope(const Utf8PathScope&) = delete;
-    Utf8PathScope& operator=(const Utf8PathScope&) = delete;
-
-  private:
-    locale_t previous_ = locale_t(nullptr);
-};
-#endif
-
 } // namespace
 
 std::optional<MediaReport> MediaInfoInspector::inspect(const QString& path) const {
+    const std::atomic<bool> never{false};
+    return inspectCancellable(path, never);
+}
+
+std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString& path,
+                                                                  const std::atomic<bool>& cancelled) const {
     // Only regular files: MediaInfo would also take a folder or an address
-    // ("http://...") and fetch or walk it.
+    // ("http://...") and fetch or walk it, and a FIFO would never end.
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
+        return std::nullopt;
+    QFile input(file.absoluteFilePath());
+    if (!input.open(QIODevice::ReadOnly))
         return std::nullopt;
 
     // Its own object per call, so calls on several threads never share parser state.
@@ -190,14 +170,40 @@ std::optional<MediaReport> MediaInfoInspector::inspect(const QString& path) cons
     // Half-speed parsing reads enough for every value the program uses; full speed
     // walks whole files and takes seconds on a large MKV.
     info.Option(L"ParseSpeed", depth_ == Depth::HeadersOnly ? L"0" : depth_ == Depth::Full ? L"1" : L"0.5");
-    size_t opened = 0;
-    {
-#ifndef Q_OS_WIN
-        Utf8PathScope utf8;
-#endif
-        opened = info.Open(toMi(QDir::toNativeSeparators(file.absoluteFilePath())));
+    // The file is fed to MediaInfo in pieces rather than opened by it, so that a reader
+    // whose caller gave up stops between two pieces instead of parsing to the end.
+    // The name still goes in: MediaInfo tells some raw streams apart by it.
+    info.Option(L"File_FileName", toMi(QDir::toNativeSeparators(file.absoluteFilePath())));
+    const qint64 size = input.size();
+    info.Open_Buffer_Init(static_cast<ZenLib::int64u>(size), 0);
+    // Small pieces: given a whole small MP4 at once (its movie box in the same piece as
+    // the samples before it), MediaInfo calls the file done before it goes back for the
+    // chapter track's titles, which its own file reader, fed piece by piece, does read.
+    constexpr qint64 kPiece = 16 * 1024;
+    std::vector<unsigned char> buffer(kPiece);
+    for (;;) {
+        if (cancelled.load(std::memory_order_relaxed)) {
+            info.Close();
+            return std::nullopt;
+        }
+        const qint64 got = input.read(reinterpret_cast<char*>(buffer.data()), kPiece);
+        if (got < 0)
+            break;
+        const std::bitset<32> status(info.Open_Buffer_Continue(buffer.data(), static_cast<size_t>(got)));
+        // Bit 3: MediaInfo has all it wants.
+        if (status.test(3))
+            break;
+        const ZenLib::int64u jump = info.Open_Buffer_Continue_GoTo_Get();
+        if (jump != static_cast<ZenLib::int64u>(-1)) {
+            if (static_cast<qint64>(jump) > size || !input.seek(static_cast<qint64>(jump)))
+                break;
+            info.Open_Buffer_Init(static_cast<ZenLib::int64u>(size), jump);
+        } else if (got == 0) {
+            break;
+        }
     }
-    if (opened == 0)
+    info.Open_Buffer_Finalize();
+    if (info.Count_Get(MediaInfoLib::Stream_General) == 0)
         return std::nullopt;
 
     MediaReport report;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,14 @@ class MediaInspector {
   public:
     virtual ~MediaInspector() = default;
     virtual std::optional<MediaReport> inspect(const QString& path) const = 0;
+    // The same, giving up (nullopt) soon after cancelled turns true, for a reader on a
+    // worker thread whose caller may stop waiting. An inspector that cannot stop early
+    // reads to the end.
+    virtual std::optional<MediaReport> inspectCancellable(const QString& path,
+                                                          const std::atomic<bool>& cancelled) const {
+        (void)cancelled;
+        return inspect(path);
+    }
 };
 
 // The MediaInfo library.
@@ -65,6 +74,8 @@ class MediaInfoInspector : public MediaInspector {
     explicit MediaInfoInspector(Depth depth = Depth::Usual) : depth_(depth) {}
 
     std::optional<MediaReport> inspect(const QString& path) const override;
+    std::optional<MediaReport> inspectCancellable(const QString& path,
+                                                  const std::atomic<bool>& cancelled) const override;
 
   private:
     Depth depth_;

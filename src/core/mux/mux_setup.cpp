@@ -116,7 +116,8 @@ bool MuxSetup::operator==(const MuxSetup& other) const {
            videoTitle == other.videoTitle && videoLanguageCode == other.videoLanguageCode &&
            dolbyProfile == other.dolbyProfile && audioTracks == other.audioTracks &&
            subtitleTracks == other.subtitleTracks && chapterInput == other.chapterInput &&
-           chaptersImportedFrom == other.chaptersImportedFrom && output == other.output &&
+           chaptersImportedFrom == other.chaptersImportedFrom &&
+           videoChapterCount == other.videoChapterCount && output == other.output &&
            lastOutput == other.lastOutput && defaultOutputFolder == other.defaultOutputFolder &&
            defaultOutputName == other.defaultOutputName;
 }

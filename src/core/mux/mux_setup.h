@@ -120,6 +120,8 @@ struct MuxSetup {
     // The file name of the video the chapter input was extracted from; nullopt when the
     // user gave the chapter file.
     std::optional<QString> chaptersImportedFrom;
+    // The chapters the video carries, set when they are imported with it automatically.
+    std::optional<int> videoChapterCount;
 
     // The output as chosen; absent after the user removed it.
     std::optional<QString> output;

@@ -33,6 +33,8 @@ SeasonJob seasonJob(const MuxSetup& base, const VideoSidecars& match, bool useBa
     const QString videoName = QFileInfo(match.video).fileName();
 
     setup.videoInput = match.video;
+    // The count of chapters imported from the main window's video belongs to that video.
+    setup.videoChapterCount.reset();
     setup.videoFrameRate.reset();
     if (const std::optional<MediaReport> report = media.inspect(match.video)) {
         const std::vector<const MediaTrack*> videos = report->tracksOfType(QStringLiteral("Video"));

@@ -2,6 +2,7 @@
 
 #include "util/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -23,6 +24,30 @@ QString chapterImportScratchPath(const QString& target) {
         return name;
     }
     return target + QStringLiteral(".import");
+}
+
+namespace {
+bool canCreateFileIn(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".corvane-probe-XXXXXX")));
+    return probe.open();
+}
+} // namespace
+
+ChapterImportPlace chapterImportPlace(const QString& videoPath, const QString& fallbackFolder) {
+    ChapterImportPlace place;
+    const QString beside = chapterImportTarget(videoPath);
+    if (canCreateFileIn(QFileInfo(beside).absolutePath())) {
+        place.target = beside;
+        return place;
+    }
+    place.besideVideo = false;
+    if (!QDir().mkpath(fallbackFolder) || !canCreateFileIn(fallbackFolder)) {
+        place.failure = QStringLiteral("neither the video's folder nor %1 takes a new file")
+                            .arg(QDir::toNativeSeparators(fallbackFolder));
+        return place;
+    }
+    place.target = QDir(QFileInfo(fallbackFolder).absoluteFilePath()).filePath(QFileInfo(beside).fileName());
+    return place;
 }
 
 namespace {

@@ -8,6 +8,18 @@ namespace corvane {
 // its last extension replaced by ".txt".
 QString chapterImportTarget(const QString& videoPath);
 
+// Where an automatic import writes the chapters of a video.
+struct ChapterImportPlace {
+    QString target;          // chapterImportTarget(), or the same name in the fallback folder
+    bool besideVideo = true; // false: the video's folder takes no new file
+    QString failure;         // why there is no place at all (target then empty)
+};
+
+// Beside the video when a file can be made there; otherwise in fallbackFolder (made
+// when missing), under the video's name with ".txt", so that a video in a read-only
+// folder still gets its chapters.
+ChapterImportPlace chapterImportPlace(const QString& videoPath, const QString& fallbackFolder);
+
 // A name beside target that no file has yet, for the dump to write to first.
 QString chapterImportScratchPath(const QString& target);
 

@@ -52,7 +52,7 @@ void MuxJob::start() {
     connect(window_, &ProgressWindow::autoCloseToggled, this, [this](const QString& value) {
         // A failed write leaves the choice in effect for this session, and says so.
         autoCloseWindow_.setValue(value);
-        reportConfigSave(services_.config.saveAutoClose(value), services_.dialogs, window_);
+        reportConfigSave(services_.config.saveAutoClose(value), services_.config, services_.dialogs, window_);
     });
     // The window stays with its log; a retry has a window of its own.
     connect(window_, &ProgressWindow::retryRequested, this, [this] {

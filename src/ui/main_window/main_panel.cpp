@@ -1,7 +1,10 @@
 #include "ui/main_window/main_panel.h"
 
+#include "media/content_sniff.h"
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/input_kinds.h"
+#include "platform/working_folder.h"
 #include "queue/companion_files.h"
 #include "queue/season_setup.h"
 #include "ui/common/dialogs.h"
@@ -26,10 +29,15 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QPromise>
+#include <QSet>
 #include <QShortcut>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace corvane {
 
@@ -68,11 +76,14 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.unlockInputs = [this] { unlockInputs(); };
     links.mp4boxPath = [this] { return mp4boxPath_ ? mp4boxPath_() : QString(); };
     links.videoChosen = [this](const QString& path) {
+        // Once the video has been read (and not refused), its companions are offered.
         const bool idle = pendingDrop_.empty();
-        queueCompanionFiles(path, {});
+        pendingDrop_.push_back([this, path] { queueCompanionFiles(path, {}); });
         if (idle)
             takeNextDroppedFile();
     };
+    links.showStatus = [this](const QString& text) { widget_helpers::setLiveText(status_, text); };
+    links.chaptersFolder = workingFolder().chaptersFolder();
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
@@ -120,6 +131,22 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
 
     // Installed after the fields' own drop routers, so it sees each drag first.
     multiDrop_ = new MultiFileDrop([this](const QStringList& paths) { takeDroppedFiles(paths); }, this);
+    planWatcher_ = new QFutureWatcher<SortedDrop>(this);
+    connect(planWatcher_, &QFutureWatcherBase::finished, this, [this] {
+        const bool cancelled = dropSortingCancelled_;
+        dropSortingCancelled_ = false;
+        const QStringList paths = unplannedDrops_.front();
+        unplannedDrops_.pop_front();
+        if (!cancelled && planWatcher_->future().resultCount() > 0) {
+            const SortedDrop sorted = planWatcher_->result();
+            if (sorted.season)
+                emit videosDropped(paths);
+            else
+                queueDrop(sorted.plan);
+        }
+        if (!unplannedDrops_.empty())
+            planNextDrop();
+    });
     multiDrop_->watch(this);
     for (QWidget* child : findChildren<QWidget*>())
         if (child->acceptDrops())
@@ -183,7 +210,11 @@ void MainPanel::focusFirstControl() {
     video_->inputButton()->setFocus(Qt::OtherFocusReason);
 }
 
-MainPanel::~MainPanel() = default;
+MainPanel::~MainPanel() {
+    // The worker sorting a drop reads through the services' inspector: it ends first.
+    planWatcher_->disconnect(this);
+    planning_.waitForFinished();
+}
 
 void MainPanel::bindHints() {
     hints_ = new StatusHints(status_, this);
@@ -240,15 +271,49 @@ void MainPanel::clearInputs() {
 }
 
 void MainPanel::takeDroppedFiles(const QStringList& paths) {
-    const auto inspect = [this](const QString& path) { return services_.media.inspect(path); };
-    // Several videos at once are a season: each becomes a job of its own.
-    const qsizetype videos = std::count_if(paths.begin(), paths.end(),
-                                           [&](const QString& path) { return isVideoFile(path, inspect); });
-    if (videos >= 2) {
-        emit videosDropped(paths);
-        return;
-    }
-    const DropPlan plan = planDrop(paths, inspect);
+    unplannedDrops_.push_back(paths);
+    if (unplannedDrops_.size() == 1)
+        planNextDrop();
+}
+
+void MainPanel::planNextDrop() {
+    // Telling a video from an audio file may read the file: that happens on a worker,
+    // and the drop's steps join the queue when it is done.
+    MediaInspector& media = services_.media;
+    auto promise = std::make_shared<QPromise<SortedDrop>>();
+    planning_ = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, &media, paths = unplannedDrops_.front()] {
+        // Each file is read at most once, though both the count and the plan ask. Text
+        // under a media name is not handed to MediaInfo, which would parse all of it:
+        // it counts as unreadable, so it goes to the video frame, which refuses it.
+        QHash<QString, std::optional<MediaReport>> read;
+        QSet<QString> text;
+        const auto inspect = [&](const QString& path) {
+            const auto known = read.constFind(path);
+            if (known != read.constEnd())
+                return *known;
+            std::optional<MediaReport> report;
+            if (looksLikeText(readHead(path)))
+                text.insert(path);
+            else
+                report = media.inspect(path);
+            return *read.insert(path, std::move(report));
+        };
+        SortedDrop sorted;
+        // Several videos at once are a season: each becomes a job of its own.
+        sorted.season = std::count_if(paths.begin(), paths.end(), [&](const QString& path) {
+                            return isVideoFile(path, inspect) && !text.contains(path);
+                        }) >= 2;
+        if (!sorted.season)
+            sorted.plan = planDrop(paths, inspect);
+        promise->addResult(std::move(sorted));
+        promise->finish();
+    });
+    planWatcher_->setFuture(planning_);
+}
+
+void MainPanel::queueDrop(const DropPlan& plan) {
     std::deque<std::function<void()>> steps;
     if (plan.video)
         steps.push_back([this, video = *plan.video] { video_->takePath(video); });
@@ -265,7 +330,9 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
         });
     // Once the given files are placed, the video's other companions are offered.
     if (plan.video)
-        steps.push_back([this, video = *plan.video, paths] { queueCompanionFiles(video, paths); });
+        steps.push_back([this, video = *plan.video, given = plan.audio + plan.subtitles] {
+            queueCompanionFiles(video, given);
+        });
     const bool idle = pendingDrop_.empty();
     for (auto& step : steps)
         pendingDrop_.push_back(std::move(step));
@@ -273,20 +340,33 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
         takeNextDroppedFile();
 }
 
+bool MainPanel::inputsBusy() const {
+    if (video_->busy())
+        return true;
+    for (const InspectionSlot* slot : findChildren<InspectionSlot*>())
+        if (slot->busy())
+            return true;
+    return false;
+}
+
 void MainPanel::takeNextDroppedFile() {
     while (!pendingDrop_.empty()) {
-        const std::function<void()> step = std::move(pendingDrop_.front());
-        pendingDrop_.pop_front();
-        step();
-        // A file of several tracks waits for the user's choice before the next file. A
-        // window that has closed lingers until its deletion, after this turn: it waits
-        // for nothing.
+        // A file still being read holds back the next one: its track choice, or the
+        // frames its video unlocks, come first. The window stays usable meanwhile.
+        if (inputsBusy()) {
+            QTimer::singleShot(20, this, &MainPanel::takeNextDroppedFile);
+            return;
+        }
+        // A file of several tracks waits for the user's choice before the next file.
         TrackChoiceWindow* choice = audio_->trackChoiceWindow();
         if (choice && choice->isVisible()) {
             connect(choice, &TrackChoiceWindow::closed, this, &MainPanel::takeNextDroppedFile,
-                    Qt::QueuedConnection);
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
             return;
         }
+        const std::function<void()> step = std::move(pendingDrop_.front());
+        pendingDrop_.pop_front();
+        step();
     }
 }
 
@@ -335,6 +415,10 @@ void MainPanel::chooseOutput() {
 
 void MainPanel::showSetup(const MuxSetup& shown) {
     pendingDrop_.clear();
+    // A drop still being sorted is dropped with the rest: its plan is ignored on arrival.
+    if (!unplannedDrops_.empty())
+        unplannedDrops_.erase(unplannedDrops_.begin() + 1, unplannedDrops_.end());
+    dropSortingCancelled_ = !unplannedDrops_.empty();
     clearInputs();
     video_->showVideo(shown);
     audio_->showTracks(shown.audioTracks);

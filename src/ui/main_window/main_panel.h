@@ -1,8 +1,11 @@
 #pragma once
 
+#include "mux/input_kinds.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -51,6 +54,10 @@ class MainPanel : public QWidget {
     // The keyboard starts on the video's "Open File".
     void focusFirstControl();
 
+    // True while an input is being read or the video's chapters imported.
+    bool inputsBusy() const;
+    // True while files of a drop wait for an earlier one (its reading or track choice).
+    bool dropPending() const { return !pendingDrop_.empty() || !unplannedDrops_.empty(); }
     // The status bar text (for tests and the shell).
     QString statusText() const;
 
@@ -69,6 +76,8 @@ class MainPanel : public QWidget {
     void unlockInputs();
     void bindHints();
     void hintTrackButtons(HoverButton* openButton, HoverButton* removeButton, const QString& openHint);
+    void planNextDrop();
+    void queueDrop(const DropPlan& plan);
     void takeNextDroppedFile();
     // After a video was taken: asks whether to add the audio and subtitle files beside
     // it (none of `given`, the files given with it) and queues them as drop steps.
@@ -93,6 +102,17 @@ class MainPanel : public QWidget {
     // Steps of a drop of several files still to run; an audio file's track choice
     // window holds the rest until it closes.
     std::deque<std::function<void()>> pendingDrop_;
+    // Drops whose files are still being sorted on a worker (a ".mp4" is looked into to
+    // tell a video from an audio file), oldest first; the first is the one being sorted.
+    std::deque<QStringList> unplannedDrops_;
+    // A sorted drop: its plan, or a season when it holds several videos.
+    struct SortedDrop {
+        DropPlan plan;
+        bool season = false;
+    };
+    QFuture<SortedDrop> planning_;
+    QFutureWatcher<SortedDrop>* planWatcher_ = nullptr;
+    bool dropSortingCancelled_ = false; // the drop being sorted came before showSetup()
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "ui/main_window/main_window.h"
 
 #include "config/config_store.h"
+#include "media/content_sniff.h"
 #include "mux/input_kinds.h"
 #include "platform/desktop_notifier.h"
 #include "platform/included_tools.h"
@@ -40,6 +41,7 @@
 #include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -213,7 +215,7 @@ void MainWindow::loadConfiguration() {
     if (const auto problem = services_.config.problem())
         services_.dialogs.error(this, QStringLiteral("Error"), problem->describe());
     if (!written)
-        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText());
+        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText(services_.config));
 }
 
 void MainWindow::buildMenus() {
@@ -262,7 +264,8 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
                                   shellOptions_);
     connect(shellGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         shellOptions_ = action->data().toString();
-        reportConfigSave(services_.config.saveShellOption(shellOptions_), services_.dialogs, this);
+        reportConfigSave(services_.config.saveShellOption(shellOptions_), services_.config, services_.dialogs,
+                         this);
     });
 
     const Entries onOff{{QStringLiteral("On"), QStringLiteral("on")},
@@ -272,7 +275,7 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
     connect(autoCloseGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
         autoCloseWindow_.setValue(value); // every open progress window follows
-        reportConfigSave(services_.config.saveAutoClose(value), services_.dialogs, this);
+        reportConfigSave(services_.config.saveAutoClose(value), services_.config, services_.dialogs, this);
     });
     // The progress windows' "Automatically Close" check buttons write the same setting
     // (and store it themselves); the menu shows what they chose.
@@ -282,7 +285,8 @@ void MainWindow::buildOptionsMenu(QMenu* options) {
                                      resetGuiOnStart_);
     connect(resetGuiGroup_, &QActionGroup::triggered, this, [this](QAction* action) {
         resetGuiOnStart_ = action->data().toString();
-        reportConfigSave(services_.config.saveResetOnJob(resetGuiOnStart_), services_.dialogs, this);
+        reportConfigSave(services_.config.saveResetOnJob(resetGuiOnStart_), services_.config,
+                         services_.dialogs, this);
     });
 
     buildJobsMenuEntries(options);
@@ -309,7 +313,7 @@ void MainWindow::buildJobsMenuEntries(QMenu* options) {
             queueRunner_->queue().setLimit(value.toInt());
         reportConfigSave(
             services_.config.save(config_keys::kJobsAtOnceSection, config_keys::kOptionKey, value),
-            services_.dialogs, this);
+            services_.config, services_.dialogs, this);
     });
 }
 
@@ -349,7 +353,7 @@ void MainWindow::setMp4boxPath() {
         return;
     // Used from now on even when it cannot be stored (a failed write, a lone "%").
     mp4box_ = quotedPath(chosen);
-    reportConfigSave(services_.config.saveMp4boxPath(mp4box_), services_.dialogs, this);
+    reportConfigSave(services_.config.saveMp4boxPath(mp4box_), services_.config, services_.dialogs, this);
 }
 
 void MainWindow::setMkvextractPath() {
@@ -360,7 +364,7 @@ void MainWindow::setMkvextractPath() {
     // never reaches the store, a failed write does with the next one that succeeds.
     const QString toolPath = quotedPath(chosen);
     const SaveResult saved = services_.config.saveMkvextractPath(toolPath);
-    reportConfigSave(saved, services_.dialogs, this);
+    reportConfigSave(saved, services_.config, services_.dialogs, this);
     if (saved != SaveResult::Refused)
         mkvextract_ = toolPath;
 }
@@ -391,7 +395,7 @@ void MainWindow::resetConfig() {
                                       QStringLiteral("Please restart the program"));
     else
         // The user must not restart believing the file was reset.
-        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText());
+        services_.dialogs.information(this, QStringLiteral("Error"), configWriteFailedText(services_.config));
     endProgram();
 }
 
@@ -475,10 +479,19 @@ void MainWindow::addVideos(const QStringList& paths) {
         seasonWindow_ = window;
     });
     watcher->setFuture(runInPool([paths, &media] {
-        const auto inspect = [&media](const QString& path) { return media.inspect(path); };
+        // Text under a media name is no video, and never handed to MediaInfo, which
+        // would parse all of it.
+        QSet<QString> text;
+        const auto inspect = [&media, &text](const QString& path) -> std::optional<MediaReport> {
+            if (looksLikeText(readHead(path))) {
+                text.insert(path);
+                return std::nullopt;
+            }
+            return media.inspect(path);
+        };
         QStringList videos;
         for (const QString& path : paths)
-            if (isVideoFile(path, inspect) && !videos.contains(path))
+            if (isVideoFile(path, inspect) && !text.contains(path) && !videos.contains(path))
                 videos << path;
         // A video of the batch is never another one's audio (an .mp4 beside an .mp4).
         QStringList names;

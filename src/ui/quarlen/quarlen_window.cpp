@@ -4,12 +4,12 @@
 #include "extraction/demux_setup.h"
 #include "media/media_report.h"
 #include "platform/tool_runner.h"
-#include "ui/common/busy_cursor.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
+#include "util/message_text.h"
 #include "util/paths.h"
 
 #include <QApplication>
@@ -90,8 +90,13 @@ QuarlenWindow::QuarlenWindow(Services& services, DemuxSetup& setup, ConfigStore:
     p.setColor(QPalette::Window, QColor(theme::kWindowBackground));
     setPalette(p);
     setAutoFillBackground(true);
+    inspection_ = new InspectionSlot(services_.media, this);
     buildControls();
     resize(kWidth, kHeight);
+}
+
+bool QuarlenWindow::busy() const {
+    return inspection_->busy() || extracting_;
 }
 
 void QuarlenWindow::buildControls() {
@@ -172,11 +177,28 @@ void QuarlenWindow::updateFileInput(const QString& path) {
     inputEntry_->setEnabled(true);
     inputEntry_->clear();
     setup_.chapterSourceInput = path;
+    // Until this file is known to carry chapters, nothing can be extracted from it.
+    extractButton_->setEnabled(false);
 
-    const std::optional<MediaReport> report = services_.media.inspect(path);
-    if (!report)
+    const QString reading = QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName());
+    if (!inspection_->busy())
+        statusBeforeReading_ = status_->text();
+    widget_helpers::setReadOnlyText(inputEntry_, reading);
+    widget_helpers::setLiveText(status_, reading);
+    inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
+}
+
+void QuarlenWindow::takeInspection(const QString& path, const Inspection& result) {
+    inputEntry_->setEnabled(true);
+    inputEntry_->clear();
+    widget_helpers::setLiveText(status_, statusBeforeReading_);
+    if (result.outcome == Inspection::Outcome::NotMedia) {
+        refuseExtension(path);
         return;
-    const MediaTrack* general = report->general();
+    }
+    if (!result.report)
+        return;
+    const MediaTrack* general = result.report->general();
     const std::optional<QString> menus = general ? general->value(media_field::kMenuCount) : std::nullopt;
     if (!menus || menus->isEmpty() || *menus == QLatin1String("0")) {
         services_.dialogs.error(this, QStringLiteral("Error"), QStringLiteral("Input has no chapters"));
@@ -187,15 +209,26 @@ void QuarlenWindow::updateFileInput(const QString& path) {
     for (const QString& extension : accepted) {
         if (!path.endsWith(extension, Qt::CaseInsensitive))
             continue;
-        setup_.acceptSource(path, extension);
+        // The tool follows the content: an MP4 named ".mkv" still goes to MP4Box's dump,
+        // which mkvextract could not read.
+        QString kind = extension;
+        const QString format = general->value(media_field::kFormat).value_or(QString());
+        if (format == QLatin1String("MPEG-4"))
+            kind = QString::fromLatin1(kMp4Extension);
+        else if (format == QLatin1String("Matroska") || format == QLatin1String("WebM"))
+            kind = QString::fromLatin1(kMkvExtension);
+        setup_.acceptSource(path, kind);
         widget_helpers::setReadOnlyText(inputEntry_, normalisedPath(path));
         widget_helpers::setReadOnlyText(outputEntry_, setup_.output);
-        extractButton_->setEnabled(true);
+        extractButton_->setEnabled(!extracting_);
         outputButton_->setEnabled(true);
         widget_helpers::setLiveText(status_, QStringLiteral("Select Extract"));
         return;
     }
+    refuseExtension(path);
+}
 
+void QuarlenWindow::refuseExtension(const QString& path) {
     services_.dialogs.information(this, QString::fromLatin1(kUnsupportedFileTitle),
                                   QStringLiteral("Try again with a supported file!\n\n"
                                                  "Unsupported file extension \"%1\"")
@@ -231,19 +264,26 @@ void QuarlenWindow::startJob() {
 
     const OutputStamp before = OutputStamp::of(setup_.output);
     widget_helpers::setLiveText(status_, QStringLiteral("Extracting..."));
-    ToolResult result;
-    {
-        BusyCursor busy;
-        result = services_.tools.run(command->program, command->arguments);
-    }
-    const QString text = extractionStatus(*command, result, before, setup_.output);
-    widget_helpers::setLiveText(status_, text);
-    // The status bar is short; the whole complaint stays a pointer rest away.
-    const bool completed = text == QLatin1String(kExtractionCompleted);
-    const QString details = result.output.trimmed();
-    status_->setToolTip(completed           ? QString()
-                        : details.isEmpty() ? text
-                                            : text + QStringLiteral("\n\n") + details);
+    // The tool runs beside the window's event loop; closing the window ends it.
+    extracting_ = true;
+    extractButton_->setEnabled(false);
+    const QString output = setup_.output;
+    const ExtractionCommand ran = *command;
+    extraction_ = services_.tools.start(
+        command->program, command->arguments, this, [this, ran, before, output](const ToolResult& result) {
+            extracting_ = false;
+            // A source chosen meanwhile decides on its own.
+            extractButton_->setEnabled(!inspection_->busy() &&
+                                       setup_.chapterSourceInput == ran.arguments.value(0));
+            const QString text = extractionStatus(ran, result, before, output);
+            widget_helpers::setLiveText(status_, text);
+            // The status bar is short; the whole complaint stays a pointer rest away.
+            const bool completed = text == QLatin1String(kExtractionCompleted);
+            const QString details = messageExcerpt(result.output);
+            status_->setToolTip(completed           ? QString()
+                                : details.isEmpty() ? text
+                                                    : text + QStringLiteral("\n\n") + details);
+        });
 }
 
 } // namespace corvane

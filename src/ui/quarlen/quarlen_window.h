@@ -1,9 +1,12 @@
 #pragma once
 
 #include "config/config_store.h"
+#include "media/inspection_slot.h"
+#include "platform/tool_runner.h"
 #include "ui/common/services.h"
 
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -27,15 +30,20 @@ class QuarlenWindow : public QWidget {
     QuarlenWindow(Services& services, DemuxSetup& setup, ConfigStore::ToolPaths tools,
                   QWidget* parent = nullptr);
 
-    // Handles a source path from the dialog or a drop.
+    // Handles a source path from the dialog or a drop. The file is read on a worker;
+    // what follows from it happens when the reading ends.
     void updateFileInput(const QString& path);
     QString statusText() const;
+    // True while the source is being read or the chapters extracted.
+    bool busy() const;
 
   private:
     void buildControls();
     void chooseSource();
     void chooseOutput();
     void startJob();
+    void takeInspection(const QString& path, const Inspection& result);
+    void refuseExtension(const QString& path);
 
     Services& services_;
     DemuxSetup& setup_;
@@ -46,6 +54,10 @@ class QuarlenWindow : public QWidget {
     QLineEdit* outputEntry_ = nullptr;
     HoverButton* extractButton_ = nullptr;
     QLabel* status_ = nullptr;
+    InspectionSlot* inspection_ = nullptr;
+    std::unique_ptr<ToolRunHandle> extraction_; // destroyed with the window: the tool is ended
+    bool extracting_ = false;
+    QString statusBeforeReading_;
 };
 
 } // namespace corvane

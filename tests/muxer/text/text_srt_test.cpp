@@ -51,6 +51,13 @@ TEST(TextSrt, ReadsCuesInEveryCommonShape) {
          {{1000, 2000, "earlier"}, {5000, 6000, "later"}}},
         {"UTF-16 LE", utf16("1\r\n00:00:01,000 --> 00:00:02,000\r\nwide\r\n", false), {{1000, 2000, "wide"}}},
         {"UTF-16 BE", utf16("1\n00:00:01,000 --> 00:00:02,000\nwide\n", true), {{1000, 2000, "wide"}}},
+        // Without the byte-order mark, as some editors save it.
+        {"UTF-16 LE without BOM",
+         utf16("1\r\n00:00:01,000 --> 00:00:02,000\r\nwide\r\n", false).substr(2),
+         {{1000, 2000, "wide"}}},
+        {"UTF-16 BE without BOM",
+         utf16("1\n00:00:01,000 --> 00:00:02,000\nwide\n", true).substr(2),
+         {{1000, 2000, "wide"}}},
         {"Windows-1252",
          "1\n00:00:01,000 --> 00:00:02,000\nCaf\xE9 \x80 \x93quoted\x94\n",
          {{1000, 2000, "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D"}}},

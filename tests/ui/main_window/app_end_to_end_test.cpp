@@ -14,6 +14,7 @@
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/quarlen/quarlen_launcher.h"
+#include "ui/quarlen/quarlen_window.h"
 #include "ui/track_choice/track_choice_window.h"
 
 #include <QAbstractSpinBox>
@@ -88,6 +89,7 @@ class EndToEnd : public ShellTest {
         QPushButton* button = control<QPushButton>(name);
         ASSERT_TRUE(button->isEnabled()) << name;
         button->click();
+        waitForInputs(window.get());
     }
 
     // The user's files live in a folder of their own, away from the program's folder.
@@ -104,6 +106,7 @@ class EndToEnd : public ShellTest {
     // The video given by a drop on its path field, as a user gives it.
     void dropVideo(const QString& path) {
         ASSERT_TRUE(dropFiles(control("input_entry"), {path}));
+        waitForInputs(window.get());
         ASSERT_EQ(window->panel()->muxSetup().videoInput.value_or(QString()), path);
     }
 
@@ -151,6 +154,7 @@ class EndToEnd : public ShellTest {
 
         openThreeAudioAndChooseSecond(in.audio);
         EXPECT_TRUE(dropFiles(control("subtitle_input_button"), {in.subtitle}));
+        waitForInputs(window.get());
         EXPECT_EQ(text("subtitle_input_entry"), in.subtitle);
 
         control<QComboBox>("video_combo_language")->setCurrentText(QStringLiteral("Spanish"));
@@ -558,19 +562,23 @@ TEST_F(EndToEnd, QuarlenExtractsWithBothToolsAndAboutOpens) {
         EXPECT_TRUE(quarlen->isVisible());
         dialogs.openAnswers.push_back(source);
         quarlen->findChild<QPushButton*>(QStringLiteral("input_button"))->click();
+        auto* quarlenWindow = qobject_cast<QuarlenWindow*>(quarlen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !quarlenWindow->busy(); }, 60000));
         QPushButton* extract = quarlen->findChild<QPushButton*>(QStringLiteral("extract_button"));
         ASSERT_TRUE(extract->isEnabled()) << dialogs.messageLog().join('\n').toStdString();
         const QString output = quarlen->findChild<QLineEdit*>(QStringLiteral("output_entry"))->text();
         // Both sources give the same output name: the second extraction asks first.
         dialogs.yesNoAnswers = {true};
         extract->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !quarlenWindow->busy(); }, 60000));
         EXPECT_EQ(quarlen->findChild<QLabel*>(QStringLiteral("status_label"))->text(),
                   QStringLiteral("Completed!"));
         EXPECT_EQ(textOf(output), expected) << output.toStdString();
         // Closed, it opens again from the menu for the next file.
         QPointer<QWidget> closed = quarlen;
         quarlen->close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !closed || !closed->isVisible(); }, 5000));
+        // Gone, not only hidden: the next Tools > Quarlen makes a new window.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !closed; }, 5000));
     }
     EXPECT_EQ(dialogs.messageLog(),
               QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?")

@@ -16,6 +16,7 @@ TEST_F(ShellTest, FilesOfTheCommandLineFillTheirFrames) {
 
     // The subtitle and audio first on the line: the video still goes first.
     w.openFiles({QStringLiteral("b.srt"), QStringLiteral("c.m4a"), QStringLiteral("a.mp4")});
+    waitForInputs(&w);
 
     const MuxSetup& setup = w.muxSetup();
     EXPECT_EQ(setup.videoInput, absolute(QStringLiteral("a.mp4")));

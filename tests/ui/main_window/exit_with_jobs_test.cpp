@@ -54,9 +54,11 @@ class ExitWithJobs : public ShellTest {
         auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_TRUE(button && button->isEnabled()) << name;
         button->click();
+        waitForInputs(window.get());
     }
     void dropVideo(const QString& path) {
         ASSERT_TRUE(dropFiles(window->findChild<QWidget*>(QStringLiteral("input_entry")), {path}));
+        waitForInputs(window.get());
         ASSERT_EQ(window->panel()->muxSetup().videoInput.value_or(QString()), path);
     }
     // Starts a progress-window job on the video set and waits until `until` holds for it.

@@ -25,6 +25,7 @@ class Keyboard : public ShellTest {
         EXPECT_TRUE(QFile::copy(testMedia(QStringLiteral("video_only.mp4")), QStringLiteral("a.mp4")));
         MainWindow& w = startWindow();
         w.openFiles({QStringLiteral("a.mp4")});
+        waitForInputs(&w);
         activate(w);
         return w;
     }
@@ -165,6 +166,7 @@ TEST_F(Keyboard, EnterConfirmsAndEscapeCancelsTheTrackChoice) {
     const AudioTrackSetup& track = w.muxSetup().audioTracks.at(0);
     auto openChoice = [&](const QString& media) -> TrackChoiceWindow* {
         audio->tab(0)->takePath(testMedia(media));
+        waitForInputs(&w);
         TrackChoiceWindow* choice = audio->trackChoiceWindow();
         if (choice)
             activate(*choice);

@@ -206,6 +206,7 @@ TEST_F(Season, ADropOfSeveralVideosOpensTheTableAndOneVideoGoesToTheWindow) {
 
     // One video with its audio: the main window's own route, as before.
     w.panel()->takeDroppedFiles({b, c});
+    waitForInputs(&w);
     EXPECT_EQ(w.muxSetup().videoInput, b);
 }
 

@@ -25,9 +25,10 @@ TEST_F(ShellTest, TrackTabsTellTheirFileLanguageAndTitle) {
     w.openFiles({testMedia(QStringLiteral("video_only.mp4")), testMedia(QStringLiteral("eng_fre_audio.mp4")),
                  testMedia(QStringLiteral("subtitle.srt"))});
     // The audio file holds two tracks: its choice window waits for the user.
+    waitForInputs(&w);
     if (TrackChoiceWindow* choice = w.panel()->audioFrame()->trackChoiceWindow())
         choice->chooseTrack();
-    QApplication::processEvents();
+    waitForInputs(&w);
 
     QTabWidget* audioTabs = notebookOf(w.panel()->audioFrame());
     QTabWidget* subtitleTabs = notebookOf(w.panel()->subtitleFrame());
@@ -62,7 +63,9 @@ TEST_F(ShellTest, TrackChoiceListShowsWholeDescriptions) {
     includeBoth();
     MainWindow& w = startWindow();
     w.openFiles({testMedia(QStringLiteral("video_only.mp4"))});
+    waitForInputs(&w);
     w.panel()->audioFrame()->takeFileOfDrop(testMedia(QStringLiteral("long_titles.mp4")));
+    waitForInputs(&w);
     TrackChoiceWindow* choice = w.panel()->audioFrame()->trackChoiceWindow();
     ASSERT_NE(choice, nullptr);
     QComboBox* menu = choice->choiceMenu();

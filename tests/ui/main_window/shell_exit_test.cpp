@@ -128,7 +128,9 @@ TEST_F(ShellExit, ResetThatCannotWriteSaysSoAndStillEnds) {
 
     EXPECT_EQ(dialogs.messageLog(),
               QStringList({kResetBox, QStringLiteral("information|Error|Could Not Write to config.ini file, "
-                                                     "delete and try again")}));
+                                                     "delete and try again\n\n%1 could not be written: a "
+                                                     "folder has the file's name.")
+                                          .arg(QDir::toNativeSeparators(kDefaultConfigPath))}));
     EXPECT_FALSE(w.isVisible());
     EXPECT_GE(programEnded, 1);
 }

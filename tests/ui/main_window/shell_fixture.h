@@ -14,13 +14,16 @@
 #include "support/widgets/scripted_dialogs.h"
 #include "support/working_folder.h"
 #include "ui/common/services.h"
+#include "ui/main_window/main_panel.h"
 #include "ui/main_window/main_window.h"
+#include "ui/track_choice/track_choice_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,6 +70,24 @@ inline QByteArray configText(const ConfigValues& v) {
     for (const auto& [head, value] : rows)
         out += head + value + QStringLiteral("\n\n");
     return out.toUtf8();
+}
+
+// Waits, the event loop running, until the window has read the inputs just given and
+// the files of a drop no longer wait for one another (a track choice the user must
+// answer ends the wait too).
+inline void waitForInputs(MainWindow* window) {
+    const auto busy = [window] {
+        MainPanel* panel = window ? window->panel() : nullptr;
+        if (!panel)
+            return false;
+        if (panel->inputsBusy())
+            return true;
+        const auto* choice = window->findChild<TrackChoiceWindow*>();
+        return panel->dropPending() && !(choice && choice->isVisible());
+    };
+    for (int waited = 0; busy() && waited < 60000; waited += 5)
+        QTest::qWait(5);
+    ASSERT_FALSE(busy()) << "an input is still being read after 60 s";
 }
 
 class ShellTest : public ::testing::Test {

@@ -200,8 +200,12 @@ TEST_F(ShellTest, UnwritableFileIsToldAndTheProgramGoesOnInMemory) {
 
     const QStringList log = dialogs.messageLog();
     ASSERT_GE(log.size(), 5);
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("information|Error|Could Not Write to config.ini file, delete and try again")));
+    // The box says why: a folder stands where the file should be.
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("information|Error|Could Not Write to config.ini file, delete and "
+                                    "try again\n\n%1 could not be written: a folder has the file's name.")
+                         .arg(QDir::toNativeSeparators(kDefaultConfigPath))))
+        << log.join('\n').toStdString();
     EXPECT_EQ(log.mid(log.size() - 4),
               QStringList(
                   {kIncludedMp4box,

@@ -27,7 +27,7 @@ TEST_P(ExtractTest, WritesTheChaptersAsOggText) {
 
     for (int run = 0; run < c.runs; ++run) {
         dialogs_.yesNoAnswers = {true}; // from the second run on, the file is there
-        extractButton()->click();
+        extract();
         EXPECT_EQ(status(), "Completed!") << "run " << run << ": " << status().toStdString();
         EXPECT_EQ(textOf(output), textOf(path("chapters.txt")));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -80,7 +80,7 @@ TEST_P(FailureTest, ShowsTheFailureNotCompleted) {
     open();
     choose(path("with_chapters.mkv"));
     dialogs_.yesNoAnswers = {true}; // replace the stale file
-    extractButton()->click();
+    extract();
     EXPECT_EQ(status(), QString::fromUtf8(c.status).replace("%1", dir_.path()));
     EXPECT_EQ(textOf(stale), "stale\n");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -101,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"config missing", "<no config>",
                     "Failed: no mkvextract path is set" INSTALL_MKVTOOLNIX}));
 
-TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
-    // The source becomes a file without chapters while MP4 extraction stays chosen.
+TEST_F(QuarlenTest, SourceWithoutChaptersCannotBeExtracted) {
+    // Once the source is a file without chapters, no tool runs on it: an earlier
+    // output stays as it is.
     open();
     choose(path("with_chapters.mp4"));
     const QString output = outputEntry()->text();
@@ -111,12 +112,20 @@ TEST_F(QuarlenTest, MuxerFindingNoChaptersSaysSoOverAStaleFile) {
     file.write("stale\n");
     file.close();
     choose(path("video_only.mp4"));
-    ASSERT_TRUE(extractButton()->isEnabled());
-
-    dialogs_.yesNoAnswers = {true};
-    extractButton()->click();
-    EXPECT_TRUE(status().startsWith("No chapters extracted: ")) << status().toStdString();
+    EXPECT_EQ(dialogs_.messageLog(), QStringList{"error|Error|Input has no chapters"});
+    EXPECT_FALSE(extractButton()->isEnabled());
     EXPECT_EQ(textOf(output), "stale\n");
+}
+
+// The tool follows the content: an MP4 under an MKV name goes to MP4Box's dump.
+TEST_F(QuarlenTest, Mp4NamedAsMkvGoesToTheMuxersDump) {
+    open();
+    choose(copyAs("with_chapters.mp4", "disguised.mkv"));
+    ASSERT_TRUE(extractButton()->isEnabled());
+    EXPECT_EQ(launcher_->setup().extensionType, ".mp4");
+    extract();
+    EXPECT_EQ(status(), "Completed!");
+    EXPECT_TRUE(textOf(path("disguised.Extracted_Chapters.txt")).startsWith("CHAPTER01=00:00:00.000\n"));
 }
 
 // An existing output, perhaps edited by hand, is replaced only after the question the
@@ -139,7 +148,7 @@ TEST_F(QuarlenTest, ExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     dialogs_.calls.clear();
 
     dialogs_.yesNoAnswers = {false};
-    extractButton()->click();
+    extract();
     ASSERT_EQ(dialogs_.calls.size(), 2u);
     EXPECT_EQ(dialogs_.messageLog(),
               QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)});
@@ -148,7 +157,7 @@ TEST_F(QuarlenTest, ExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(status(), QStringLiteral("Select Extract"));
 
     dialogs_.yesNoAnswers = {true};
-    extractButton()->click();
+    extract();
     EXPECT_EQ(status(), QString::fromLatin1(kExtractionCompleted));
     EXPECT_EQ(spoken(), QString::fromLatin1(kExtractionCompleted));
     EXPECT_EQ(textOf(output), textOf(path("chapters.txt")));

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -79,10 +80,26 @@ class QuarlenTest : public ::testing::Test {
     QLineEdit* outputEntry() const { return control<QLineEdit>("output_entry"); }
     QString status() const { return control<QLabel>("status_label")->text(); }
 
+    // Waits, the event loop running, until the window has read its source and the
+    // tool has ended.
+    void settle() {
+        auto* window = qobject_cast<QuarlenWindow*>(launcher_->window());
+        for (int waited = 0; window && window->busy() && waited < 60000; waited += 5)
+            QTest::qWait(5);
+        ASSERT_FALSE(window && window->busy()) << "still busy after 60 s";
+    }
+
     // Picks the source through the "Input" dialog.
     void choose(const QString& source) {
         dialogs_.openAnswers.push_back(source);
         inputButton()->click();
+        settle();
+    }
+
+    // "Extract", waited for.
+    void extract() {
+        extractButton()->click();
+        settle();
     }
 
     static QByteArray textOf(const QString& file) {

@@ -85,9 +85,11 @@ TEST_P(SourceTest, HandlesTheSourceByChaptersThenExtension) {
         break;
     case Via::Drop: // the entry is disabled: the window takes the drop for it
         ASSERT_TRUE(dropFiles(inputEntry(), {source}));
+        settle();
         break;
     case Via::DropOnButton:
         ASSERT_TRUE(dropFiles(inputButton(), {source}));
+        settle();
         break;
     }
 
@@ -128,30 +130,33 @@ TEST_F(Fixture, SeveralDroppedFilesNameNoFileAndShowNothing) {
     open()->show();
     choose(path("with_chapters.mkv"));
     ASSERT_TRUE(dropFiles(inputEntry(), {path("with_chapters.mkv"), path("with_chapters.mp4")}));
+    settle();
     EXPECT_TRUE(dialogs_.messageLog().isEmpty());
     EXPECT_TRUE(inputEntry()->isEnabled());
     EXPECT_TRUE(inputEntry()->text().isEmpty());
-    EXPECT_TRUE(extractButton()->isEnabled());
+    // Nothing can be extracted from a source that names no file.
+    EXPECT_FALSE(extractButton()->isEnabled());
     EXPECT_EQ(launcher_->setup().extensionType, ".mkv");
 }
 
-TEST_F(Fixture, FileWithoutChaptersAfterOneWithKeepsTheButtonsAndFailsVisibly) {
+TEST_F(Fixture, FileWithoutChaptersAfterOneWithDisablesExtract) {
     open();
     choose(path("with_chapters.mkv"));
     const QString output = outputEntry()->text();
     choose(path("video.avi"));
 
     EXPECT_EQ(dialogs_.messageLog(), QStringList{"error|Error|Input has no chapters"});
-    EXPECT_TRUE(extractButton()->isEnabled());
+    // Nothing of the earlier source runs on this one: mkvextract never sees the AVI.
+    EXPECT_FALSE(extractButton()->isEnabled());
     EXPECT_TRUE(outputButton()->isEnabled());
     EXPECT_EQ(outputEntry()->text(), output);
     EXPECT_EQ(launcher_->setup().chapterSourceInput, path("video.avi"));
     EXPECT_EQ(launcher_->setup().extensionType, ".mkv");
-
-    // The source is now the AVI, which mkvextract refuses: that is a failure, not "Completed!".
-    extractButton()->click();
-    EXPECT_TRUE(status().startsWith("Failed: ")) << status().toStdString();
     EXPECT_FALSE(QFile::exists(output));
+
+    // A source with chapters makes it usable again.
+    choose(path("with_chapters.mkv"));
+    EXPECT_TRUE(extractButton()->isEnabled());
 }
 
 TEST_F(Fixture, OutputDialogStartsBesideTheSourceAndTakesTheChoice) {

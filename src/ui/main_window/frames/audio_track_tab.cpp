@@ -40,6 +40,7 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
         fw::defaultBox(QStringLiteral("audio"), page, [this](bool checked) { emit defaultClicked(checked); });
     delay_ = new DelaySpinBox(page);
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
+    inspection_ = new InspectionSlot(services_.media, this);
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
     connect(row_->entry(), &QLineEdit::textChanged, this, &AudioTrackTab::describeTab);
@@ -84,6 +85,7 @@ void AudioTrackTab::describeTab() {
 void AudioTrackTab::setNumber(int number) {
     number_ = number;
     if (number <= 0) {
+        inspection_->cancel();
         if (choiceWindow_)
             choiceWindow_->close();
         // The page is deleted later; until then nothing may find its controls by name.
@@ -151,29 +153,53 @@ void AudioTrackTab::restore(const Before& before) {
 }
 
 void AudioTrackTab::handleAudioPath(const QString& path) {
-    beforeFile_ = current();
+    // What the tab held before this file, for a track choice the user cancels; a file
+    // replacing one still being read keeps the state from before that one.
+    if (!inspection_->busy())
+        beforeFile_ = current();
+    inspection_->cancel(); // an earlier file's reading is dropped unseen
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        delay_->setDelay(0);
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        track().input.reset();
+        refuse();
         return; // the field stays enabled and empty
     }
     track().input = path;
-    row_->showPath(path);
     title_->setEnabled(true);
 
-    // One inspection serves the language, the title and the track check.
-    const std::optional<MediaReport> report = services_.media.inspect(path);
-    if (!report)
+    // One inspection, on a worker, serves the language, the title and the track check;
+    // "Open File" and "X" stay usable meanwhile.
+    row_->showPath(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+    inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
+}
+
+void AudioTrackTab::refuse() {
+    delay_->setDelay(0);
+    language_->setCurrentIndex(0);
+    fw::emptyIfEnabled(title_);
+    track().input.reset();
+}
+
+void AudioTrackTab::takeInspection(const QString& path, const Inspection& result) {
+    if (number_ == 0)
+        return; // the tab was taken out meanwhile
+    if (result.outcome == Inspection::Outcome::NotMedia) {
+        row_->entry()->setEnabled(true);
+        row_->entry()->clear();
+        services_.dialogs.information(row_->button()->window(), QString::fromLatin1(kUnsupportedFileTitle),
+                                      unsupportedFileMessage(path));
+        refuse();
+        return;
+    }
+    row_->showPath(path);
+    if (!result.report)
         return; // unreadable: the input stays, no track check runs
-    if (const std::optional<TrackDetails> details = detailsOfFile(*report)) {
+    const MediaReport& report = *result.report;
+    if (const std::optional<TrackDetails> details = detailsOfFile(report)) {
         language_->setCurrentIndex(*details->languagePosition);
         title_->clear();
         fw::showTitle(title_, details->title);
     }
     // The delay keeps what the user typed; a track's own delay only shows in its description.
-    checkAudioTracks(path, *report);
+    checkAudioTracks(path, report);
 }
 
 void AudioTrackTab::checkAudioTracks(const QString& path, const MediaReport& report) {
@@ -244,6 +270,7 @@ void AudioTrackTab::refuseTracklessFile(const QString& path) {
 }
 
 void AudioTrackTab::clearAudio() {
+    inspection_->cancel();
     track().title.reset();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
@@ -269,6 +296,7 @@ void AudioTrackTab::showTrack(const AudioTrackSetup& shown) {
 }
 
 void AudioTrackTab::clearForReset() {
+    inspection_->cancel();
     track().title.reset();
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/audio_track_choice.h"
 #include "mux/mux_setup.h"
@@ -60,6 +61,8 @@ class AudioTrackTab : public QObject {
     void describeTab();
     AudioTrackSetup& track();
     void handleAudioPath(const QString& path);
+    void takeInspection(const QString& path, const Inspection& result);
+    void refuse();
     void checkAudioTracks(const QString& path, const MediaReport& report);
     void offerTrackChoice(const MediaReport& report, const AudioTrackCheck& check);
     void takeChosenTrackDetails(const MediaReport& report);
@@ -88,6 +91,7 @@ class AudioTrackTab : public QObject {
     DelaySpinBox* delay_;
     QPointer<TrackChoiceWindow> choiceWindow_;
     Before beforeFile_;
+    InspectionSlot* inspection_;
 };
 
 } // namespace corvane

@@ -56,7 +56,7 @@ ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
     connect(row_->deleteButton(), &QPushButton::clicked, this, &ChapterFrame::clearChapter);
     connect(autoImport_, &QCheckBox::clicked, this, [this](bool on) {
         reportConfigSave(services_.config.saveChapImport(on ? QStringLiteral("on") : QStringLiteral("off")),
-                         services_.dialogs, window());
+                         services_.config, services_.dialogs, window());
     });
 }
 
@@ -78,6 +78,8 @@ void ChapterFrame::handleChapterPath(const QString& path) {
         return; // the field stays enabled and empty
     }
     setup_.chapterInput = path;
+    // The user's own chapters replace the video's: the output is held to these.
+    setup_.videoChapterCount.reset();
     row_->showPath(path);
 }
 
@@ -91,6 +93,8 @@ void ChapterFrame::clearChapter() {
     row_->clearPath();
     setup_.chapterInput.reset();
     setup_.chaptersImportedFrom.reset();
+    // Chapters removed by hand are not expected in the output.
+    setup_.videoChapterCount.reset();
 }
 
 void ChapterFrame::showChapters(const MuxSetup& shown) {

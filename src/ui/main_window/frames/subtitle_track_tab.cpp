@@ -1,6 +1,7 @@
 #include "ui/main_window/frames/subtitle_track_tab.h"
 
 #include "language/language_table.h"
+#include "media/inspection_slot.h"
 #include "mux/input_kinds.h"
 #include "mux/subtitle_track_choice.h"
 #include "ui/common/dialogs.h"
@@ -36,6 +37,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
     title_ = fw::titleEntry({}, {}, page);
     default_ = fw::defaultBox(QStringLiteral("subtitle"), page,
                               [this](bool checked) { emit defaultClicked(checked); });
+    inspection_ = new InspectionSlot(services_.media, this);
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
     connect(row_->entry(), &QLineEdit::textChanged, this, &SubtitleTrackTab::describeTab);
@@ -73,6 +75,7 @@ void SubtitleTrackTab::describeTab() {
 void SubtitleTrackTab::setNumber(int number) {
     number_ = number;
     if (number <= 0) {
+        inspection_->cancel();
         // The page is deleted later; until then nothing may find its controls by name.
         row_->setNames({});
         language_->setObjectName(QString());
@@ -118,27 +121,39 @@ void SubtitleTrackTab::takePath(const QString& path) {
 }
 
 void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
+    inspection_->cancel(); // an earlier container's reading is dropped unseen
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        track().input.reset();
+        refuse();
         return; // the field stays enabled and empty
     }
     track().trackId = 1;
-    if (isSubtitleContainer(path) && !chooseContainerTrack(path)) {
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        row_->clearPath();
-        track().input.reset();
+    track().input = path;
+    title_->setEnabled(true);
+    if (!isSubtitleContainer(path)) {
+        row_->showPath(path);
         return;
     }
-    track().input = path;
-    row_->showPath(path);
-    title_->setEnabled(true);
+    // A container's text tracks are read on a worker; "Open File" and "X" stay usable.
+    row_->showPath(QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+    inspection_->start(path, false, [this, path](const Inspection& result) {
+        if (number_ <= 0)
+            return; // the tab was taken out meanwhile
+        if (!chooseContainerTrack(path, result.report)) {
+            row_->clearPath();
+            refuse();
+            return;
+        }
+        row_->showPath(path);
+    });
 }
 
-bool SubtitleTrackTab::chooseContainerTrack(const QString& path) {
-    const std::optional<MediaReport> report = services_.media.inspect(path);
+void SubtitleTrackTab::refuse() {
+    language_->setCurrentIndex(0);
+    fw::emptyIfEnabled(title_);
+    track().input.reset();
+}
+
+bool SubtitleTrackTab::chooseContainerTrack(const QString& path, const std::optional<MediaReport>& report) {
     if (!report)
         return true; // unreadable: the muxer says what is wrong with it
     const SubtitleTrackCheck check = checkSubtitleTracks(*report);
@@ -168,6 +183,7 @@ bool SubtitleTrackTab::chooseContainerTrack(const QString& path) {
 }
 
 void SubtitleTrackTab::clearSubtitle() {
+    inspection_->cancel();
     // No title option first: emptying a title field that holds text gives the track an
     // empty title again through the title handler, an empty field leaves it without.
     track().title.reset();
@@ -192,6 +208,7 @@ void SubtitleTrackTab::showTrack(const SubtitleTrackSetup& shown) {
 }
 
 void SubtitleTrackTab::clearForReset() {
+    inspection_->cancel();
     track().title.reset();
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/inspection_slot.h"
 #include "mux/mux_setup.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
@@ -57,7 +58,9 @@ class SubtitleTrackTab : public QObject {
     SubtitleTrackSetup& track();
     void handleSubtitlePath(const QString& path);
     // A container's text tracks: one is taken, several are offered; none refuses the file.
-    bool chooseContainerTrack(const QString& path);
+    // The tab stays enabled and empty.
+    void refuse();
+    bool chooseContainerTrack(const QString& path, const std::optional<MediaReport>& report);
 
     Services& services_;
     MuxSetup& setup_;
@@ -67,6 +70,7 @@ class SubtitleTrackTab : public QObject {
     QLineEdit* title_;
     QCheckBox* default_;
     QPointer<TrackChoiceWindow> choiceWindow_;
+    InspectionSlot* inspection_;
 };
 
 } // namespace corvane

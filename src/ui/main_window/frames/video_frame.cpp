@@ -1,27 +1,32 @@
 #include "ui/main_window/frames/video_frame.h"
 
+#include "check/output_check.h"
 #include "config/config_store.h"
 #include "language/language_table.h"
 #include "media/video_frame_rate.h"
 #include "mux/input_kinds.h"
+#include "platform/job_registry.h"
 #include "platform/tool_runner.h"
-#include "ui/common/busy_cursor.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/chapter_frame.h"
 #include "ui/main_window/frames/file_input_row.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/output_frame.h"
 #include "util/chapter_import_file.h"
+#include "util/message_text.h"
 #include "util/paths.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace corvane {
 
@@ -109,6 +114,30 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
         if (index >= 0 && size_t(index) < dolbyProfiles().size())
             setup_.dolbyProfile = dolbyProfiles()[size_t(index)].profile;
     });
+
+    inspection_ = new InspectionSlot(services_.media, this);
+    patience_ = new QTimer(this);
+    patience_->setSingleShot(true);
+    patience_->setInterval(kPatienceMs);
+    connect(patience_, &QTimer::timeout, this, &VideoFrame::askToKeepWaiting);
+}
+
+VideoFrame::~VideoFrame() {
+    import_.reset();
+    releaseImportedChapters(true);
+}
+
+bool VideoFrame::busy() const {
+    return inspection_->busy() || importing_;
+}
+
+void VideoFrame::setPatienceMs(int ms) {
+    patience_->setInterval(ms);
+}
+
+void VideoFrame::showStatus(const QString& text) {
+    if (links_.showStatus)
+        links_.showStatus(text);
 }
 
 void VideoFrame::chooseVideoFile() {
@@ -130,31 +159,63 @@ void VideoFrame::takePath(const QString& path) {
 }
 
 void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
+    // Whatever an earlier video still had under way is dropped unseen.
+    stopWork();
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        language_->setCurrentIndex(0);
-        fw::emptyIfEnabled(title_);
-        fps_->clear();
-        setup_.videoFrameRate.reset();
-        setup_.videoInput.reset();
+        refuse(path);
         return; // the field stays enabled and empty; output and other inputs stay
     }
+    releaseImportedChapters(false);
     setup_.videoInput = path;
+    setup_.videoChapterCount.reset();
     setup_.setDefaultOutput(path);
-    row_->showPath(shown);
     title_->setEnabled(true);
     links_.output->showOutput();
     links_.unlockInputs();
 
-    const std::optional<MediaReport> report = services_.media.inspect(path);
-    if (!report)
+    // The file is read on a worker: the window stays usable, "Open File" and "X" can
+    // replace or drop the video meanwhile, and a slow file is noticed.
+    const QString reading = QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName());
+    row_->showPath(reading);
+    showStatus(reading);
+    patience_->start();
+    inspection_->start(
+        path, true, [this, path, shown](const Inspection& result) { takeInspection(path, shown, result); });
+}
+
+void VideoFrame::refuse(const QString& path) {
+    (void)path;
+    language_->setCurrentIndex(0);
+    fw::emptyIfEnabled(title_);
+    fps_->clear();
+    setup_.videoFrameRate.reset();
+    setup_.videoInput.reset();
+    setup_.videoChapterCount.reset();
+}
+
+void VideoFrame::takeInspection(const QString& path, const QString& shown, const Inspection& result) {
+    patience_->stop();
+    showStatus(QString());
+    if (result.outcome == Inspection::Outcome::NotMedia) {
+        // Text under a video's name (a subtitle named ".mp4"): refused as any file of
+        // a kind the frame does not take.
+        row_->entry()->setEnabled(true);
+        row_->entry()->clear();
+        services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
+                                      unsupportedFileMessage(path));
+        refuse(path);
+        return;
+    }
+    row_->showPath(shown);
+    if (!result.report)
         return; // unreadable: what is set so far stands
     // Nothing of an earlier video is reset: a file without a Video track keeps its values.
-    for (const MediaTrack& track : report->tracks) {
+    for (const MediaTrack& track : result.report->tracks) {
         if (track.type == QLatin1String("General")) {
             if (track.value(mf::kMenuCount) &&
                 services_.config.value(config_keys::kAutoChapterSection, config_keys::kOptionKey) ==
                     QLatin1String("on"))
-                importChapters(path);
+                importChapters(path, chapterCountOf(*result.report));
         } else if (track.type == QLatin1String("Video")) {
             if (!takeVideoTrack(path, track))
                 return;
@@ -162,38 +223,133 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
     }
 }
 
-void VideoFrame::importChapters(const QString& path) {
+void VideoFrame::askToKeepWaiting() {
+    if (!inspection_->busy())
+        return;
+    const QString path = inspection_->path();
+    const bool keepWaiting = services_.dialogs.askYesNo(
+        window(), QStringLiteral("Prompt"),
+        QStringLiteral("\"%1\" is still being read.\n\nKeep waiting for it? \"No\" stops reading it and "
+                       "removes the video input.")
+            .arg(QFileInfo(path).fileName()));
+    // The answer counts only for the reading that asked: it may have ended, or another
+    // video may have been chosen, while the box was open.
+    if (!inspection_->busy() || inspection_->path() != path)
+        return;
+    if (keepWaiting)
+        patience_->start();
+    else
+        clearVideo();
+}
+
+void VideoFrame::stopWork() {
+    const bool wasBusy = busy();
+    patience_->stop();
+    inspection_->cancel();
+    import_.reset();
+    importing_ = false;
+    if (wasBusy)
+        showStatus(QString());
+}
+
+void VideoFrame::importChapters(const QString& path, int chapterCount) {
+    // What the check of the finished job expects, whether or not the import succeeds.
+    if (chapterCount > 0)
+        setup_.videoChapterCount = chapterCount;
     const QString source = normalisedPath(path);
-    const QString target = chapterImportTarget(source);
+    const ChapterImportPlace place = chapterImportPlace(source, links_.chaptersFolder);
+    if (place.target.isEmpty()) {
+        importFailed(path, place.failure);
+        return;
+    }
     // The dump writes to a fresh name first: a file already at the target (an earlier
     // import, or a user's own text) is never replaced, and is no proof of an import.
-    const QString scratch = chapterImportScratchPath(target);
+    const QString scratch = chapterImportScratchPath(place.target);
+    importing_ = true;
+    showStatus(QStringLiteral("Importing the chapters of %1\u2026").arg(QFileInfo(path).fileName()));
     // Matroska chapters come from mkvextract's simple form, as Quarlen takes them; the
-    // muxer's own dump reads them too, and stands in when mkvextract cannot be run.
+    // muxer's own dump reads them too, and stands in when mkvextract cannot be run or
+    // gives nothing.
     const QString suffix = QFileInfo(source).suffix().toLower();
     const bool matroska = suffix == QLatin1String("mkv") || suffix == QLatin1String("webm");
     const QString mkvextract = toolProgram(services_.config.mkvextractPath());
-    ToolResult result;
-    if (matroska && !mkvextract.isEmpty()) {
-        const BusyCursor busy;
-        result = services_.tools.run(mkvextract,
-                                     {source, QStringLiteral("chapters"), QStringLiteral("-s"), scratch});
-    }
-    if (!result.ok() || QFileInfo(scratch).size() <= 0) {
-        QFile::remove(scratch);
-        const QString program = toolProgram(links_.mp4boxPath ? links_.mp4boxPath() : QString());
-        const BusyCursor busy;
-        result = services_.tools.run(
-            program, {source, QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), scratch});
-    }
-    if (!result.ok() || QFileInfo(scratch).size() <= 0) {
-        QFile::remove(scratch);
-        return; // nothing shown; a chapter input from before stays
-    }
-    const QString placed = placeImportedChapters(scratch, target);
-    if (placed.isEmpty())
+    if (!matroska || mkvextract.isEmpty()) {
+        dumpChapters(path, place, scratch);
         return;
-    links_.chapter->takeImportedChapters(placed, QFileInfo(path).fileName());
+    }
+    import_ = services_.tools.start(
+        mkvextract, {source, QStringLiteral("chapters"), QStringLiteral("-s"), scratch}, this,
+        [this, path, place, scratch](const ToolResult& result) {
+            if (result.ok() && QFileInfo(scratch).size() > 0) {
+                importEnded(path, place, scratch, result);
+                return;
+            }
+            QFile::remove(scratch);
+            // The finished run's handle is let go once this report has returned.
+            QTimer::singleShot(0, this, [finished = std::shared_ptr<ToolRunHandle>(std::move(import_))] {});
+            dumpChapters(path, place, scratch);
+        });
+}
+
+void VideoFrame::dumpChapters(const QString& path, const ChapterImportPlace& place, const QString& scratch) {
+    const QString program = toolProgram(links_.mp4boxPath ? links_.mp4boxPath() : QString());
+    import_ = services_.tools.start(
+        program, {normalisedPath(path), QStringLiteral("-dump-chap-ogg"), QStringLiteral("-out"), scratch},
+        this, [this, path, place, scratch](const ToolResult& result) {
+            importEnded(path, place, scratch, result);
+        });
+}
+
+void VideoFrame::importEnded(const QString& path, const ChapterImportPlace& place, const QString& scratch,
+                             const ToolResult& result) {
+    importing_ = false;
+    showStatus(QString());
+    if (!result.ok() || QFileInfo(scratch).size() <= 0) {
+        QFile::remove(scratch);
+        QString why;
+        if (!result.started)
+            why = QStringLiteral("MP4Box could not be started: %1").arg(result.errorText);
+        else if (result.crashed)
+            why = QStringLiteral("MP4Box crashed.");
+        else if (result.exitCode != 0)
+            why = QStringLiteral("MP4Box ended with exit code %1.").arg(result.exitCode);
+        else
+            why = QStringLiteral("MP4Box wrote no chapter file.");
+        const QString said = messageExcerpt(result.output);
+        if (!said.isEmpty())
+            why += QStringLiteral("\n\n") + said;
+        importFailed(path, why);
+        return;
+    }
+    const QString placed = placeImportedChapters(scratch, place.target);
+    if (placed.isEmpty()) {
+        importFailed(path, QStringLiteral("The chapter file could not be put at %1.")
+                               .arg(QDir::toNativeSeparators(place.target)));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    if (!place.besideVideo) {
+        outsideChapters_ << placed;
+        showStatus(QStringLiteral("Chapters of %1 imported into %2: its folder cannot be written")
+                       .arg(name, QDir::toNativeSeparators(QFileInfo(placed).absolutePath())));
+    }
+    links_.chapter->takeImportedChapters(placed, name);
+}
+
+void VideoFrame::importFailed(const QString& path, const QString& why) {
+    services_.dialogs.error(window(), QStringLiteral("Error"),
+                            QStringLiteral("The chapters of \"%1\" could not be imported.\n\n%2")
+                                .arg(QFileInfo(path).fileName(), why));
+}
+
+void VideoFrame::releaseImportedChapters(bool programEnds) {
+    // A job started from these chapters may still be reading them (Clear Inputs runs as
+    // a job starts): then they stay until the program ends.
+    if (!programEnds && services_.jobs.runningCount() > 0)
+        return;
+    for (const QString& file : std::as_const(outsideChapters_))
+        QFile::remove(file);
+    outsideChapters_.clear();
 }
 
 bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
@@ -245,8 +401,11 @@ void VideoFrame::showVideo(const MuxSetup& shown) {
 }
 
 void VideoFrame::removeInputs() {
+    stopWork();
+    releaseImportedChapters(false);
     setup_.videoInput.reset();
     setup_.videoFrameRate.reset();
+    setup_.videoChapterCount.reset();
 }
 
 } // namespace corvane

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/mux_setup.h"
+#include "platform/tool_runner.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
+#include "util/chapter_import_file.h"
 
 #include <QGroupBox>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
+class QTimer;
 
 namespace corvane {
 
@@ -33,9 +38,17 @@ class VideoFrame : public QGroupBox {
         std::function<QString()> mp4boxPath; // the tool path as stored, quotes included
         // A video the user chose in this frame ("Open File" or a drop on it) was taken.
         std::function<void(const QString& path)> videoChosen;
+        std::function<void(const QString&)> showStatus; // the window's status bar
+        QString chaptersFolder; // where imported chapters go when the video's folder takes no file
     };
 
+    // How long a video may be read before the user is asked whether to keep waiting.
+    static constexpr int kPatienceMs = 10000;
+
     VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
+    // Stops a reading or an import still going; removes chapters imported into the
+    // program's own folder.
+    ~VideoFrame() override;
 
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
@@ -50,11 +63,28 @@ class VideoFrame : public QGroupBox {
     // inspected or imported again. The caller takes the setup whole afterwards.
     void showVideo(const MuxSetup& shown);
 
+    // True while the video is being read or its chapters imported.
+    bool busy() const;
+    void setPatienceMs(int ms); // for tests
+
   private:
     void handleVideoPath(const QString& path, const QString& shown);
     // Tells videoChosen when the path was taken.
     void tellChosen(const QString& path);
-    void importChapters(const QString& path);
+    void takeInspection(const QString& path, const QString& shown, const Inspection& result);
+    void refuse(const QString& path);
+    void askToKeepWaiting();
+    void stopWork();
+    void importChapters(const QString& path, int chapterCount);
+    // The muxer's own dump of the chapters, into scratch.
+    void dumpChapters(const QString& path, const ChapterImportPlace& place, const QString& scratch);
+    void importEnded(const QString& path, const ChapterImportPlace& place, const QString& scratch,
+                     const ToolResult& result);
+    void importFailed(const QString& path, const QString& why);
+    // Chapters imported into the program's folder for an earlier video: removed now,
+    // or at the end when a job may still read them.
+    void releaseImportedChapters(bool programEnds);
+    void showStatus(const QString& text);
     // False when the track has no frame rate: reading the file stops there.
     bool takeVideoTrack(const QString& path, const MediaTrack& track);
 
@@ -66,6 +96,11 @@ class VideoFrame : public QGroupBox {
     QLineEdit* title_;
     QLineEdit* fps_;
     QComboBox* dolby_;
+    InspectionSlot* inspection_;
+    QTimer* patience_;
+    std::unique_ptr<ToolRunHandle> import_;
+    bool importing_ = false;
+    QStringList outsideChapters_; // imported chapter files in links_.chaptersFolder
 };
 
 } // namespace corvane

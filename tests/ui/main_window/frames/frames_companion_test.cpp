@@ -42,6 +42,7 @@ TEST_F(CompanionFilesTest, YesFillsTabsWithTheNamesLanguagesNoAddsNothing) {
     // "Open File" and yes.
     dialogs.yesNoAnswers.push_back(true);
     openThrough("input_button", video);
+    waitForInputs();
     EXPECT_EQ(dialogs.messageLog(), QStringList(question));
     const QStringList added = companionAddedValues();
     ASSERT_EQ(added.size(), 4) << added.join('\n').toStdString();
@@ -58,12 +59,14 @@ TEST_F(CompanionFilesTest, YesFillsTabsWithTheNamesLanguagesNoAddsNothing) {
     // new: no question.
     dialogs.calls.clear();
     panel->takeDroppedFiles({video});
+    waitForInputs();
     EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
 
     // From an empty window, "no" adds nothing.
     panel->clearInputs();
     dialogs.yesNoAnswers.push_back(false);
     panel->takeDroppedFiles({video});
+    waitForInputs();
     EXPECT_EQ(dialogs.messageLog(), QStringList(question));
     EXPECT_EQ(companionAddedValues().size(), 1);
     EXPECT_EQ(panel->subtitleFrame()->trackCount(), 1);
@@ -76,8 +79,8 @@ TEST_F(CompanionFilesTest, AnAudioFileOfSeveralTracksWaitsForTheChoiceAndKeepsTh
     const QString subtitle = copyOfMedia("subtitle.srt", "Film.de.srt");
     dialogs.yesNoAnswers.push_back(true);
     openThrough("input_button", video);
-    auto* choice = window->findChild<TrackChoiceWindow*>();
-    ASSERT_NE(choice, nullptr);
+    TrackChoiceWindow* choice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = window->findChild<TrackChoiceWindow*>()); }, 5000));
     EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].input); // the subtitle waits for the choice
     choice->choiceMenu()->setCurrentIndex(1);
     choice->chooseButton()->click();

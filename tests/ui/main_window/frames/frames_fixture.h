@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_store.h"
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
@@ -8,7 +9,9 @@
 #include "support/widgets/no_browser.h"
 #include "support/widgets/scripted_dialogs.h"
 #include "ui/common/services.h"
+#include "ui/main_window/frames/video_frame.h"
 #include "ui/main_window/main_panel.h"
+#include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
 #include <QComboBox>
@@ -20,7 +23,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -52,14 +57,32 @@ class RecordingToolRunner : public ToolRunner {
 
 // Real MediaInfo, except for the files given a report of the test's own (values that
 // the generated media cannot carry, such as a language MediaInfo reports as "und").
+// A file named in `held` is read as slowly as a huge or crafted file would be: its
+// reading waits until the test sets `release` or the reading is cancelled.
 class MediaInfoWithCannedReports : public MediaInspector {
   public:
     QHash<QString, MediaReport> canned;
     MediaInfoInspector real;
+    QStringList held;
+    std::atomic<bool> release{false};
     std::optional<MediaReport> inspect(const QString& path) const override {
+        while (held.contains(path) && !release)
+            QThread::msleep(2);
         if (canned.contains(path))
             return canned.value(path);
         return real.inspect(path);
+    }
+    std::optional<MediaReport> inspectCancellable(const QString& path,
+                                                  const std::atomic<bool>& cancelled) const override {
+        if (held.contains(path)) {
+            while (!release && !cancelled)
+                QThread::msleep(2);
+            if (cancelled)
+                return std::nullopt;
+        }
+        if (canned.contains(path))
+            return canned.value(path);
+        return real.inspectCancellable(path, cancelled);
     }
     // The real report of a file, changed by the test and then served for it.
     template <class Change> void cannedFrom(const QString& path, Change change) {
@@ -117,12 +140,32 @@ class FramesTest : public ::testing::Test {
         return target;
     }
 
-    // Opens a file through a frame's "Open File" button and the scripted dialog.
+    // True while an input of the panel is being read or its chapters imported, or
+    // files of a drop wait for an earlier one that needs no answer from the user.
+    bool inputsBusy() const {
+        if (panel->inputsBusy())
+            return true;
+        for (const InspectionSlot* slot : panel->findChildren<InspectionSlot*>())
+            if (slot->busy())
+                return true;
+        const auto* choice = window ? window->findChild<TrackChoiceWindow*>() : nullptr;
+        return panel->dropPending() && !(choice && choice->isVisible());
+    }
+    // Lets the workers finish what a file choice started, the event loop running.
+    void waitForInputs() {
+        for (int waited = 0; inputsBusy() && waited < 60000; waited += 5)
+            QTest::qWait(5);
+        ASSERT_FALSE(inputsBusy()) << "an input is still being read after 60 s";
+    }
+
+    // Opens a file through a frame's "Open File" button and the scripted dialog, and
+    // waits until it has been read.
     void openThrough(const char* buttonName, const QString& path) {
         dialogs.openAnswers.push_back(path);
         QPushButton* button = control<QPushButton>(buttonName);
         ASSERT_TRUE(button->isEnabled()) << buttonName;
         button->click();
+        waitForInputs();
     }
 };
 

@@ -154,6 +154,7 @@ TEST_F(PanelTest, DisabledButtonsAndFieldsTakeDropsBeforeAnyVideo) {
         panel->clearInputs();
         ASSERT_FALSE(enabled(c.control));
         EXPECT_TRUE(dropFiles(control(c.control), {c.path}));
+        waitForInputs();
         EXPECT_EQ(c.field(panel->muxSetup()), c.path);
         EXPECT_EQ(text(c.entry), c.path);
         if (c.entry == QLatin1String("subtitle_input_entry")) {
@@ -236,6 +237,7 @@ TEST_F(PanelTest, SubtitleRemoveButtonKeepsTheLanguageWhenNothingIsLoaded) {
     EXPECT_EQ(titleOption(panel->muxSetup().subtitleTracks[0].title), "");
 
     dropFiles(control("subtitle_input_entry"), {copyOfMedia("subtitle.srt", "s.srt")});
+    waitForInputs();
     control<QLineEdit>("subtitle_title_entrybox")->setText("  Full\t");
     EXPECT_EQ(titleOption(panel->muxSetup().subtitleTracks[0].title), ":name=Full");
     control<QPushButton>("delete_subtitle_input_button")->click();

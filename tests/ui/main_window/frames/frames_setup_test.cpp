@@ -59,18 +59,23 @@ TEST_F(SetupViewTest, DroppedNamesReachTheCommandUnchanged) {
         panel->clearInputs();
         dialogs.calls.clear();
         ASSERT_TRUE(dropFiles(control("input_entry"), {video}));
+        waitForInputs();
         EXPECT_EQ(dialogs.messageLog(),
                   QStringList("yesno|Also Add|Also add: " + name + ".m4a, " + name + ".srt?"));
         dialogs.calls.clear();
         ASSERT_TRUE(dropFiles(control("audio_input_entry"), {audio}));
+        waitForInputs();
         ASSERT_TRUE(dropFiles(control("subtitle_input_button"), {subtitle}));
+        waitForInputs();
         ASSERT_TRUE(dropFiles(control("chapter_input_entry"), {chapters}));
+        waitForInputs();
         expectInCommand();
 
         // All four at once, anywhere: nothing beside the video is left to offer.
         panel->clearInputs();
         ASSERT_TRUE(dropFiles(control("chapter_input_entry"), {chapters, subtitle, audio, video}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->muxSetup().chapterInput.has_value(); }, 5000));
+        waitForInputs();
+        ASSERT_TRUE(panel->muxSetup().chapterInput.has_value());
         expectInCommand();
         EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
 

@@ -192,6 +192,7 @@ TEST_F(TrackTabsTest, DropOfSeveralFilesFillsTheFramesByExtension) {
                                copyOfMedia("audio.m4a", "second.m4a"),
                                copyOfMedia("chapters.txt", "chapters.txt")};
     ASSERT_TRUE(dropFiles(control("status_label"), files));
+    waitForInputs();
     const MuxSetup& setup = panel->muxSetup();
     EXPECT_EQ(setup.videoInput, files[2]);
     ASSERT_EQ(setup.audioTracks.size(), 2u);
@@ -209,6 +210,7 @@ TEST_F(TrackTabsTest, DropOfSeveralFilesFillsTheFramesByExtension) {
     // is told, and a second subtitle gets a tab of its own.
     const QStringList more = {dir.filePath("notes.wma"), copyOfMedia("subtitle_second.srt", "more.srt")};
     ASSERT_TRUE(dropFiles(control("audio_input_entry"), more));
+    waitForInputs();
     ASSERT_EQ(setup.subtitleTracks.size(), 2u);
     EXPECT_EQ(setup.subtitleTracks[1].input, more[1]);
     EXPECT_EQ(setup.audioTracks.size(), 2u);
@@ -224,6 +226,7 @@ TEST_F(TrackTabsTest, DropWaitsForTheTrackChoiceOfAFileOfSeveralTracks) {
     const QStringList files = {copyOfMedia("eng_fre_audio.mp4", "two.mp4"),
                                copyOfMedia("audio.m4a", "one.m4a")};
     ASSERT_TRUE(dropFiles(control("chapter_input_entry"), files));
+    waitForInputs();
     const MuxSetup& setup = panel->muxSetup();
     EXPECT_EQ(setup.videoInput, video);
     ASSERT_NE(choiceWindow(), nullptr);

@@ -76,6 +76,7 @@ TEST_F(VideoFrameTest, DroppedPathsShowUnnormalised) {
         panel->clearInputs();
         ASSERT_FALSE(enabled("input_entry"));
         EXPECT_TRUE(drop());
+        waitForInputs();
         EXPECT_EQ(panel->muxSetup().videoInput, path);
         EXPECT_EQ(text("input_entry"), path);
         EXPECT_TRUE(enabled("start_button"));
@@ -125,7 +126,11 @@ TEST_F(VideoFrameTest, FailedDumpTakesNoChaptersNotEvenAFileLeftThereEarlier) {
     EXPECT_EQ(tools.calls.size(), 1u);
     EXPECT_FALSE(panel->muxSetup().chapterInput);
     EXPECT_EQ(text("chapter_input_entry"), "");
-    EXPECT_TRUE(dialogs.messageLog().isEmpty());
+    // Never in silence: the box says which video and why.
+    EXPECT_EQ(dialogs.messageLog(),
+              QStringList{"error|Error|The chapters of \"movie.mp4\" could not be imported.\n\n"
+                          "MP4Box ended with exit code 1."});
+    dialogs.calls.clear();
 
     // A chapter file chosen before stays.
     const QString own = copyOfMedia("chapters.txt", "own.txt");
