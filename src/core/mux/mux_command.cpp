@@ -21,6 +21,18 @@ CommandPart addPart(const QString& value) {
 QString idOption(int trackId) {
     return QStringLiteral(":ID=") + QString::number(trackId);
 }
+
+QString disableOption(bool disabled) {
+    return disabled ? QStringLiteral(":disable") : QString();
+}
+
+// Whether the track at index is to be written disabled: its kind has more than one
+// track with a file and it is not the default one. A kind with a single track is
+// written as it always was, without the option.
+template <typename Track> bool disabledAt(const std::vector<Track>& tracks, size_t index) {
+    const auto present = std::count_if(tracks.begin(), tracks.end(), [](const Track& t) { return t.input; });
+    return present > 1 && tracks[index].input && int(index) != defaultTrackIndex(tracks, true);
+}
 } // namespace
 
 QString failureName(const CommandFailure& failure) {
@@ -54,7 +66,7 @@ std::optional<CommandPart> videoPart(const MuxSetup& setup) {
                    dolbyFragment(setup.dolbyProfile) + idOption(1));
 }
 
-std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId) {
+std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId, bool disabled) {
     if (!track.input)
         return CommandPart{};
     // Choices left from an earlier audio file are used as they stand; only a missing
@@ -64,15 +76,15 @@ std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId) 
         return std::nullopt;
     return addPart(*track.input + QLatin1Char('#') + QString::number(chosen->id) + titleOption(track.title) +
                    QStringLiteral(":delay=") + QString::number(track.delayMs) + QStringLiteral(":lang=") +
-                   track.languageCode + idOption(trackId));
+                   track.languageCode + idOption(trackId) + disableOption(disabled));
 }
 
-std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId) {
+std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId, bool disabled) {
     if (!track.input)
         return CommandPart{};
     return addPart(*track.input + QLatin1Char('#') + QString::number(track.trackId) +
                    titleOption(track.title) + QStringLiteral(":lang=") + track.languageCode +
-                   idOption(trackId));
+                   idOption(trackId) + disableOption(disabled));
 }
 
 std::optional<CommandPart> chapterPart(const MuxSetup& setup) {
@@ -102,19 +114,19 @@ MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup) {
     // before subtitles.
     take(videoPart(setup), CommandPartKind::Video);
     int nextId = 2;
-    int tab = 0;
-    for (const AudioTrackSetup& track : setup.audioTracks) {
-        ++tab;
-        take(audioPart(track, nextId), {CommandPartKind::Audio, tab});
+    for (size_t i = 0; i < setup.audioTracks.size(); ++i) {
+        const AudioTrackSetup& track = setup.audioTracks[i];
+        take(audioPart(track, nextId, disabledAt(setup.audioTracks, i)),
+             {CommandPartKind::Audio, int(i) + 1});
         if (track.input)
             ++nextId;
     }
     // Without audio the subtitle keeps ID 3, as it always had.
     nextId = std::max(nextId, 3);
-    tab = 0;
-    for (const SubtitleTrackSetup& track : setup.subtitleTracks) {
-        ++tab;
-        take(subtitlePart(track, nextId), {CommandPartKind::Subtitle, tab});
+    for (size_t i = 0; i < setup.subtitleTracks.size(); ++i) {
+        const SubtitleTrackSetup& track = setup.subtitleTracks[i];
+        take(subtitlePart(track, nextId, disabledAt(setup.subtitleTracks, i)),
+             {CommandPartKind::Subtitle, int(i) + 1});
         if (track.input)
             ++nextId;
     }

@@ -30,11 +30,12 @@ struct CommandPart {
 };
 
 // Each part formed on its own; nullopt when it cannot be formed. trackId is the ID the
-// track gets in the output.
+// track gets in the output; a disabled track is one players do not pick first (":disable"),
+// written only where its kind has several tracks, one of them the default.
 std::optional<QString> fpsOption(const MuxSetup& setup);
 std::optional<CommandPart> videoPart(const MuxSetup& setup);
-std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId);
-std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId);
+std::optional<CommandPart> audioPart(const AudioTrackSetup& track, int trackId, bool disabled = false);
+std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int trackId, bool disabled = false);
 std::optional<CommandPart> chapterPart(const MuxSetup& setup);
 
 // The whole mux command. Both forms come from the same argument values, so what is

@@ -10,10 +10,10 @@ namespace corvane {
 namespace {
 // The option keys the muxer knows in an "-add" value.
 const QStringList& optionKeys() {
-    static const QStringList keys{QStringLiteral(":name="), QStringLiteral(":lang="),
-                                  QStringLiteral(":fps="),  QStringLiteral(":delay="),
-                                  QStringLiteral(":ID="),   QStringLiteral(":dv-profile="),
-                                  QStringLiteral(":hdr=")};
+    static const QStringList keys{
+        QStringLiteral(":name="),  QStringLiteral(":lang="),   QStringLiteral(":fps="),
+        QStringLiteral(":delay="), QStringLiteral(":ID="),     QStringLiteral(":dv-profile="),
+        QStringLiteral(":hdr="),   QStringLiteral(":disable"), QStringLiteral(":group=")};
     return keys;
 }
 } // namespace
@@ -73,12 +73,13 @@ void AudioTrackSetup::offerChoices(std::vector<TrackChoice> offered) {
 
 bool AudioTrackSetup::operator==(const AudioTrackSetup& other) const {
     return input == other.input && choices == other.choices && chosenId == other.chosenId &&
-           title == other.title && languageCode == other.languageCode && delayMs == other.delayMs;
+           title == other.title && languageCode == other.languageCode && delayMs == other.delayMs &&
+           defaultTrack == other.defaultTrack;
 }
 
 bool SubtitleTrackSetup::operator==(const SubtitleTrackSetup& other) const {
     return input == other.input && trackId == other.trackId && title == other.title &&
-           languageCode == other.languageCode;
+           languageCode == other.languageCode && defaultTrack == other.defaultTrack;
 }
 
 void MuxSetup::setDefaultOutput(const QString& videoPath) {

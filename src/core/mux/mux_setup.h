@@ -52,6 +52,8 @@ struct AudioTrackSetup {
     std::optional<QString> title = QString();
     QString languageCode = kUndeterminedLanguage;
     int delayMs = 0;
+    // Chosen as the audio track players pick first; see defaultTrackIndex.
+    bool defaultTrack = false;
 
     // The choice chosenId names; nullptr when none does.
     const TrackChoice* chosen() const;
@@ -69,9 +71,35 @@ struct SubtitleTrackSetup {
     int trackId = 1;
     std::optional<QString> title = QString();
     QString languageCode = kUndeterminedLanguage;
+    // Chosen as the subtitle track players pick first; see defaultTrackIndex.
+    bool defaultTrack = false;
 
     bool operator==(const SubtitleTrackSetup& other) const;
 };
+
+// The track of a kind that players pick first, as an index into its tracks: the one
+// chosen as default, else the first. With presentOnly, only tracks holding a file
+// count: an empty tab chosen as default leaves it to the first track with a file, and
+// -1 means no track holds one.
+template <typename Track> int defaultTrackIndex(const std::vector<Track>& tracks, bool presentOnly = false) {
+    int first = -1;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (presentOnly && !tracks[i].input)
+            continue;
+        if (tracks[i].defaultTrack)
+            return int(i);
+        if (first < 0)
+            first = int(i);
+    }
+    return first;
+}
+
+// Makes the track at index the default of its kind and no other; -1 leaves the choice
+// to the first track.
+template <typename Track> void chooseDefaultTrack(std::vector<Track>& tracks, int index) {
+    for (size_t i = 0; i < tracks.size(); ++i)
+        tracks[i].defaultTrack = int(i) == index;
+}
 
 // The mux being prepared: every choice the command and the output check are formed
 // from, as typed values. An input is present when its optional holds a value. Paths are

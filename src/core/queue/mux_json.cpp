@@ -31,6 +31,12 @@ const QString kChosenId = QStringLiteral("chosenId");
 const QString kTitle = QStringLiteral("title");
 const QString kLanguage = QStringLiteral("language");
 const QString kDelayMs = QStringLiteral("delayMs");
+// The track of a subtitle file the mux takes (a container's text track); absent (older
+// files) means 1, the track of a plain subtitle file.
+const QString kTrackId = QStringLiteral("trackId");
+// Whether a track is the chosen default of its kind; absent (files written before there
+// was a choice) means it is not.
+const QString kDefault = QStringLiteral("default");
 
 // The profile names the file uses, independent of the order of the enum.
 const std::vector<std::pair<DolbyVisionProfile, QString>>& dolbyNames() {
@@ -57,12 +63,32 @@ struct Reader {
             failure = why;
         return false;
     }
+    // A true or false that may be absent, then false.
+    bool flag(const QJsonObject& object, const QString& key, bool& out) {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined()) {
+            out = false;
+            return true;
+        }
+        if (!value.isBool())
+            return fail(QStringLiteral("\"%1\" is not true or false").arg(key));
+        out = value.toBool();
+        return true;
+    }
     bool text(const QJsonObject& object, const QString& key, QString& out) {
         const QJsonValue value = object.value(key);
         if (!value.isString())
             return fail(QStringLiteral("\"%1\" is not a text").arg(key));
         out = value.toString();
         return true;
+    }
+    // A text, null or absent (absent in files written before the field existed).
+    bool optionalOrAbsent(const QJsonObject& object, const QString& key, std::optional<QString>& out) {
+        if (object.value(key).isUndefined()) {
+            out.reset();
+            return true;
+        }
+        return optional(object, key, out);
     }
     // A text or null (absent).
     bool optional(const QJsonObject& object, const QString& key, std::optional<QString>& out) {
@@ -132,6 +158,7 @@ QJsonObject muxToJson(const MuxSetup& setup) {
         entry.insert(kTitle, optionalText(track.title));
         entry.insert(kLanguage, track.languageCode);
         entry.insert(kDelayMs, track.delayMs);
+        entry.insert(kDefault, track.defaultTrack);
         audio.append(entry);
     }
     object.insert(kAudio, audio);
@@ -140,8 +167,10 @@ QJsonObject muxToJson(const MuxSetup& setup) {
     for (const SubtitleTrackSetup& track : setup.subtitleTracks) {
         QJsonObject entry;
         entry.insert(kPath, optionalText(track.input));
+        entry.insert(kTrackId, track.trackId);
         entry.insert(kTitle, optionalText(track.title));
         entry.insert(kLanguage, track.languageCode);
+        entry.insert(kDefault, track.defaultTrack);
         subtitles.append(entry);
     }
     object.insert(kSubtitles, subtitles);
@@ -210,7 +239,8 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         ok = audio.at(i).isObject() && read.optional(entry, kPath, track.input) &&
              read.array(entry, kChoices, choices) && read.title(entry, kTitle, track.title) &&
              read.language(entry, kLanguage, track.languageCode) &&
-             read.integer(entry.value(kDelayMs), kDelayMs, track.delayMs);
+             read.integer(entry.value(kDelayMs), kDelayMs, track.delayMs) &&
+             read.flag(entry, kDefault, track.defaultTrack);
         for (qsizetype c = 0; ok && c < choices.size(); ++c) {
             TrackChoice choice;
             ok = read.integer(choices.at(c).toObject().value(kId), kId, choice.id) &&
@@ -231,7 +261,13 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         const QJsonObject entry = subtitles.at(i).toObject();
         SubtitleTrackSetup track;
         ok = subtitles.at(i).isObject() && read.optional(entry, kPath, track.input) &&
-             read.title(entry, kTitle, track.title) && read.language(entry, kLanguage, track.languageCode);
+             read.title(entry, kTitle, track.title) && read.language(entry, kLanguage, track.languageCode) &&
+             read.flag(entry, kDefault, track.defaultTrack);
+        if (ok && !entry.value(kTrackId).isUndefined()) {
+            ok = read.integer(entry.value(kTrackId), kTrackId, track.trackId);
+            if (ok && track.trackId < 0)
+                ok = read.fail(QStringLiteral("\"%1\" is below 0").arg(kTrackId));
+        }
         if (!ok && read.failure.isEmpty())
             read.fail(QStringLiteral("subtitle entry %1 is not an object").arg(i + 1));
         setup.subtitleTracks.push_back(std::move(track));

@@ -5,6 +5,8 @@
 #include "media/media_report.h"
 #include "mux/input_kinds.h"
 #include "platform/working_folder.h"
+#include "queue/companion_files.h"
+#include "queue/season_setup.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
 #include "ui/common/theme.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include <QCheckBox>
@@ -33,6 +36,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QPromise>
 #include <QSet>
 #include <QShortcut>
@@ -51,6 +55,7 @@ const QString kSubtitleHint = QStringLiteral(
     "Subtitle inputs supported (.srt, .idx, .ttxt, .ass, .ssa, .vtt, MicroDVD .sub, or the text "
     "subtitles of .mkv, .webm, .mov, .ts, .m2ts, .mts)");
 const QString kRemoveHint = QStringLiteral("Remove input and settings");
+const char* const kCompanionFilesTitle = "Also Add";
 
 // The panel and the notebook pages take the window colour; everything else (frames,
 // fields, check button, spin box, status bar) is styled by the application theme.
@@ -91,6 +96,13 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.chapter = chapter_;
     links.unlockInputs = [this] { unlockInputs(); };
     links.mp4boxPath = [this] { return mp4boxPath_ ? mp4boxPath_() : QString(); };
+    links.videoChosen = [this](const QString& path) {
+        // Once the video has been read (and not refused), its companions are offered.
+        const bool idle = pendingDrop_.empty();
+        pendingDrop_.push_back([this, path] { queueCompanionFiles(path, {}); });
+        if (idle)
+            takeNextDroppedFile();
+    };
     links.showStatus = [this](const QString& text) { widget_helpers::setLiveText(status_, text); };
     links.chaptersFolder = workingFolder().chaptersFolder();
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
@@ -198,6 +210,13 @@ void MainPanel::orderFocusChain() {
                 continue;
             chain << w;
         }
+    }
+    // A control put into a row after the row was made takes its place in that row.
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QWidget* before = fw::focusesBefore(chain[i]);
+        const qsizetype target = before ? chain.indexOf(before) : -1;
+        if (target >= 0 && target < i)
+            chain.insert(target, chain.takeAt(i));
     }
     chain << showCommand_ << addToQueue_ << startButton_;
     for (int i = 1; i < chain.size(); ++i)
@@ -419,6 +438,11 @@ void MainPanel::queueDrop(const DropPlan& plan, const QStringList& leftOut) {
             services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
                                           unsupportedFileMessage(path));
         });
+    // Once the given files are placed, the video's other companions are offered.
+    if (plan.video)
+        steps.push_back([this, video = *plan.video, given = plan.audio + plan.subtitles] {
+            queueCompanionFiles(video, given);
+        });
     // The readings of the files taken may have written over it: said again at the end.
     if (!leftOut.isEmpty())
         steps.push_back(
@@ -457,6 +481,45 @@ void MainPanel::takeNextDroppedFile() {
         const std::function<void()> step = std::move(pendingDrop_.front());
         pendingDrop_.pop_front();
         step();
+    }
+}
+
+void MainPanel::queueCompanionFiles(const QString& video, const QStringList& given) {
+    if (setup_.videoInput != video)
+        return; // the video was refused
+    QStringList held = given;
+    for (const AudioTrackSetup& track : setup_.audioTracks)
+        if (track.input)
+            held << *track.input;
+    for (const SubtitleTrackSetup& track : setup_.subtitleTracks)
+        if (track.input)
+            held << *track.input;
+    // One listing of the video's folder.
+    const std::vector<Sidecar> offered =
+        companionFilesToOffer(findSidecars(video, frameSidecarKinds()), held);
+    if (offered.empty() || !services_.dialogs.askYesNo(window(), QString::fromLatin1(kCompanionFilesTitle),
+                                                       companionQuestion(offered)))
+        return;
+    for (const Sidecar& sidecar : offered) {
+        const QString path = sidecar.path;
+        const QString language = sidecar.language ? sidecar.language->code : QString();
+        // The name's language is set once the file is in: after an audio file's track
+        // choice, which would otherwise give the chosen track's own.
+        if (sidecar.kind == SidecarKind::Audio) {
+            auto taken = std::make_shared<QPointer<AudioTrackTab>>();
+            pendingDrop_.push_back([this, path, taken] { *taken = audio_->takeFileOfDrop(path); });
+            if (!language.isEmpty())
+                pendingDrop_.push_back([path, language, taken] {
+                    if (*taken)
+                        (*taken)->setLanguageOf(path, language);
+                });
+        } else {
+            pendingDrop_.push_back([this, path, language] {
+                SubtitleTrackTab* tab = subtitle_->takeFileOfDrop(path);
+                if (!language.isEmpty())
+                    tab->setLanguageOf(path, language);
+            });
+        }
     }
 }
 

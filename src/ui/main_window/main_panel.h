@@ -88,6 +88,9 @@ class MainPanel : public QWidget {
     void dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index, const QString& path);
     void dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index);
     void stopDropReading();
+    // After a video was taken: asks whether to add the audio and subtitle files beside
+    // it (none of `given`, the files given with it) and queues them as drop steps.
+    void queueCompanionFiles(const QString& video, const QStringList& given);
     void orderFocusChain();
     void addShortcuts();
 

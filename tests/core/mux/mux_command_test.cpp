@@ -232,12 +232,12 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
 
     const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
     ASSERT_TRUE(cmd.ok());
-    EXPECT_EQ(cmd.arguments,
-              QStringList({"-add", "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
-                           "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-add",
-                           "C:/v/b.mp4#2:name=French:delay=250:lang=fre:ID=3", "-add",
-                           "C:/v/a.srt#1:name=:lang=und:ID=4", "-add",
-                           "C:/v/b.mkv#5:name=Forced:lang=fre:ID=5", "-new", R"(C:\v\a.muxed_output.mp4)"}));
+    EXPECT_EQ(cmd.arguments, QStringList({"-add", "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
+                                          "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-add",
+                                          "C:/v/b.mp4#2:name=French:delay=250:lang=fre:ID=3:disable", "-add",
+                                          "C:/v/a.srt#1:name=:lang=und:ID=4", "-add",
+                                          "C:/v/b.mkv#5:name=Forced:lang=fre:ID=5:disable", "-new",
+                                          R"(C:\v\a.muxed_output.mp4)"}));
     EXPECT_EQ(totalProgressSegments(ex.setup), 6);
 
     // Without audio the subtitles start at 3, as the one subtitle always did.
@@ -246,7 +246,7 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
     const MuxCommand subtitlesOnly = MuxCommand::form(kTool, noAudio);
     ASSERT_TRUE(subtitlesOnly.ok());
     EXPECT_TRUE(subtitlesOnly.arguments.at(3).endsWith(":ID=3"));
-    EXPECT_TRUE(subtitlesOnly.arguments.at(5).endsWith(":ID=4"));
+    EXPECT_TRUE(subtitlesOnly.arguments.at(5).endsWith(":ID=4:disable"));
 
     ex.setup.audioTracks[0].offerChoices({});
     ex.setup.audioTracks[1].offerChoices({});
@@ -256,6 +256,66 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
     EXPECT_EQ(failureName(failed.failures[1]), "audio #2");
     EXPECT_EQ(failureName({CommandPartKind::Subtitle, 1}), "subtitle");
     EXPECT_EQ(failureName({CommandPartKind::Subtitle, 2}), "subtitle #2");
+}
+
+// Of a kind with several tracks holding a file, all but the default one are written
+// disabled; a kind with one such track is written without the option, as it always was.
+TEST(MuxCommand, TracksOtherThanTheDefaultOfTheirKindAreDisabled) {
+    const struct {
+        const char* what;
+        std::vector<bool> audioFiles, audioDefaults, subtitleFiles, subtitleDefaults;
+        QStringList disabled; // the "-add" values ending in ":disable", by their ID
+    } cases[] = {
+        {"one of each, nothing chosen", {true}, {false}, {true}, {false}, {}},
+        {"one of each, chosen", {true}, {true}, {true}, {true}, {}},
+        {"two of each, nothing chosen: the first",
+         {true, true},
+         {false, false},
+         {true, true},
+         {false, false},
+         {"3", "5"}},
+        {"second of each chosen", {true, true}, {false, true}, {true, true}, {false, true}, {"2", "4"}},
+        {"chosen tab without a file: the first with one",
+         {true, false, true},
+         {false, true, false},
+         {true, true},
+         {true, false},
+         {"3", "5"}},
+        {"a second tab without a file is no second track", {true, false}, {false, true}, {true}, {false}, {}},
+        {"three audio, the last chosen", {true, true, true}, {false, false, true}, {}, {}, {"2", "3"}},
+    };
+    for (const auto& c : cases) {
+        Example ex;
+        ex.setup.audioTracks.clear();
+        for (size_t i = 0; i < c.audioFiles.size(); ++i) {
+            AudioTrackSetup track;
+            if (c.audioFiles[i])
+                track.input = QStringLiteral("C:/v/a%1.m4a").arg(i);
+            track.offerChoices({{1, "Only One Track"}});
+            track.defaultTrack = c.audioDefaults[i];
+            ex.setup.audioTracks.push_back(track);
+        }
+        ex.setup.subtitleTracks.clear();
+        for (size_t i = 0; i < c.subtitleFiles.size(); ++i) {
+            SubtitleTrackSetup track;
+            if (c.subtitleFiles[i])
+                track.input = QStringLiteral("C:/v/s%1.srt").arg(i);
+            track.defaultTrack = c.subtitleDefaults[i];
+            ex.setup.subtitleTracks.push_back(track);
+        }
+        if (ex.setup.subtitleTracks.empty())
+            ex.setup.subtitleTracks.emplace_back();
+        const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
+        ASSERT_TRUE(cmd.ok()) << c.what;
+        QStringList disabled;
+        for (const QString& argument : cmd.arguments) {
+            EXPECT_EQ(argument.count(":disable"), argument.endsWith(":disable") ? 1 : 0) << c.what;
+            if (argument.endsWith(":disable"))
+                disabled << argument.section(":ID=", 1).section(':', 0, 0);
+        }
+        EXPECT_EQ(disabled, c.disabled) << c.what;
+        EXPECT_EQ(cmd.viewForm.count(":disable"), c.disabled.size()) << c.what;
+    }
 }
 
 TEST(MuxCommand, RemovedOutputKeepsTheLastQuotedOutput) {

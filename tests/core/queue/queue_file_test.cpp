@@ -1,6 +1,7 @@
 #include "queue/queue_file.h"
 
 #include "check/setup_expectation.h"
+#include "mux/mux_command.h"
 
 #include <gtest/gtest.h>
 
@@ -94,12 +95,17 @@ MuxSetup fullSetup(const QString& folder) {
     first.delayMs = 1200;
     AudioTrackSetup cleared; // a tab whose title field was cleared
     cleared.title.reset();
+    cleared.defaultTrack = true; // chosen as the audio track players pick first
     setup.audioTracks = {first, cleared};
     SubtitleTrackSetup sub;
     sub.input = folder + "/Show.en.srt";
     sub.title = "English SDH";
     sub.languageCode = "eng";
-    setup.subtitleTracks = {sub, SubtitleTrackSetup{}};
+    SubtitleTrackSetup chosen;
+    chosen.input = folder + "/Show.mkv"; // the third text track of a container
+    chosen.trackId = 3;
+    chosen.defaultTrack = true;
+    setup.subtitleTracks = {sub, chosen};
     // Chapters imported from the video with it: the output is held to the video's own count.
     setup.chapterInput = folder + "/Show.txt";
     setup.chaptersImportedFrom = "Show S01E01.h264";
@@ -146,6 +152,17 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
         {"chapter count as text", "videoChapterCount", "2"},
         {"chapter count negative", "videoChapterCount", -1},
         {"chapter count not whole", "videoChapterCount", 1.5},
+        {"subtitle track ID as text", "subtitles",
+         QJsonArray{
+             QJsonObject{{"path", "Show.mkv"}, {"trackId", "3 -add x"}, {"title", ""}, {"language", "und"}}}},
+        {"default flag as text", "audio",
+         QJsonArray{QJsonObject{{"path", QJsonValue::Null},
+                                {"choices", QJsonArray()},
+                                {"chosenId", QJsonValue::Null},
+                                {"title", ""},
+                                {"language", "und"},
+                                {"delayMs", 0},
+                                {"default", "yes"}}}},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -165,9 +182,41 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
     }
 }
 
-// A queue written before the video's own chapter count was kept still loads; its jobs
-// are checked as ones whose chapter file the user gave.
-TEST(QueueFile, AJobWithoutTheVideosChapterFieldsStillLoads) {
+TEST(QueueFile, AReadJobFormsTheCommandItFormedBeforeSaving) {
+    // Container subtitle tracks (not their files' first track) and a default that is not
+    // the first track of its kind: all of it reaches the command after a round trip.
+    QTemporaryDir dir;
+    MuxSetup setup = fullSetup(dir.path());
+    AudioTrackSetup second;
+    second.input = dir.filePath("audio 2.ac3");
+    second.choices = {{1, "Track #1:   |  AC-3  |"}};
+    second.chosenId = 1;
+    second.defaultTrack = true;
+    setup.audioTracks = {setup.audioTracks.front(), second};
+    SubtitleTrackSetup first;
+    first.input = dir.filePath("Show.mkv");
+    first.trackId = 4;
+    first.languageCode = "ger";
+    setup.subtitleTracks = {first, setup.subtitleTracks.back()};
+
+    const MuxCommand before = MuxCommand::form("MP4Box", setup);
+    ASSERT_TRUE(before.ok());
+    const QString path = dir.filePath(queue_file::kFileName);
+    ASSERT_TRUE(queue_file::write(path, {setup}));
+    const queue_file::ReadResult read = queue_file::read(path);
+    ASSERT_EQ(read.jobs.size(), 1u);
+    const MuxCommand after = MuxCommand::form("MP4Box", read.jobs.front());
+    EXPECT_EQ(after.arguments, before.arguments);
+    EXPECT_EQ(after.viewForm, before.viewForm);
+    EXPECT_TRUE(before.viewForm.contains("Show.mkv#4:")) << before.viewForm.toStdString();
+    EXPECT_TRUE(before.viewForm.contains("Show.mkv#3:")) << before.viewForm.toStdString();
+    EXPECT_TRUE(before.viewForm.contains(":disable")) << before.viewForm.toStdString();
+}
+
+// A queue written before the video's own chapter count, imported chapters and subtitle
+// track IDs were kept still loads; its jobs are checked as ones whose chapter file the
+// user gave, and take each subtitle file's first track.
+TEST(QueueFile, AJobWrittenBeforeTrackIdsAndImportedChaptersWereKeptStillReads) {
     QTemporaryDir dir;
     QJsonObject job = QJsonDocument::fromJson(queue_file::serialise({fullSetup(dir.path())}))
                           .object()
@@ -177,6 +226,13 @@ TEST(QueueFile, AJobWithoutTheVideosChapterFieldsStillLoads) {
                           .toObject();
     job.remove("videoChapterCount");
     job.remove("chaptersImportedFrom");
+    QJsonArray subtitles = job.value("subtitles").toArray();
+    for (qsizetype i = 0; i < subtitles.size(); ++i) {
+        QJsonObject entry = subtitles.at(i).toObject();
+        entry.remove("trackId");
+        subtitles.replace(i, entry);
+    }
+    job.insert("subtitles", subtitles);
     const QJsonObject root{
         {"format", queue_file::kFormat}, {"version", queue_file::kVersion}, {"jobs", QJsonArray{job}}};
     QString why;
@@ -186,4 +242,6 @@ TEST(QueueFile, AJobWithoutTheVideosChapterFieldsStillLoads) {
     EXPECT_EQ(jobs->at(0).videoChapterCount, std::nullopt);
     EXPECT_EQ(jobs->at(0).chaptersImportedFrom, std::nullopt);
     EXPECT_EQ(jobs->at(0).chapterInput, dir.path() + "/Show.txt");
+    for (const SubtitleTrackSetup& track : jobs->front().subtitleTracks)
+        EXPECT_EQ(track.trackId, 1);
 }

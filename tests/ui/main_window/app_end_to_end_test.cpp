@@ -343,15 +343,16 @@ TEST_F(EndToEnd, SeveralAudioAndSubtitleTracksInOneMux) {
 
     // One -add per filled tab, audio before subtitles, IDs counting on.
     click("show_command");
-    EXPECT_EQ(
-        viewText().toStdString(),
-        QString(window->mp4boxPath() + " -add \"" + video + "#1:name=:lang=und:fps=23.976:ID=1\" -add \"" +
-                twoTracks + "#1:name=English:delay=0:lang=eng:ID=2\" -add \"" + twoTracks +
-                "#2:name=French:delay=500:lang=fre:ID=3\" -add \"" + three +
-                "#4:name=Japanese Commentary:delay=0:lang=jpn:ID=4\" -add \"" + firstSubs +
-                "#1:name=:lang=und:ID=5\" -add \"" + secondSubs + "#1:name=Forced:lang=fre:ID=6\" -new \"" +
-                userFile(QStringLiteral("film.muxed_output.mp4")) + "\"")
-            .toStdString());
+    EXPECT_EQ(viewText().toStdString(),
+              QString(window->mp4boxPath() + " -add \"" + video +
+                      "#1:name=:lang=und:fps=23.976:ID=1\" -add \"" + twoTracks +
+                      "#1:name=English:delay=0:lang=eng:ID=2\" -add \"" + twoTracks +
+                      "#2:name=French:delay=500:lang=fre:ID=3:disable\" -add \"" + three +
+                      "#4:name=Japanese Commentary:delay=0:lang=jpn:ID=4:disable\" -add \"" + firstSubs +
+                      "#1:name=:lang=und:ID=5\" -add \"" + secondSubs +
+                      "#1:name=Forced:lang=fre:ID=6:disable\" -new \"" +
+                      userFile(QStringLiteral("film.muxed_output.mp4")) + "\"")
+                  .toStdString());
 
     click("start_button");
     ASSERT_EQ(started.size(), 1);

@@ -12,6 +12,7 @@ AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
     tabs_ = std::make_unique<TrackTabs<AudioTrackTab, AudioTrackSetup>>(
         notebook_, setup_.audioTracks, [this](QWidget* page, int number) { return makeTab(page, number); });
     connect(notebook_, &TrackNotebook::addRequested, this, &AudioFrame::addTrack);
+    connect(notebook_, &TrackNotebook::pageMoved, this, [this] { tabs_->move(); });
 }
 
 AudioFrame::~AudioFrame() = default;
@@ -25,6 +26,8 @@ AudioTrackTab* AudioFrame::makeTab(QWidget* page, int number) {
         else
             removeTrack(index);
     });
+    connect(tab, &AudioTrackTab::defaultClicked, this,
+            [this, tab](bool checked) { tabs_->chooseDefault(tabs_->indexOf(tab), checked); });
     return tab;
 }
 
@@ -48,12 +51,13 @@ void AudioFrame::removeTrack(int index) {
     tabs_->remove(index);
 }
 
-void AudioFrame::takeFileOfDrop(const QString& path) {
+AudioTrackTab* AudioFrame::takeFileOfDrop(const QString& path) {
     const int before = tabs_->count();
     AudioTrackTab* tab = tabs_->tabForDroppedFile();
     if (tabs_->count() > before)
         emit trackAdded(tab->inputButton(), tab->deleteButton());
     tab->takePath(path);
+    return tab;
 }
 
 void AudioFrame::clearAudio() {
@@ -67,11 +71,13 @@ void AudioFrame::showTracks(const std::vector<AudioTrackSetup>& tracks) {
         addTrack();
     for (size_t i = 0; i < tracks.size(); ++i)
         tabs_->at(int(i))->showTrack(tracks[i]);
+    tabs_->showDefault();
 }
 
 void AudioFrame::clearForReset() {
     tabs_->removeLater();
     tabs_->front()->clearForReset();
+    tabs_->resetDefault();
     setInputsEnabled(false);
 }
 

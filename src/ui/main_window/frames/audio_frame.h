@@ -36,7 +36,8 @@ class AudioFrame : public QGroupBox {
     void addTrack(); // "Add Track"
     void removeTrack(int index);
     // A file of a drop of several: into the last tab while it has no file, else a new one.
-    void takeFileOfDrop(const QString& path);
+    // The tab that took it.
+    AudioTrackTab* takeFileOfDrop(const QString& path);
     void chooseAudioFile() { tabs_->front()->chooseAudioFile(); }
     void clearAudio(); // the first tab's "X": back to one empty Track #1
     void clearForReset();

@@ -12,6 +12,7 @@
 #include "ui/main_window/frames/track_names.h"
 #include "util/paths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -36,6 +37,8 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
             track().languageCode = code;
     });
     title_ = fw::titleEntry({}, {}, page);
+    default_ =
+        fw::defaultBox(QStringLiteral("audio"), page, [this](bool checked) { emit defaultClicked(checked); });
     delay_ = new DelaySpinBox(page);
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
     inspection_ = new InspectionSlot(services_.media, this);
@@ -48,7 +51,7 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
 
     QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
-    row_->placeInGrid(grid, 5);
+    fw::placeDefaultBox(grid, row_, default_, 5);
     fw::place(grid, fw::label(QStringLiteral("Language:"), language_, page), 1, 0, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Audio Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
@@ -88,8 +91,8 @@ void AudioTrackTab::setNumber(int number) {
             choiceWindow_->close();
         // The page is deleted later; until then nothing may find its controls by name.
         row_->setNames({});
-        for (QWidget* control :
-             {static_cast<QWidget*>(language_), static_cast<QWidget*>(title_), static_cast<QWidget*>(delay_)})
+        for (QWidget* control : {static_cast<QWidget*>(language_), static_cast<QWidget*>(title_),
+                                 static_cast<QWidget*>(delay_), static_cast<QWidget*>(default_)})
             control->setObjectName(QString());
         return;
     }
@@ -97,11 +100,23 @@ void AudioTrackTab::setNumber(int number) {
     row_->setNames(names.rowNames());
     names.name(language_, QStringLiteral("language"), QStringLiteral("Audio language"));
     names.name(title_, QStringLiteral("title_entrybox"), QStringLiteral("Audio title"));
+    names.name(default_, QStringLiteral("default_checkbox"), QStringLiteral("Audio default"));
+    default_->setAccessibleName(QStringLiteral("Default"));
     names.name(delay_, QStringLiteral("delay_spinbox"), QStringLiteral("Audio delay"));
 }
 
 AudioTrackSetup& AudioTrackTab::track() {
     return setup_.audioTracks.at(size_t(number_ - 1));
+}
+
+void AudioTrackTab::showDefault(bool isDefault) {
+    fw::showDefaultBox(default_, isDefault);
+}
+
+void AudioTrackTab::setLanguageOf(const QString& path, const QString& languageCode) {
+    if (number_ > 0 && track().input == path)
+        if (const std::optional<int> position = LanguageTable::positionOf(languageCode))
+            language_->setCurrentIndex(*position);
 }
 
 bool AudioTrackTab::hasInput() const {
@@ -126,7 +141,10 @@ AudioTrackTab::Before AudioTrackTab::current() {
 }
 
 void AudioTrackTab::restore(const Before& before) {
+    // The default choice is the frame's, made meanwhile perhaps on another tab: it stays.
+    const bool isDefault = track().defaultTrack;
     track() = before.track;
+    track().defaultTrack = isDefault;
     fw::setReadOnlyText(row_->entry(), before.shownPath);
     row_->entry()->setEnabled(before.pathFieldEnabled);
     language_->setCurrentIndex(before.language);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -37,6 +38,11 @@ class AudioTrackTab : public QObject {
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
     bool hasInput() const;
+    // Shows whether the tab's track is the default of its kind.
+    void showDefault(bool isDefault);
+    // Sets the language (a code of the language table) while the tab holds the file at
+    // path; a tab that holds another file by now (a cancelled track choice) keeps its own.
+    void setLanguageOf(const QString& path, const QString& languageCode);
 
     void chooseAudioFile(); // "Open File"
     void takePath(const QString& path);
@@ -48,7 +54,8 @@ class AudioTrackTab : public QObject {
     void showTrack(const AudioTrackSetup& shown);
 
   signals:
-    void deleteClicked(); // "X": the frame clears the first tab and removes a later one
+    void deleteClicked();              // "X": the frame clears the first tab and removes a later one
+    void defaultClicked(bool checked); // the user checked or unchecked "Default"
 
   private:
     void describeTab();
@@ -80,6 +87,7 @@ class AudioTrackTab : public QObject {
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
+    QCheckBox* default_;
     DelaySpinBox* delay_;
     QPointer<TrackChoiceWindow> choiceWindow_;
     Before beforeFile_;

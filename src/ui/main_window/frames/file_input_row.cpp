@@ -33,9 +33,9 @@ void FileInputRow::setNames(const Names& names) {
     deleteButton_->setAccessibleName(names.deleteAccessible);
 }
 
-void FileInputRow::placeInGrid(QGridLayout* grid, int below) const {
+void FileInputRow::placeInGrid(QGridLayout* grid, int below, int clearRight) const {
     fw::place(grid, button_, 0, 0, 1, 1, {10, 10, 10, below});
-    fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, 50, below});
+    fw::place(grid, entry_, 0, 1, 1, 3, {0, 10, clearRight, below});
     fw::place(grid, deleteButton_, 0, 3, 1, 1, {10, 10, 10, below}, Qt::AlignRight);
 }
 

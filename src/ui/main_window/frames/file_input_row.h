@@ -43,10 +43,10 @@ class FileInputRow : public QObject {
     QLineEdit* entry() const { return entry_; }
     HoverButton* deleteButton() const { return deleteButton_; }
 
-    // The usual row 0 of a page: button in column 0, the field over columns 1-3 with 50
-    // pixels clear on its right, "X" on the right of column 3; 10 pixels above each and
-    // `below` under each.
-    void placeInGrid(QGridLayout* grid, int below) const;
+    // The usual row 0 of a page: button in column 0, the field over columns 1-3 with
+    // clearRight pixels (50 unless more is kept for another control) clear on its right,
+    // "X" on the right of column 3; 10 pixels above each and `below` under each.
+    void placeInGrid(QGridLayout* grid, int below, int clearRight = 50) const;
 
     // Makes the button and the field drop targets on host (an enabled ancestor).
     void routeDrops(QWidget* host, std::function<void(const QStringList& paths)> onDrop);

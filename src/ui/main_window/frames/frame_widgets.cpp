@@ -3,7 +3,9 @@
 #include "language/language_table.h"
 #include "mux/mux_setup.h"
 #include "ui/common/hover_button.h"
+#include "ui/main_window/frames/file_input_row.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTabBar>
@@ -18,8 +21,14 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <QVariant>
 
 namespace corvane::frame_widgets {
+
+namespace {
+// The dynamic property naming the control a control should precede in the Tab chain.
+const char* const kFocusBeforeProperty = "corvane_focus_before";
+} // namespace
 
 QTabWidget* notebook(QWidget* parent, int pageHeight) {
     auto* tabs = new QTabWidget(parent);
@@ -47,6 +56,37 @@ QLabel* label(const QString& text, QWidget* field, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(field);
     return label;
+}
+
+QCheckBox* defaultBox(const QString& kind, QWidget* parent, std::function<void(bool checked)> onClicked) {
+    auto* box = new QCheckBox(parent);
+    box->setAccessibleName(QStringLiteral("Default"));
+    box->setAccessibleDescription(QStringLiteral("The %1 track players pick first").arg(kind));
+    box->setToolTip(box->accessibleDescription());
+    QObject::connect(box, &QCheckBox::clicked, box, std::move(onClicked));
+    return box;
+}
+
+void showDefaultBox(QCheckBox* box, bool isDefault) {
+    box->setChecked(isDefault);
+}
+
+void placeDefaultBox(QGridLayout* grid, FileInputRow* row, QCheckBox* box, int below) {
+    auto* cell = new QWidget(box->parentWidget());
+    auto* line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    box->setParent(cell);
+    line->addWidget(box);
+    line->addWidget(label(QStringLiteral("Default"), box, cell));
+    // Right of the box: 40 pixels keep clear of "X", the field ends 5 pixels before it.
+    const int clearOfX = 40;
+    place(grid, cell, 0, 3, 1, 1, {0, 10, clearOfX, below}, Qt::AlignRight);
+    row->placeInGrid(grid, below, clearOfX + cell->sizeHint().width() + 5);
+    box->setProperty(kFocusBeforeProperty, QVariant::fromValue(QPointer<QWidget>(row->deleteButton())));
+}
+
+QWidget* focusesBefore(const QWidget* control) {
+    return control->property(kFocusBeforeProperty).value<QPointer<QWidget>>();
 }
 
 void describeTrackTab(QWidget* page, const std::optional<QString>& path, const QString& language,

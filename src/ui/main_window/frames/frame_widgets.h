@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -19,6 +20,7 @@ class QWidget;
 
 namespace corvane {
 
+class FileInputRow;
 class HoverButton;
 
 // Building blocks shared by the input frames of the main window.
@@ -64,6 +66,20 @@ QLabel* label(const QString& text, QWidget* field, QWidget* parent);
 // the language and the title, so tabs are told apart without opening each.
 void describeTrackTab(QWidget* page, const std::optional<QString>& path, const QString& language,
                       const QString& title);
+
+// The "Default" box of a track tab: checked on the one track of its kind players pick
+// first. onClicked hears the user's clicks only, not showDefaultBox.
+QCheckBox* defaultBox(const QString& kind, QWidget* parent, std::function<void(bool checked)> onClicked);
+void showDefaultBox(QCheckBox* box, bool isDefault);
+// Puts a track tab's "Default" box, labelled "Default" on its right, into its file row
+// between the path field and "X" (where the row has room, so the page grows no wider).
+// The box is marked to take the keyboard just before "X" (see focusesBefore).
+void placeDefaultBox(QGridLayout* grid, FileInputRow* row, QCheckBox* box, int below);
+
+// The control a control placed out of its making order should precede in the Tab
+// chain, or nullptr: a row's parts are made together, a box put into the row later
+// would otherwise come after the whole page.
+QWidget* focusesBefore(const QWidget* control);
 
 // A hover button with its object name; its accessible name is its text unless given.
 HoverButton* button(const QString& text, const QString& objectName, QWidget* parent,

@@ -13,6 +13,7 @@ SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* paren
         notebook_, setup_.subtitleTracks,
         [this](QWidget* page, int number) { return makeTab(page, number); });
     connect(notebook_, &TrackNotebook::addRequested, this, &SubtitleFrame::addTrack);
+    connect(notebook_, &TrackNotebook::pageMoved, this, [this] { tabs_->move(); });
 }
 
 SubtitleFrame::~SubtitleFrame() = default;
@@ -26,6 +27,8 @@ SubtitleTrackTab* SubtitleFrame::makeTab(QWidget* page, int number) {
         else
             removeTrack(index);
     });
+    connect(tab, &SubtitleTrackTab::defaultClicked, this,
+            [this, tab](bool checked) { tabs_->chooseDefault(tabs_->indexOf(tab), checked); });
     return tab;
 }
 
@@ -42,12 +45,13 @@ void SubtitleFrame::removeTrack(int index) {
     tabs_->remove(index);
 }
 
-void SubtitleFrame::takeFileOfDrop(const QString& path) {
+SubtitleTrackTab* SubtitleFrame::takeFileOfDrop(const QString& path) {
     const int before = tabs_->count();
     SubtitleTrackTab* tab = tabs_->tabForDroppedFile();
     if (tabs_->count() > before)
         emit trackAdded(tab->inputButton(), tab->deleteButton());
     tab->takePath(path);
+    return tab;
 }
 
 void SubtitleFrame::clearSubtitle() {
@@ -61,11 +65,13 @@ void SubtitleFrame::showTracks(const std::vector<SubtitleTrackSetup>& tracks) {
         addTrack();
     for (size_t i = 0; i < tracks.size(); ++i)
         tabs_->at(int(i))->showTrack(tracks[i]);
+    tabs_->showDefault();
 }
 
 void SubtitleFrame::clearForReset() {
     tabs_->removeLater();
     tabs_->front()->clearForReset();
+    tabs_->resetDefault();
     setInputsEnabled(false);
 }
 

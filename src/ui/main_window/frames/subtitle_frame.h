@@ -33,7 +33,8 @@ class SubtitleFrame : public QGroupBox {
     void addTrack(); // "Add Track"
     void removeTrack(int index);
     // A file of a drop of several: into the last tab while it has no file, else a new one.
-    void takeFileOfDrop(const QString& path);
+    // The tab that took it.
+    SubtitleTrackTab* takeFileOfDrop(const QString& path);
     void chooseSubtitleFile() { tabs_->front()->chooseSubtitleFile(); }
     void clearSubtitle(); // the first tab's "X": back to one empty Track #1
     void clearForReset();

@@ -12,6 +12,7 @@
 #include "ui/track_choice/track_choice_window.h"
 #include "util/paths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -35,6 +36,8 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
             track().languageCode = code;
     });
     title_ = fw::titleEntry({}, {}, page);
+    default_ = fw::defaultBox(QStringLiteral("subtitle"), page,
+                              [this](bool checked) { emit defaultClicked(checked); });
     inspection_ = new InspectionSlot(services_.media, this);
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
@@ -45,7 +48,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
 
     QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
-    row_->placeInGrid(grid, 5);
+    fw::placeDefaultBox(grid, row_, default_, 5);
     fw::place(grid, fw::label(QStringLiteral("Language:"), language_, page), 1, 0, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Subtitle Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
@@ -78,16 +81,29 @@ void SubtitleTrackTab::setNumber(int number) {
         row_->setNames({});
         language_->setObjectName(QString());
         title_->setObjectName(QString());
+        default_->setObjectName(QString());
         return;
     }
     const TrackNames names(QStringLiteral("subtitle"), number);
     row_->setNames(names.rowNames());
     names.name(language_, QStringLiteral("language"), QStringLiteral("Subtitle language"));
     names.name(title_, QStringLiteral("title_entrybox"), QStringLiteral("Subtitle title"));
+    names.name(default_, QStringLiteral("default_checkbox"), QStringLiteral("Subtitle default"));
+    default_->setAccessibleName(QStringLiteral("Default"));
 }
 
 SubtitleTrackSetup& SubtitleTrackTab::track() {
     return setup_.subtitleTracks.at(size_t(number_ - 1));
+}
+
+void SubtitleTrackTab::showDefault(bool isDefault) {
+    fw::showDefaultBox(default_, isDefault);
+}
+
+void SubtitleTrackTab::setLanguageOf(const QString& path, const QString& languageCode) {
+    if (number_ > 0 && track().input == path)
+        if (const std::optional<int> position = LanguageTable::positionOf(languageCode))
+            language_->setCurrentIndex(*position);
 }
 
 bool SubtitleTrackTab::hasInput() const {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -32,6 +33,11 @@ class SubtitleTrackTab : public QObject {
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
     bool hasInput() const;
+    // Shows whether the tab's track is the default of its kind.
+    void showDefault(bool isDefault);
+    // Sets the language (a code of the language table) while the tab holds the file at
+    // path; a tab that holds another file by now (a cancelled track choice) keeps its own.
+    void setLanguageOf(const QString& path, const QString& languageCode);
     // The choice of text tracks a container file with several of them opens; null otherwise.
     TrackChoiceWindow* trackChoiceWindow() const { return choiceWindow_; }
 
@@ -44,7 +50,8 @@ class SubtitleTrackTab : public QObject {
     void showTrack(const SubtitleTrackSetup& shown);
 
   signals:
-    void deleteClicked(); // "X": the frame clears the first tab and removes a later one
+    void deleteClicked();              // "X": the frame clears the first tab and removes a later one
+    void defaultClicked(bool checked); // the user checked or unchecked "Default"
 
   private:
     void describeTab();
@@ -61,6 +68,7 @@ class SubtitleTrackTab : public QObject {
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
+    QCheckBox* default_;
     QPointer<TrackChoiceWindow> choiceWindow_;
     InspectionSlot* inspection_;
 };

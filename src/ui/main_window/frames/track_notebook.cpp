@@ -4,6 +4,7 @@
 #include "ui/main_window/frames/frame_widgets.h"
 
 #include <QGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace corvane {
@@ -18,6 +19,17 @@ TrackNotebook::TrackNotebook(QGroupBox* frame, const QString& kind, const QStrin
     addButton_->setEnabled(false);
     tabs_->setCornerWidget(addButton_, Qt::TopRightCorner);
     connect(addButton_, &QPushButton::clicked, this, &TrackNotebook::addRequested);
+    // Tracks are muxed in tab order, which the user may change by dragging a tab.
+    tabs_->setMovable(true);
+    connect(tabs_->tabBar(), &QTabBar::tabMoved, this, [this](int from, int to) {
+        renumber(0);
+        emit pageMoved(from, to);
+    });
+}
+
+void TrackNotebook::renumber(int from) {
+    for (int i = from; i < tabs_->count(); ++i)
+        tabs_->setTabText(i, tabTitle(i + 1));
 }
 
 int TrackNotebook::count() const {
@@ -41,8 +53,7 @@ void TrackNotebook::removePage(int index) {
     QWidget* page = tabs_->widget(index);
     tabs_->removeTab(index);
     page->deleteLater();
-    for (int i = index; i < tabs_->count(); ++i)
-        tabs_->setTabText(i, tabTitle(i + 1));
+    renumber(index);
 }
 
 } // namespace corvane

@@ -13,7 +13,8 @@ class HoverButton;
 
 // The notebook of the Audio and Subtitle frames: one page per track, titled
 // " Track #1 ", " Track #2 ", ..., and the "Add Track" button beside the tabs. The
-// pages are numbered by their place, so removing one renumbers those after it.
+// pages are numbered by their place, so removing one renumbers those after it, and
+// dragging a tab to another place renumbers them all.
 class TrackNotebook : public QObject {
     Q_OBJECT
   public:
@@ -34,8 +35,12 @@ class TrackNotebook : public QObject {
 
   signals:
     void addRequested(); // "Add Track"
+    // A tab was dragged from one place to another; the titles already follow.
+    void pageMoved(int from, int to);
 
   private:
+    void renumber(int from);
+
     QTabWidget* tabs_;
     HoverButton* addButton_;
     QString pageObject_;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "mux/mux_setup.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/track_notebook.h"
+
+#include <QTabWidget>
 
 #include <algorithm>
 #include <functional>
@@ -11,10 +14,13 @@ class QWidget;
 
 namespace corvane {
 
-// The tabs of a track frame (audio or subtitle) beside the setup's list of tracks: tab
-// i writes entry i, and adding or removing a tab adds or removes its entry, so the two
-// stay in step. Tab is the page's controller; it knows its number (from 1) and is
-// detached with number 0 when its page goes.
+// The tabs of a track frame (audio or subtitle) beside the setup's list of tracks. The
+// notebook's page order is the one order: one list of entries (a page and its
+// controller) and the setup's tracks are put in it after every add, removal or move, and
+// the controller of the tab at place i writes track i. Tab is the page's controller; it
+// knows its number (from 1) and is detached with number 0 when its page goes. Each tab
+// shows whether its track is the default of its kind; exactly one tab shows it (see
+// defaultTrackIndex).
 template <typename Tab, typename TrackSetup> class TrackTabs {
   public:
     using MakeTab = std::function<Tab*(QWidget* page, int number)>;
@@ -22,23 +28,28 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
     TrackTabs(TrackNotebook* notebook, std::vector<TrackSetup>& tracks, MakeTab makeTab)
         : notebook_(notebook), tracks_(tracks), makeTab_(std::move(makeTab)) {
         tracks_.resize(1);
-        tabs_.push_back(makeTab_(notebook_->addPage(), 1));
+        QWidget* page = notebook_->addPage();
+        entries_.push_back({page, makeTab_(page, 1)});
+        showDefault();
     }
 
-    int count() const { return int(tabs_.size()); }
-    Tab* at(int index) const { return tabs_.at(size_t(index)); }
-    Tab* front() const { return tabs_.front(); }
+    int count() const { return int(entries_.size()); }
+    Tab* at(int index) const { return entries_.at(size_t(index)).tab; }
+    Tab* front() const { return entries_.front().tab; }
     int indexOf(const Tab* tab) const {
-        const auto it = std::find(tabs_.begin(), tabs_.end(), tab);
-        return it == tabs_.end() ? -1 : int(it - tabs_.begin());
+        const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                     [tab](const Entry& entry) { return entry.tab == tab; });
+        return it == entries_.end() ? -1 : int(it - entries_.begin());
     }
 
     // An empty tab at the end, its "Open File" as open to files as the first one's.
     Tab* add() {
         tracks_.emplace_back();
-        Tab* tab = makeTab_(notebook_->addPage(), count() + 1);
+        QWidget* page = notebook_->addPage();
+        Tab* tab = makeTab_(page, count() + 1);
         tab->inputButton()->setEnabled(front()->inputButton()->isEnabled());
-        tabs_.push_back(tab);
+        entries_.push_back({page, tab});
+        followNotebook();
         return tab;
     }
 
@@ -46,12 +57,33 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
     void remove(int index) {
         if (index <= 0 || index >= count())
             return;
-        tabs_[size_t(index)]->setNumber(0);
-        tabs_.erase(tabs_.begin() + index);
-        tracks_.erase(tracks_.begin() + index);
+        entries_[size_t(index)].tab->setNumber(0);
         notebook_->removePage(index);
-        for (int i = index; i < count(); ++i)
-            tabs_[size_t(i)]->setNumber(i + 1);
+        followNotebook(); // a removed default leaves it to the first track
+    }
+
+    // The notebook moved a tab: its track moves with it and every tab takes the number
+    // of its new place.
+    void move() { followNotebook(); }
+
+    // The user checked (or unchecked) the default box of the tab at index: that track
+    // becomes the default of its kind, or, unchecked, the first one does.
+    void chooseDefault(int index, bool checked) {
+        chooseDefaultTrack(tracks_, checked ? index : -1);
+        showDefault();
+    }
+
+    // Every tab's default box as the tracks say.
+    void showDefault() {
+        const int chosen = defaultTrackIndex(tracks_);
+        for (int i = 0; i < count(); ++i)
+            at(i)->showDefault(i == chosen);
+    }
+
+    // No track chosen as default (the first one is).
+    void resetDefault() {
+        chooseDefaultTrack(tracks_, -1);
+        showDefault();
     }
 
     void removeLater() {
@@ -60,20 +92,46 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
     }
 
     // Where a file of a drop of several goes: the last tab while it has no file, else a new one.
-    Tab* tabForDroppedFile() { return tabs_.back()->hasInput() ? add() : tabs_.back(); }
+    Tab* tabForDroppedFile() { return entries_.back().tab->hasInput() ? add() : entries_.back().tab; }
 
     // Every tab's "Open File" and "Add Track".
     void setInputsEnabled(bool enabled) {
         notebook_->addButton()->setEnabled(enabled);
-        for (Tab* tab : tabs_)
-            tab->inputButton()->setEnabled(enabled);
+        for (const Entry& entry : entries_)
+            entry.tab->inputButton()->setEnabled(enabled);
     }
 
   private:
+    struct Entry {
+        QWidget* page;
+        Tab* tab;
+    };
+
+    // Puts the entries and the tracks in the notebook's page order; an entry whose page
+    // left the notebook goes with its track.
+    void followNotebook() {
+        std::vector<Entry> entries;
+        std::vector<TrackSetup> tracks;
+        for (int i = 0; i < notebook_->count(); ++i) {
+            QWidget* page = notebook_->tabs()->widget(i);
+            const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                         [page](const Entry& entry) { return entry.page == page; });
+            if (it == entries_.end())
+                continue;
+            entries.push_back(*it);
+            tracks.push_back(std::move(tracks_[size_t(it - entries_.begin())]));
+        }
+        entries_ = std::move(entries);
+        tracks_ = std::move(tracks);
+        for (int i = 0; i < count(); ++i)
+            at(i)->setNumber(i + 1);
+        showDefault();
+    }
+
     TrackNotebook* notebook_;
     std::vector<TrackSetup>& tracks_;
     MakeTab makeTab_;
-    std::vector<Tab*> tabs_;
+    std::vector<Entry> entries_;
 };
 
 } // namespace corvane

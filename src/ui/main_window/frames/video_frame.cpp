@@ -102,7 +102,10 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
 
     title_->setAcceptDrops(false);
     fps_->setAcceptDrops(false);
-    row_->routeDrops(inputPage, [this](const QStringList& paths) { takePath(paths.front()); });
+    row_->routeDrops(inputPage, [this](const QStringList& paths) {
+        takePath(paths.front());
+        tellChosen(paths.front());
+    });
 
     connect(row_->button(), &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &VideoFrame::clearVideo);
@@ -138,8 +141,15 @@ void VideoFrame::showStatus(const QString& text) {
 void VideoFrame::chooseVideoFile() {
     const QString path =
         row_->askForFile(services_.dialogs, QStringLiteral("Supported Formats"), acceptedExtensions());
-    if (!path.isEmpty())
-        handleVideoPath(path, normalisedPath(path));
+    if (path.isEmpty())
+        return;
+    handleVideoPath(path, normalisedPath(path));
+    tellChosen(path);
+}
+
+void VideoFrame::tellChosen(const QString& path) {
+    if (setup_.videoInput == path && links_.videoChosen)
+        links_.videoChosen(path);
 }
 
 void VideoFrame::takePath(const QString& path) {

@@ -37,6 +37,8 @@ class VideoFrame : public QGroupBox {
         ChapterFrame* chapter = nullptr;
         std::function<void()> unlockInputs;  // enables the other frames' buttons and the job buttons
         std::function<QString()> mp4boxPath; // the tool path as stored, quotes included
+        // A video the user chose in this frame ("Open File" or a drop on it) was taken.
+        std::function<void(const QString& path)> videoChosen;
         std::function<void(const QString&)> showStatus; // the window's status bar
         QString chaptersFolder; // where imported chapters go when the video's folder takes no file
     };
@@ -65,6 +67,8 @@ class VideoFrame : public QGroupBox {
 
   private:
     void handleVideoPath(const QString& path, const QString& shown);
+    // Tells videoChosen when the path was taken.
+    void tellChosen(const QString& path);
     void takeInspection(const QString& path, const QString& shown, const Inspection& result);
     void refuse(const QString& path);
     void stopWork();

@@ -11,6 +11,7 @@
 #include "ui/track_choice/track_choice_window.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QProcess>
 #include <QTabWidget>
 
@@ -53,10 +54,15 @@ TEST_F(SetupViewTest, DroppedNamesReachTheCommandUnchanged) {
             EXPECT_EQ(text("audio_input_entry"), audio);
         };
 
-        // One file at a time, each on its own field.
+        // One file at a time, each on its own field. The video alone asks whether to add
+        // the two files beside it (answered no, as the user places them himself).
         panel->clearInputs();
+        dialogs.calls.clear();
         ASSERT_TRUE(dropFiles(control("input_entry"), {video}));
         waitForInputs();
+        EXPECT_EQ(dialogs.messageLog(),
+                  QStringList("yesno|Also Add|Also add: " + name + ".m4a, " + name + ".srt?"));
+        dialogs.calls.clear();
         ASSERT_TRUE(dropFiles(control("audio_input_entry"), {audio}));
         waitForInputs();
         ASSERT_TRUE(dropFiles(control("subtitle_input_button"), {subtitle}));
@@ -65,7 +71,7 @@ TEST_F(SetupViewTest, DroppedNamesReachTheCommandUnchanged) {
         waitForInputs();
         expectInCommand();
 
-        // All four at once, anywhere.
+        // All four at once, anywhere: nothing beside the video is left to offer.
         panel->clearInputs();
         ASSERT_TRUE(dropFiles(control("chapter_input_entry"), {chapters, subtitle, audio, video}));
         waitForInputs();
@@ -142,6 +148,8 @@ TEST_F(SetupViewTest, ShownSetupRestoresEveryTabAndField) {
     control<QLineEdit>("subtitle_title_entrybox_2")->setText("Forced");
     control<QComboBox>("subtitle_language")->setCurrentText("French");
     openThrough("chapter_input_button", copyOfMedia("chapters.txt", "c.txt"));
+    control<QCheckBox>("audio_default_checkbox_3")->click();
+    control<QCheckBox>("subtitle_default_checkbox_2")->click();
     const MuxSetup before = panel->muxSetup();
     const MuxCommand formed = command();
     ASSERT_TRUE(formed.ok());
@@ -168,6 +176,11 @@ TEST_F(SetupViewTest, ShownSetupRestoresEveryTabAndField) {
     EXPECT_EQ(comboText("audio_language_2"), "Japanese");
     EXPECT_EQ(control<QAbstractSpinBox>("audio_delay_spinbox_3")->text(), "-200");
     EXPECT_EQ(text("subtitle_title_entrybox_2"), "Forced");
+    for (const char* box :
+         {"audio_default_checkbox", "audio_default_checkbox_2", "subtitle_default_checkbox"})
+        EXPECT_FALSE(control<QCheckBox>(box)->isChecked()) << box;
+    EXPECT_TRUE(control<QCheckBox>("audio_default_checkbox_3")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("subtitle_default_checkbox_2")->isChecked());
     EXPECT_EQ(comboText("subtitle_language"), "French");
     EXPECT_EQ(text("chapter_input_entry"), *before.chapterInput);
     EXPECT_EQ(text("output_entry"), *before.output);

@@ -10,7 +10,11 @@
 #include "ui/main_window/frames/subtitle_frame.h"
 #include "ui/track_choice/track_choice_window.h"
 
+#include "mux/mux_command.h"
+
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace corvane::testing {
@@ -34,6 +38,36 @@ class TrackTabsTest : public FramesTest {
     // Pages of removed tabs are deleted on the next turn of the event loop.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     TrackChoiceWindow* choiceWindow() const { return window->findChild<TrackChoiceWindow*>(); }
+    // Drags a frame's tab with the mouse from one place onto another, as a user does.
+    static void dragTab(QWidget* frame, int from, int to) {
+        QTabBar* bar = frame->findChild<QTabWidget*>()->tabBar();
+        const QPoint start = bar->tabRect(from).center();
+        const QRect target = bar->tabRect(to);
+        const QPoint end(to < from ? target.left() + 2 : target.right() - 2, target.center().y());
+        QTest::mousePress(bar, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(bar, start + (end - start) * step / 10);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
+    }
+    // The "-add" values of the command formed from the setup as it stands.
+    QStringList addedValues() const {
+        const MuxCommand command = MuxCommand::form(quotedPath(builtMp4box()), panel->muxSetup());
+        EXPECT_TRUE(command.ok());
+        QStringList values;
+        for (int i = 0; i + 1 < command.arguments.size(); ++i)
+            if (command.arguments[i] == QLatin1String("-add"))
+                values << command.arguments[i + 1];
+        return values;
+    }
+    std::vector<bool> defaultBoxes(const char* kind, int count) const {
+        std::vector<bool> checked;
+        for (int i = 1; i <= count; ++i) {
+            const QByteArray name = QByteArray(kind) + "_default_checkbox" +
+                                    (i == 1 ? QByteArray() : "_" + QByteArray::number(i));
+            checked.push_back(control<QCheckBox>(name.constData())->isChecked());
+        }
+        return checked;
+    }
     void choose(int index) {
         TrackChoiceWindow* choice = choiceWindow();
         ASSERT_NE(choice, nullptr);
@@ -204,6 +238,130 @@ TEST_F(TrackTabsTest, DropWaitsForTheTrackChoiceOfAFileOfSeveralTracks) {
     EXPECT_EQ(setup.audioTracks[0].languageCode, "fre");
     EXPECT_EQ(setup.audioTracks[1].input, files[1]);
     EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+}
+
+// Tracks are muxed in tab order: dragging a tab moves its track, with its file,
+// language and default choice, and the tabs take the numbers of their new places.
+TEST_F(TrackTabsTest, DraggingATabReordersTheTracksAndTheCommand) {
+    openVideo();
+    const QString files[] = {copyOfMedia("audio.m4a", "one.m4a"), copyOfMedia("audio.ac3", "two.ac3"),
+                             copyOfMedia("audio.mp3", "three.mp3")};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            control<QPushButton>("add_audio_track_button")->click();
+        openThrough(i == 0 ? "audio_input_button"
+                           : QByteArray("audio_input_button_" + QByteArray::number(i + 1)),
+                    files[i]);
+    }
+    control<QComboBox>("audio_language_3")->setCurrentText("Japanese");
+    control<QCheckBox>("audio_default_checkbox_2")->click();
+    control<QPushButton>("add_subtitle_track_button")->click();
+    const QString subtitles[] = {copyOfMedia("subtitle.srt", "a.srt"),
+                                 copyOfMedia("subtitle_second.srt", "b.srt")};
+    openThrough("subtitle_input_button", subtitles[0]);
+    openThrough("subtitle_input_button_2", subtitles[1]);
+
+    AudioFrame* audio = panel->audioFrame();
+    dragTab(audio, 2, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->muxSetup().audioTracks[0].input == files[2]; }, 3000))
+        << "the drag moved no track";
+    dragTab(panel->subtitleFrame(), 1, 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel->muxSetup().subtitleTracks[0].input == subtitles[1]; }, 3000));
+
+    EXPECT_EQ(tabTitles(audio), QStringList({" Track #1 ", " Track #2 ", " Track #3 "}));
+    EXPECT_EQ(tabTitles(panel->subtitleFrame()), QStringList({" Track #1 ", " Track #2 "}));
+    const QStringList values = addedValues();
+    ASSERT_EQ(values.size(), 6);
+    // IDs count on in the new order; the chosen default (the .ac3) keeps its choice.
+    EXPECT_EQ(values[1], files[2] + "#1:name=:delay=0:lang=jpn:ID=2:disable");
+    EXPECT_EQ(values[2], files[0] + "#1:name=:delay=0:lang=eng:ID=3:disable");
+    EXPECT_EQ(values[3], files[1] + "#1:name=:delay=0:lang=und:ID=4");
+    EXPECT_EQ(values[4], subtitles[1] + "#1:name=:lang=und:ID=5");
+    EXPECT_EQ(values[5], subtitles[0] + "#1:name=:lang=und:ID=6:disable");
+    EXPECT_EQ(defaultBoxes("audio", 3), std::vector<bool>({false, false, true}));
+
+    // Each moved tab goes on writing its own track, named after its new place.
+    EXPECT_EQ(text("audio_input_entry"), files[2]);
+    EXPECT_EQ(comboText("audio_language"), "Japanese");
+    EXPECT_EQ(control("audio_input_entry")->accessibleName(), "Audio input path");
+    control<QLineEdit>("audio_title_entrybox")->setText("Moved");
+    EXPECT_EQ(titleOption(panel->muxSetup().audioTracks[0].title), ":name=Moved");
+    EXPECT_EQ(titleOption(panel->muxSetup().audioTracks[1].title), ":name=");
+    // After the moves, a removal and an addition, every tab still shows the track it writes.
+    control<QPushButton>("delete_audio_input_button_2")->click();
+    settle();
+    control<QPushButton>("add_audio_track_button")->click();
+    const std::vector<AudioTrackSetup>& tracks = panel->muxSetup().audioTracks;
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].input, files[2]);
+    EXPECT_EQ(tracks[1].input, files[1]);
+    EXPECT_FALSE(tracks[2].input);
+    EXPECT_EQ(text("audio_input_entry_2"), files[1]);
+    EXPECT_EQ(text("audio_input_entry_3"), QString());
+    EXPECT_EQ(defaultBoxes("audio", 3), std::vector<bool>({false, true, false}));
+    // The first place's "X" empties that tab, as it always does.
+    control<QPushButton>("delete_audio_input_button")->click();
+    settle();
+    EXPECT_EQ(tabTitles(audio), QStringList{" Track #1 "});
+    EXPECT_FALSE(panel->muxSetup().audioTracks[0].input);
+    EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+}
+
+// One default track per kind: checking a tab's "Default" unchecks the others of its
+// kind, unchecking or removing the chosen one gives it back to the first track.
+TEST_F(TrackTabsTest, OneDefaultTrackPerKind) {
+    openVideo();
+    control<QPushButton>("add_audio_track_button")->click();
+    control<QPushButton>("add_audio_track_button")->click();
+    control<QPushButton>("add_subtitle_track_button")->click();
+    using Boxes = std::vector<bool>;
+    EXPECT_EQ(defaultBoxes("audio", 3), Boxes({true, false, false}));
+    EXPECT_EQ(defaultBoxes("subtitle", 2), Boxes({true, false}));
+    for (const char* box : {"audio_default_checkbox_2", "subtitle_default_checkbox"}) {
+        QCheckBox* check = control<QCheckBox>(box);
+        EXPECT_EQ(check->accessibleName(), "Default") << box;
+        const QLabel* label = nullptr;
+        for (const QLabel* l : panel->findChildren<QLabel*>())
+            if (l->buddy() == check)
+                label = l;
+        ASSERT_NE(label, nullptr) << box;
+        EXPECT_EQ(label->text(), "Default");
+    }
+
+    const struct {
+        const char* click; // a box clicked, or a tab removed with its "X"
+        Boxes audio, subtitle;
+        int audioDefault; // the setup's chosen audio track, -1 for none
+    } steps[] = {
+        {"audio_default_checkbox_3", {false, false, true}, {true, false}, 2},
+        {"audio_default_checkbox_2", {false, true, false}, {true, false}, 1},
+        {"audio_default_checkbox_2", {true, false, false}, {true, false}, -1}, // unchecked
+        {"subtitle_default_checkbox_2", {true, false, false}, {false, true}, -1},
+        {"audio_default_checkbox", {true, false, false}, {false, true}, -1}, // the first unchecked: stays
+        {"audio_default_checkbox_3", {false, false, true}, {false, true}, 2},
+        {"audio_default_checkbox", {true, false, false}, {false, true}, 0},
+        {"audio_default_checkbox_3", {false, false, true}, {false, true}, 2},
+        {"delete_audio_input_button_3", {true, false}, {false, true}, -1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.click);
+        control<QAbstractButton>(step.click)->click();
+        settle();
+        const MuxSetup& setup = panel->muxSetup();
+        EXPECT_EQ(defaultBoxes("audio", int(step.audio.size())), step.audio);
+        EXPECT_EQ(defaultBoxes("subtitle", int(step.subtitle.size())), step.subtitle);
+        int chosen = -1;
+        for (size_t i = 0; i < setup.audioTracks.size(); ++i)
+            if (setup.audioTracks[i].defaultTrack)
+                chosen = int(i);
+        EXPECT_EQ(chosen, step.audioDefault);
+    }
+
+    panel->clearInputs();
+    settle();
+    EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].defaultTrack);
+    EXPECT_EQ(defaultBoxes("subtitle", 1), Boxes({true}));
 }
 
 } // namespace

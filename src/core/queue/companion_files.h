@@ -1,0 +1,21 @@
+#pragma once
+
+#include "queue/season_matcher.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace corvane {
+
+// The audio and subtitle files beside a video that opening the video offers to add:
+// its sidecars of those two kinds (audio first, then subtitles, by name), without the
+// files already given (held: paths, in any spelling of the same file) and without files
+// of a video ending (another cut of the same video is no companion).
+std::vector<Sidecar> companionFilesToOffer(const VideoSidecars& found, const QStringList& held);
+
+// The one question that offers them: "Also add: Show.en.srt (English), Show.fr.srt
+// (French)?"; a file whose name gives no language is named alone.
+QString companionQuestion(const std::vector<Sidecar>& offered);
+
+} // namespace corvane
