@@ -38,7 +38,9 @@ build() {
     # are written out, so the build folder follows whichever ran last.
     local opt="-O2 -g -DNDEBUG"
     [ "${CORVANE_DEBUG_INFO:-ON}" = OFF ] && opt="-O2 -DNDEBUG"
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$opt" \
+    # A unity build compiles the .cpp files of a target in batches, each batch as one
+    # file: Qt's and GoogleTest's headers are read once per batch instead of per file.
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_UNITY_BUILD=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$opt" \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$opt" "${launcher[@]}" "${werror[@]}" "${CONFIGURE_ARGS[@]}" >/dev/null
     cmake --build "$BUILD" -j"$(nproc)" "$@"
 }

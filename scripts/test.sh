@@ -14,29 +14,24 @@ stage() {
 # Every C++ file of the repository is formatted with its .clang-format.
 check_format() {
     if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git -C "$ROOT" ls-files -z -- '*.cpp' '*.h' | (cd "$ROOT" && xargs -0 -r clang-format --dry-run --Werror)
+        git -C "$ROOT" ls-files -z -- '*.cpp' '*.h' | (cd "$ROOT" && xargs -0 -r -P2 -n50 clang-format --dry-run --Werror)
     fi
 }
 stage "format" check_format
 # Every include keeps to its layer (core, platform, ui; the muxer's folders).
 stage "layers" bash "$ROOT/scripts/check_layers.sh" "$ROOT"
 
-normal_build() {
-    CORVANE_WERROR=ON CORVANE_DEBUG_INFO=OFF build
-}
-stage "build" normal_build
-prepare_working_folder
+# One build serves every check, so nothing is compiled twice: clang with warnings as
+# errors, AddressSanitizer and UndefinedBehaviorSanitizer on all code, libFuzzer's
+# coverage hooks on the code the fuzz targets reach. Every test runs there, the
+# install test included, then the real program through one whole job on a virtual
+# display (scripts/sanitize.sh prints the times of its three stages).
+CORVANE_WERROR=ON bash "$ROOT/scripts/sanitize.sh"
+use_sanitize_build
 
 # The menu entry and the AppStream data as installed.
 desktop-file-validate "$ROOT/packaging/org.corvane.Corvane.desktop"
 appstreamcli validate --no-net "$BUILD/packaging/org.corvane.Corvane.metainfo.xml"
 
-run_tests() {
-    (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
-}
-stage "tests" run_tests
-
-# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# every fuzz target for a short while (CORVANE_FUZZ_SECONDS, default 30 s, two at a time).
-bash "$ROOT/scripts/sanitize.sh"
+# Every fuzz target for a short while (CORVANE_FUZZ_SECONDS, default 30 s, two at a time).
 stage "fuzzing" bash "$ROOT/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-30}" 2

@@ -21,7 +21,7 @@ OutputExpectation expectation(const QString& input, const QString& output) {
     expected.videoFps = 24;
     ExpectedTrack audio;
     audio.input = input;
-    audio.trackId = QStringLiteral("2");
+    audio.trackId = 2;
     audio.language = QStringLiteral("und");
     audio.delayMs = 0;
     expected.audio.push_back(audio);

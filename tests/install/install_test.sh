@@ -29,7 +29,12 @@ start_installed() {
     local program=$1 home=$2 cwd=$3
     shift 3
     mkdir -p "$home" "$cwd"
-    (cd "$cwd" && env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen \
+    # A sanitized build keeps its sanitizers' settings (and leak suppressions).
+    local sanitizers=()
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        if [ -n "${!v:-}" ]; then sanitizers+=("$v=${!v}"); fi
+    done
+    (cd "$cwd" && env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen "${sanitizers[@]}" \
         CORVANE_TEST_QUIT_AFTER_MS=300 timeout 60 "$program" "$@" >"$tmp/program.log" 2>&1) ||
         { cat "$tmp/program.log" >&2; fail "$program did not end well"; }
 }

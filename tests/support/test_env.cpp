@@ -51,4 +51,9 @@ QString sourceDir() {
     return fromEnvironmentOr("CORVANE_SOURCE_DIR", CORVANE_BUILT_SOURCE_DIR);
 }
 
+QStringList folderEntries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
 } // namespace corvane::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace corvane::testing {
 
@@ -17,5 +18,9 @@ QString testMedia(const QString& name);
 QString builtMp4box();
 // The source tree (CORVANE_SOURCE_DIR), for files the build does not copy.
 QString sourceDir();
+
+// Every entry of a folder (files, folders, hidden and system ones) by name: what a test
+// compares before and after to see that nothing was left behind.
+QStringList folderEntries(const QString& dir);
 
 } // namespace corvane::testing

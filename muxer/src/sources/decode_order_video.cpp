@@ -36,7 +36,7 @@ class Bits {
 
 // The byte after the next start code 00 00 01 xx with lo <= xx <= hi, from pos on;
 // size when there is none.
-size_t findStartCode(const uint8_t* data, size_t size, size_t pos, uint8_t lo, uint8_t hi) {
+size_t findMpeg4StartCode(const uint8_t* data, size_t size, size_t pos, uint8_t lo, uint8_t hi) {
     for (size_t i = pos; i + 3 < size; ++i) {
         if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] >= lo && data[i + 3] <= hi)
             return i + 4;
@@ -100,7 +100,7 @@ bool DecodeOrderVideo::init(const AVCodecParameters* par, std::string& error) {
             return false;
         }
         if (par->extradata) {
-            const size_t vol = findStartCode(par->extradata, size_t(par->extradata_size), 0, 0x20, 0x2f);
+            const size_t vol = findMpeg4StartCode(par->extradata, size_t(par->extradata_size), 0, 0x20, 0x2f);
             if (vol < size_t(par->extradata_size))
                 timeIncrementBits_ =
                     timeIncrementBitsOf(par->extradata + vol, size_t(par->extradata_size) - vol);
@@ -131,8 +131,8 @@ int DecodeOrderVideo::send(AVPacket* pkt) {
     }
     if (pkt && !packed_) {
         const size_t size = size_t(pkt->size);
-        const size_t first = findStartCode(pkt->data, size, 0, 0xb6, 0xb6);
-        packed_ = first < size && findStartCode(pkt->data, size, first, 0xb6, 0xb6) < size;
+        const size_t first = findMpeg4StartCode(pkt->data, size, 0, 0xb6, 0xb6);
+        packed_ = first < size && findMpeg4StartCode(pkt->data, size, first, 0xb6, 0xb6) < size;
     }
     int ret = av_bsf_send_packet(unpack_, pkt);
     if (ret < 0)
@@ -168,12 +168,12 @@ int DecodeOrderVideo::next(AVPacket* pkt) {
 
 int DecodeOrderVideo::pictureType(const AVPacket* pkt) {
     const size_t size = size_t(pkt->size);
-    const size_t vol = findStartCode(pkt->data, size, 0, 0x20, 0x2f);
+    const size_t vol = findMpeg4StartCode(pkt->data, size, 0, 0x20, 0x2f);
     if (vol < size) {
         if (const int bits = timeIncrementBitsOf(pkt->data + vol, size - vol))
             timeIncrementBits_ = bits;
     }
-    const size_t vop = findStartCode(pkt->data, size, 0, 0xb6, 0xb6);
+    const size_t vop = findMpeg4StartCode(pkt->data, size, 0, 0xb6, 0xb6);
     if (vop >= size)
         return 0;
     switch (pkt->data[vop] >> 6) {
@@ -192,7 +192,7 @@ bool DecodeOrderVideo::notCoded(const AVPacket* pkt) {
     const size_t size = size_t(pkt->size);
     if (pictureType(pkt) == 0 || timeIncrementBits_ == 0)
         return false;
-    const size_t vop = findStartCode(pkt->data, size, 0, 0xb6, 0xb6);
+    const size_t vop = findMpeg4StartCode(pkt->data, size, 0, 0xb6, 0xb6);
     Bits b(pkt->data + vop, size - vop);
     b.u(2);
     while (b.bit() && b.ok()) {

@@ -83,19 +83,6 @@ void parseCueText(const std::string& marked, std::string& text, std::vector<Text
     runs.finish(text, styles);
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        out.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return out;
-}
-
 } // namespace
 
 bool readMicroDvd(const std::string& path, std::vector<FrameCue>& out, std::string& rateText,

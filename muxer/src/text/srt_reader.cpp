@@ -31,19 +31,6 @@ bool looksLikeTiming(const std::string& line) {
     return line.find("-->") != std::string::npos;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return lines;
-}
-
 } // namespace
 
 bool readSrt(const std::string& path, std::vector<TextCue>& out, std::string& error) {

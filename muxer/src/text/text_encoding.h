@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mp4mux {
 
@@ -22,5 +23,8 @@ bool isValidUtf8(const std::string& bytes);
 // (the usual encoding of subtitle files written on Western Windows systems). Line ends
 // (CRLF, lone CR) become LF.
 std::string decodeTextFile(const std::string& bytes);
+
+// The lines of decoded text, split at LF; text ending in LF gives a last, empty line.
+std::vector<std::string> splitLines(const std::string& text);
 
 } // namespace mp4mux

@@ -59,19 +59,6 @@ std::string decodeVttEntities(const std::string& s) {
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        out.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return out;
-}
-
 // "00:01.000 --> 00:02.500 line:90% align:start": the settings after the end time are
 // positions tx3g's sample has no place for.
 bool parseTiming(const std::string& line, int64_t& start, int64_t& end) {

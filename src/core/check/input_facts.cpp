@@ -21,16 +21,6 @@ std::optional<double> durationOf(const MediaTrack* track) {
     return ok ? std::optional<double>(ms) : std::nullopt;
 }
 
-const MediaTrack* findTrack(const MediaReport& report, const ExpectedTrack& expected, const QString& type) {
-    const std::vector<const MediaTrack*> tracks = report.tracksOfType(type);
-    if (expected.trackId.isEmpty())
-        return tracks.empty() ? nullptr : tracks.front();
-    for (const MediaTrack* candidate : tracks)
-        if (candidate->value(media_field::kId) == expected.trackId)
-            return candidate;
-    return tracks.size() == 1 ? tracks.front() : nullptr;
-}
-
 // Each input read once, at the depth it needs.
 class Reader {
   public:
@@ -43,7 +33,7 @@ class Reader {
         const std::optional<MediaReport>& report = reportOf(expected.input);
         if (!report)
             return;
-        const MediaTrack* track = findTrack(*report, expected, type);
+        const MediaTrack* track = findExpectedTrack(*report, expected, type);
         expected.inputDurationMs = durationOf(track);
         const MediaTrack* general = report->general();
         const bool raw =
@@ -81,6 +71,17 @@ class Reader {
 };
 
 } // namespace
+
+const MediaTrack* findExpectedTrack(const MediaReport& report, const ExpectedTrack& expected,
+                                    const QString& type) {
+    const std::vector<const MediaTrack*> tracks = report.tracksOfType(type);
+    if (!expected.trackId)
+        return tracks.empty() ? nullptr : tracks.front();
+    for (const MediaTrack* candidate : tracks)
+        if (candidate->id() == expected.trackId)
+            return candidate;
+    return tracks.size() == 1 ? tracks.front() : nullptr;
+}
 
 bool headersStateDurations(const QString& generalFormat) {
     static const QStringList kContainers = {QStringLiteral("MPEG-4"),   QStringLiteral("QuickTime"),

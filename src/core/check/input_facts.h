@@ -19,6 +19,11 @@ OutputExpectation readInputFacts(OutputExpectation expected);
 // The same on a pooled thread: the window that starts a job never waits for it.
 QFuture<OutputExpectation> readInputFactsInBackground(OutputExpectation expected);
 
+// The track of `type` a job took from an input: the one with the expected ID, else the
+// only track of that type; without an ID, the first of its type.
+const MediaTrack* findExpectedTrack(const MediaReport& report, const ExpectedTrack& expected,
+                                    const QString& type);
+
 // True for a MediaInfo container format whose headers state its tracks' durations.
 bool headersStateDurations(const QString& generalFormat);
 

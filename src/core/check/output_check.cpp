@@ -1,4 +1,5 @@
 #include "check/output_check.h"
+#include "check/input_facts.h"
 #include "language/language_table.h"
 
 #include <QFile>
@@ -100,13 +101,7 @@ class InputReports {
             it = reports.emplace(expected.input, inspector.inspect(expected.input)).first;
         if (!it->second)
             return nullptr;
-        const std::vector<const MediaTrack*> tracks = it->second->tracksOfType(type);
-        if (expected.trackId.isEmpty())
-            return tracks.empty() ? nullptr : tracks.front();
-        for (const MediaTrack* candidate : tracks)
-            if (candidate->value(media_field::kId) == expected.trackId)
-                return candidate;
-        return tracks.size() == 1 ? tracks.front() : nullptr;
+        return findExpectedTrack(*it->second, expected, type);
     }
 
     const MediaInspector& headers_;

@@ -9,7 +9,7 @@ namespace corvane {
 // One track a job asked for: where it comes from and what it should carry.
 struct ExpectedTrack {
     QString input;                 // the input file
-    QString trackId;               // the track's ID in the input ("1"); empty: its first track of the kind
+    std::optional<int> trackId;    // the track's ID in the input; nullopt: its first track of the kind
     QString language;              // ISO 639-2 code the command gave; empty when it gave none
     QString title;                 // the title text, trimmed; empty for no title
     std::optional<qint64> delayMs; // audio only; nullopt when the delay text is no number

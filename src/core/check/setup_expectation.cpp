@@ -24,13 +24,18 @@ OutputExpectation expectationOf(const MuxSetup& setup) {
             continue;
         ExpectedTrack audio = track(*audioSetup.input, audioSetup.title, audioSetup.languageCode);
         if (const TrackChoice* chosen = audioSetup.chosen())
-            audio.trackId = QString::number(chosen->id);
+            audio.trackId = chosen->id;
         audio.delayMs = audioSetup.delayMs;
         expected.audio.push_back(audio);
     }
-    for (const SubtitleTrackSetup& subtitle : setup.subtitleTracks)
-        if (subtitle.input)
-            expected.subtitles.push_back(track(*subtitle.input, subtitle.title, subtitle.languageCode));
+    for (const SubtitleTrackSetup& subtitleSetup : setup.subtitleTracks) {
+        if (!subtitleSetup.input)
+            continue;
+        // A subtitle file's one track, or the chosen text track of a container.
+        ExpectedTrack subtitle = track(*subtitleSetup.input, subtitleSetup.title, subtitleSetup.languageCode);
+        subtitle.trackId = subtitleSetup.trackId;
+        expected.subtitles.push_back(subtitle);
+    }
     expected.chapterFile = setup.chapterInput;
     expected.videoChapters = setup.videoChapterCount;
     return expected;

@@ -20,6 +20,12 @@ std::optional<QString> MediaTrack::value(const QString& name) const {
     return *it;
 }
 
+std::optional<int> MediaTrack::id() const {
+    bool ok = false;
+    const int number = values.value(media_field::kId).toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
 QStringList MediaTrack::renditions(const QString& name) const {
     return renditionLists.value(name);
 }

@@ -37,6 +37,9 @@ struct MediaTrack {
     QHash<QString, QStringList> renditionLists;
 
     std::optional<QString> value(const QString& name) const;
+    // The track's ID in its file as a number; nullopt when MediaInfo gives none or an ID
+    // that is not a plain number.
+    std::optional<int> id() const;
     QStringList renditions(const QString& name) const;
 };
 

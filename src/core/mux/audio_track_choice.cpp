@@ -7,14 +7,6 @@ namespace corvane {
 
 namespace mf = media_field;
 
-namespace {
-std::optional<int> trackId(const MediaTrack& track) {
-    bool ok = false;
-    const int id = track.value(mf::kId).value_or(QString()).toInt(&ok);
-    return ok ? std::optional<int>(id) : std::nullopt;
-}
-} // namespace
-
 AudioTrackCheck checkAudioTracks(const MediaReport& report) {
     AudioTrackCheck check;
     bool counted = false;
@@ -26,7 +18,7 @@ AudioTrackCheck checkAudioTracks(const MediaReport& report) {
     const std::vector<const MediaTrack*> tracks = report.tracksOfType(QStringLiteral("Audio"));
     if (count == 1) {
         check.result = AudioTrackCheck::Result::SingleTrack;
-        const std::optional<int> id = tracks.empty() ? std::nullopt : trackId(*tracks.front());
+        const std::optional<int> id = tracks.empty() ? std::nullopt : tracks.front()->id();
         check.choices = {{id.value_or(1), kOnlyOneTrack}};
         return check;
     }
@@ -34,7 +26,7 @@ AudioTrackCheck checkAudioTracks(const MediaReport& report) {
     int n = 0;
     for (const MediaTrack* track : tracks) {
         ++n;
-        const std::optional<int> id = trackId(*track);
+        const std::optional<int> id = track->id();
         if (!id) {
             ++check.tracksWithoutId;
             continue;
@@ -54,7 +46,7 @@ std::optional<TrackDetails> detailsOfFile(const MediaReport& report) {
 
 std::optional<TrackDetails> detailsOfTrack(const MediaReport& report, int id) {
     for (const MediaTrack* track : report.tracksOfType(QStringLiteral("Audio")))
-        if (trackId(*track) == id)
+        if (track->id() == id)
             return TrackDetails{LanguageTable::detect(track->renditions(mf::kLanguage)),
                                 track->value(mf::kTitle).value_or(QString())};
     return std::nullopt;

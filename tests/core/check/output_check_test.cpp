@@ -23,31 +23,27 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
-QString media(const QString& name) {
-    return corvane::testing::testMedia(name);
-}
-
 class OutputCheck : public ::testing::Test {
   public:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // The setup a user leaves for a full job: every input with a language and a title.
     void fullSetup() {
-        setup.videoInput = media(QStringLiteral("video.h264"));
+        setup.videoInput = corvane::testing::testMedia(QStringLiteral("video.h264"));
         setup.videoFrameRate = FrameRate::fromText(QStringLiteral("23.976"));
         setup.videoTitle = QStringLiteral("Main");
         setup.videoLanguageCode = QStringLiteral("eng");
         AudioTrackSetup& audio = setup.audioTracks[0];
-        audio.input = media(QStringLiteral("audio.m4a"));
+        audio.input = corvane::testing::testMedia(QStringLiteral("audio.m4a"));
         audio.offerChoices({{1, QStringLiteral("Track 1")}});
         audio.title = QStringLiteral("Commentary");
         audio.languageCode = QStringLiteral("fre");
         audio.delayMs = 500;
         SubtitleTrackSetup& subtitle = setup.subtitleTracks[0];
-        subtitle.input = media(QStringLiteral("subtitle.srt"));
+        subtitle.input = corvane::testing::testMedia(QStringLiteral("subtitle.srt"));
         subtitle.title = QStringLiteral("Signs");
         subtitle.languageCode = QStringLiteral("jpn");
-        setup.chapterInput = media(QStringLiteral("chapters.txt"));
+        setup.chapterInput = corvane::testing::testMedia(QStringLiteral("chapters.txt"));
     }
 
     // Runs the included muxer on the setup into the named output; returns its path.

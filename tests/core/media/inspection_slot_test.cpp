@@ -18,10 +18,6 @@ using namespace corvane;
 
 namespace {
 
-QString media(const QString& name) {
-    return corvane::testing::testMedia(name);
-}
-
 QByteArray srtText(int cues) {
     QByteArray text;
     for (int i = 1; i <= cues; ++i)
@@ -126,7 +122,7 @@ TEST(ContentSniff, TextAndMediaHeads) {
     for (const char* name : {"with_chapters.mp4", "plain.mkv", "video.avi", "video.h264", "video.264",
                              "raw_video.avc", "audio.aac", "audio.ac3", "audio.m4a", "audio.mp3", "lame.mp3",
                              "ogg_vorbis.ogg", "ogg_opus.opus", "container.m4v"}) {
-        const QByteArray head = readHead(media(QString::fromLatin1(name)));
+        const QByteArray head = readHead(corvane::testing::testMedia(QString::fromLatin1(name)));
         ASSERT_FALSE(head.isEmpty()) << name;
         EXPECT_FALSE(looksLikeText(head)) << name;
     }
@@ -157,8 +153,8 @@ TEST(InspectionSlot, OutcomesWithMediaInfo) {
         Inspection::Outcome outcome;
         QString firstVideoFps;
     } rows[] = {
-        {"MP4 with chapters", media(QStringLiteral("with_chapters.mp4")), true, Inspection::Outcome::Report,
-         QStringLiteral("23.976")},
+        {"MP4 with chapters", corvane::testing::testMedia(QStringLiteral("with_chapters.mp4")), true,
+         Inspection::Outcome::Report, QStringLiteral("23.976")},
         {"SRT named .mp4", srtAsMp4, true, Inspection::Outcome::NotMedia, {}},
         {"missing file", dir.filePath(QStringLiteral("gone.mp4")), true, Inspection::Outcome::Unreadable, {}},
     };
@@ -244,5 +240,6 @@ TEST(MediaInfoInspector, StopsWhenCancelled) {
         EXPECT_NE(report->general(), nullptr);
     }
     const std::atomic<bool> already{true};
-    EXPECT_FALSE(inspector.inspectCancellable(media(QStringLiteral("with_chapters.mp4")), already));
+    EXPECT_FALSE(inspector.inspectCancellable(
+        corvane::testing::testMedia(QStringLiteral("with_chapters.mp4")), already));
 }

@@ -17,12 +17,8 @@ namespace f = corvane::media_field;
 
 namespace {
 
-QString media(const QString& name) {
-    return corvane::testing::testMedia(name);
-}
-
 MediaReport inspectOrFail(const QString& name) {
-    const auto report = MediaInfoInspector().inspect(media(name));
+    const auto report = MediaInfoInspector().inspect(corvane::testing::testMedia(name));
     if (!report) {
         ADD_FAILURE() << "cannot inspect " << name.toStdString();
         return {};
@@ -214,7 +210,7 @@ TEST(MediaReport, MatchesMediaInfosCompleteReport) {
         info.Option(L"ParseSpeed", L"0.5");
         info.Option(L"Complete", L"1");
         info.Option(L"Inform", L"OLDXML");
-        ASSERT_NE(info.Open(media(QString::fromUtf8(file)).toStdWString()), 0u);
+        ASSERT_NE(info.Open(corvane::testing::testMedia(QString::fromUtf8(file)).toStdWString()), 0u);
         QXmlStreamReader xml(QString::fromStdWString(info.Inform()));
         info.Option(L"Complete", L"0");
 

@@ -12,12 +12,8 @@ namespace bs = corvane::bitstream;
 
 namespace {
 
-QString media(const QString& name) {
-    return corvane::testing::testMedia(name);
-}
-
 QByteArray head(const QString& name, int bytes) {
-    QFile file(media(name));
+    QFile file(corvane::testing::testMedia(name));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "cannot open " << name.toStdString();
     return file.read(bytes);
@@ -40,13 +36,14 @@ TEST(VideoFrameRate, RawStreamsTakeTheRateTheyState) {
         {"video.avi", "23.976", "23.976"},
     };
     for (const auto& c : cases) {
-        const auto report = MediaInfoInspector().inspect(media(c.file));
+        const auto report = MediaInfoInspector().inspect(corvane::testing::testMedia(c.file));
         ASSERT_TRUE(report) << c.file;
         const auto videos = report->tracksOfType(QStringLiteral("Video"));
         ASSERT_EQ(videos.size(), 1u) << c.file;
         EXPECT_EQ(videos[0]->value(media_field::kFrameRate).value_or(QString()).toStdString(), c.mediaInfo)
             << c.file;
-        EXPECT_EQ(videoFrameRate(media(c.file), *videos[0]).toStdString(), c.taken) << c.file;
+        EXPECT_EQ(videoFrameRate(corvane::testing::testMedia(c.file), *videos[0]).toStdString(), c.taken)
+            << c.file;
     }
 }
 
@@ -68,7 +65,8 @@ TEST(StreamFrameRate, ExactFractionsFromTheParameterSets) {
         const auto rate = bs::frameRateOfStream(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                                 size_t(bytes.size()), c.codec);
         EXPECT_EQ(rate, c.rate) << c.file;
-        EXPECT_EQ(bs::readStreamFrameRate(media(c.file).toStdString(), c.codec), c.rate) << c.file;
+        EXPECT_EQ(bs::readStreamFrameRate(corvane::testing::testMedia(c.file).toStdString(), c.codec), c.rate)
+            << c.file;
     }
     EXPECT_EQ(bs::readStreamFrameRate("/nonexistent/video.264", bs::VideoCodec::H264), std::nullopt);
     EXPECT_EQ(bs::frameRateText({60000, 1001}), "59.940");

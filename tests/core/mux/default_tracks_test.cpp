@@ -15,10 +15,6 @@ using namespace corvane;
 
 namespace {
 
-QString media(const QString& name) {
-    return corvane::testing::testMedia(name);
-}
-
 // Runs a program to its end; its standard output, or nullopt when it failed.
 std::optional<QString> run(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -46,17 +42,17 @@ TEST(DefaultTracks, ChosenDefaultsAreTheOnesFfprobeReadsAsDefault) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MuxSetup setup;
-        setup.videoInput = media("video_only.mp4");
+        setup.videoInput = corvane::testing::testMedia("video_only.mp4");
         setup.videoFrameRate = FrameRate::fromText("25");
         setup.audioTracks.resize(2);
-        setup.audioTracks[0].input = media("audio.m4a");
-        setup.audioTracks[1].input = media("audio.ac3");
+        setup.audioTracks[0].input = corvane::testing::testMedia("audio.m4a");
+        setup.audioTracks[1].input = corvane::testing::testMedia("audio.ac3");
         for (AudioTrackSetup& track : setup.audioTracks)
             track.offerChoices({{1, "Only One Track"}});
         chooseDefaultTrack(setup.audioTracks, c.audioDefault);
         setup.subtitleTracks.resize(2);
-        setup.subtitleTracks[0].input = media("subtitle.srt");
-        setup.subtitleTracks[1].input = media("subtitle_second.srt");
+        setup.subtitleTracks[0].input = corvane::testing::testMedia("subtitle.srt");
+        setup.subtitleTracks[1].input = corvane::testing::testMedia("subtitle_second.srt");
         chooseDefaultTrack(setup.subtitleTracks, c.subtitleDefault);
         setup.chooseOutput(dir.filePath(QStringLiteral("out%1.mp4").arg(++n)));
 

@@ -18,10 +18,6 @@ using namespace corvane;
 
 namespace {
 
-QString media(const QString& name) {
-    return corvane::testing::testMedia(name);
-}
-
 std::optional<MediaReport> inspect(const QString& path) {
     return MediaInfoInspector().inspect(path);
 }
@@ -67,8 +63,8 @@ TEST(InputRules, DropPlanTakesTheVideoFirstAndSortsTheRest) {
     // Names of every kind of character a user's files hold; copies of real media.
     const QString video = dir.filePath(QStringLiteral("{2} Cut #1: \"it's\".mp4"));
     const QString audioMp4 = dir.filePath(QString::fromUtf16(u"Ton {Fassung} \u00e9t\u00e9.mp4"));
-    ASSERT_TRUE(QFile::copy(media("video_only.mp4"), video));
-    ASSERT_TRUE(QFile::copy(media("eng_fre_audio.mp4"), audioMp4));
+    ASSERT_TRUE(QFile::copy(corvane::testing::testMedia("video_only.mp4"), video));
+    ASSERT_TRUE(QFile::copy(corvane::testing::testMedia("eng_fre_audio.mp4"), audioMp4));
     const QString m4a = dir.filePath("a b}.m4a"), srt = dir.filePath("s.srt"), txt = dir.filePath("c.txt"),
                   wma = dir.filePath("s.wma");
 
@@ -110,7 +106,7 @@ TEST(InputRules, AudioTrackCheckOnRealFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        const std::optional<MediaReport> report = inspect(media(c.file));
+        const std::optional<MediaReport> report = inspect(corvane::testing::testMedia(c.file));
         ASSERT_TRUE(report);
         const AudioTrackCheck check = checkAudioTracks(*report);
         EXPECT_EQ(check.result, c.result);
@@ -127,7 +123,7 @@ TEST(InputRules, AudioTrackCheckOnRealFiles) {
 }
 
 TEST(InputRules, TrackWithoutIdIsLeftOutOfSeveral) {
-    std::optional<MediaReport> report = inspect(media("three_audio.mp4"));
+    std::optional<MediaReport> report = inspect(corvane::testing::testMedia("three_audio.mp4"));
     ASSERT_TRUE(report);
     for (MediaTrack& track : report->tracks)
         if (track.type == QLatin1String("Audio") && track.value(media_field::kId) == QStringLiteral("3"))
@@ -141,7 +137,7 @@ TEST(InputRules, TrackWithoutIdIsLeftOutOfSeveral) {
 }
 
 TEST(InputRules, DetailsFollowTheChosenTrack) {
-    const std::optional<MediaReport> report = inspect(media("eng_fre_audio.mp4"));
+    const std::optional<MediaReport> report = inspect(corvane::testing::testMedia("eng_fre_audio.mp4"));
     ASSERT_TRUE(report);
     const std::optional<TrackDetails> file = detailsOfFile(*report);
     ASSERT_TRUE(file); // the last track whose language is found: French
@@ -191,14 +187,14 @@ TEST(InputRules, TitlesAreRefusedOrReadBackExactly) {
         SCOPED_TRACE(title.toStdString());
         EXPECT_FALSE(titleRefusal(title));
         MuxSetup setup;
-        setup.videoInput = media("video_only.mp4");
+        setup.videoInput = corvane::testing::testMedia("video_only.mp4");
         setup.videoFrameRate = FrameRate::fromText("25");
         setup.videoTitle = title;
-        setup.audioTracks[0].input = media("audio.m4a");
+        setup.audioTracks[0].input = corvane::testing::testMedia("audio.m4a");
         setup.audioTracks[0].offerChoices({{1, kOnlyOneTrack}});
         setup.audioTracks[0].title = title;
         setup.audioTracks[0].delayMs = -20;
-        setup.subtitleTracks[0].input = media("subtitle.srt");
+        setup.subtitleTracks[0].input = corvane::testing::testMedia("subtitle.srt");
         setup.subtitleTracks[0].title = title;
         setup.chooseOutput(dir.filePath(QStringLiteral("out%1.mp4").arg(++n)));
         const MuxCommand command = MuxCommand::form(corvane::testing::builtMp4box(), setup);
@@ -235,7 +231,7 @@ TEST(InputRules, ContainerFilesOfferTheirAudioAndTextTracksById) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        const std::optional<MediaReport> report = inspect(media(c.file));
+        const std::optional<MediaReport> report = inspect(corvane::testing::testMedia(c.file));
         ASSERT_TRUE(report);
         std::vector<int> audio;
         for (const TrackChoice& choice : checkAudioTracks(*report).choices)

@@ -20,15 +20,11 @@
 #include "muxer/support/mux_test_support.h"
 #include "platform/job_registry.h"
 #include "platform/job_runner.h"
+#include "support/test_env.h"
 
 using namespace muxtest;
 
 namespace {
-
-QStringList filesIn(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
-}
 
 const int kSignals[] = {SIGKILL, SIGSEGV, SIGABRT, SIGBUS, SIGXCPU};
 
@@ -46,7 +42,7 @@ QProcessEnvironment gatedEnvironment(const QString& gate, bool named) {
 TEST(MuxCrash, NoNameIsVisibleWhileWritingAndNothingIsLeftByAnySignal) {
     WorkDir work;
     ASSERT_TRUE(copyFile(media("with_chapters.mp4"), work.path("in.mp4")));
-    const QStringList before = filesIn(work.path("."));
+    const QStringList before = corvane::testing::folderEntries(work.path("."));
     QTemporaryDir gateDir; // outside the folder compared
     for (int sig : kSignals) {
         SCOPED_TRACE(strsignal(sig));
@@ -59,11 +55,12 @@ TEST(MuxCrash, NoNameIsVisibleWhileWritingAndNothingIsLeftByAnySignal) {
                p.waitForReadyRead(30000))
             seen += p.readAll();
         ASSERT_TRUE(seen.contains("Waiting for")) << seen.constData();
-        EXPECT_EQ(filesIn(work.path(".")), before) << "a name is visible while the output is written";
+        EXPECT_EQ(corvane::testing::folderEntries(work.path(".")), before)
+            << "a name is visible while the output is written";
         ::kill(pid_t(p.processId()), sig);
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(filesIn(work.path(".")), before);
+        EXPECT_EQ(corvane::testing::folderEntries(work.path(".")), before);
     }
 }
 
@@ -73,7 +70,7 @@ TEST(MuxCrash, NoNameIsVisibleWhileWritingAndNothingIsLeftByAnySignal) {
 TEST(MuxCrash, TheJobRunnerRemovesTheNamedTemporaryOutputOfAKilledMuxer) {
     WorkDir work;
     ASSERT_TRUE(copyFile(media("with_chapters.mp4"), work.path("in.mp4")));
-    const QStringList before = filesIn(work.path("."));
+    const QStringList before = corvane::testing::folderEntries(work.path("."));
     QTemporaryDir gateDir;
     qputenv("MP4MUX_TEST_WRITE_GATE", gateDir.filePath("gate").toUtf8());
     qputenv("MP4MUX_TEST_NAMED_OUTPUT", "1");
@@ -101,7 +98,7 @@ TEST(MuxCrash, TheJobRunnerRemovesTheNamedTemporaryOutputOfAKilledMuxer) {
         ASSERT_TRUE(lines.join('\n').contains("Temporary output: ./.out.mp4.part-") ||
                     lines.join('\n').contains("Temporary output: .out.mp4.part-"))
             << lines.join('\n').toStdString();
-        EXPECT_EQ(filesIn(work.path(".")), before);
+        EXPECT_EQ(corvane::testing::folderEntries(work.path(".")), before);
     }
     qunsetenv("MP4MUX_TEST_WRITE_GATE");
     qunsetenv("MP4MUX_TEST_NAMED_OUTPUT");

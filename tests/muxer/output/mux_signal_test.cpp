@@ -17,14 +17,11 @@
 #include <vector>
 
 #include "muxer/support/mux_test_support.h"
+#include "support/test_env.h"
 
 using namespace muxtest;
 
 namespace {
-
-QStringList filesIn(const QString& dir) {
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 // Gone, or ended and waiting for its new parent to reap it.
 bool processGone(pid_t pid) {
@@ -68,7 +65,7 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
         while (big.size() < 160LL * 1024 * 1024)
             ASSERT_EQ(big.write(clip), clip.size());
     }
-    const QStringList before = filesIn(work.path("."));
+    const QStringList before = corvane::testing::folderEntries(work.path("."));
     const QStringList args{"-add", "big.h264#1:fps=25:ID=1", "-new", "out.mp4"};
     QTemporaryDir logDir; // the parent's log lives outside the folder compared
 
@@ -149,6 +146,6 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
             EXPECT_EQ(p.exitStatus(), QProcess::CrashExit); // ended by the signal
         }
         EXPECT_TRUE(waitFor([&] { return processGone(muxerPid); }, 10000));
-        EXPECT_EQ(filesIn(work.path(".")), before);
+        EXPECT_EQ(corvane::testing::folderEntries(work.path(".")), before);
     }
 }

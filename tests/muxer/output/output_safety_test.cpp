@@ -13,16 +13,11 @@
 #include <unistd.h>
 
 #include "muxer/support/mux_test_support.h"
+#include "support/test_env.h"
 
 using namespace muxtest;
 
-namespace {
-
-QStringList filesIn(const QString& dir) {
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(MuxSafety, AnyFileNameIsALocalFile) {
     const QStringList stems = {
@@ -43,7 +38,8 @@ TEST(MuxSafety, AnyFileNameIsALocalFile) {
         EXPECT_EQ(trackCount(*report, "Video"), 1);
         EXPECT_EQ(trackCount(*report, "Audio"), 1);
         EXPECT_EQ(value(*report, "Video", "Title"), "Title: x");
-        EXPECT_EQ(filesIn(work.path(".")).size(), 3) << filesIn(work.path(".")).join('|').toStdString();
+        EXPECT_EQ(corvane::testing::folderEntries(work.path(".")).size(), 3)
+            << corvane::testing::folderEntries(work.path(".")).join('|').toStdString();
     }
 }
 
@@ -116,7 +112,7 @@ TEST(MuxSafety, StoppedRunLeavesNothingAndKeepsTheOldOutput) {
             EXPECT_EQ(readAll(work.path("out.mp4")), QByteArray("old contents"));
         else
             EXPECT_FALSE(QFileInfo::exists(work.path("out.mp4")));
-        const QStringList left = filesIn(work.path("."));
+        const QStringList left = corvane::testing::folderEntries(work.path("."));
         EXPECT_EQ(left, outputExists ? QStringList({"big.h264", "out.mp4"}) : QStringList({"big.h264"}));
     }
 }
@@ -150,7 +146,8 @@ TEST(MuxSafety, BadRequestsFailWithOneLineAndWriteNothing) {
         EXPECT_NE(r.exitCode, 0);
         EXPECT_FALSE(r.crashed);
         EXPECT_EQ(r.errorLines().size(), 1) << r.output.toStdString();
-        EXPECT_EQ(filesIn(work.path(".")), QStringList({"in.h264", "in.m4a", "junk.mp4"}));
+        EXPECT_EQ(corvane::testing::folderEntries(work.path(".")),
+                  QStringList({"in.h264", "in.m4a", "junk.mp4"}));
     }
 }
 
@@ -166,7 +163,7 @@ TEST(MuxSafety, WriteFailureKeepsTheOldOutputAndCleansUp) {
     ASSERT_EQ(r.errorLines().size(), 1) << r.output.toStdString();
     EXPECT_TRUE(r.errorLines().first().contains("output")) << r.errorLines().first().toStdString();
     EXPECT_EQ(readAll(work.path("out.mp4")), QByteArray("old contents"));
-    EXPECT_EQ(filesIn(work.path(".")), QStringList({"out.mp4"}));
+    EXPECT_EQ(corvane::testing::folderEntries(work.path(".")), QStringList({"out.mp4"}));
 }
 
 TEST(MuxSafety, SaysWhatItIs) {
