@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 
     clock.start();
     ticker.start();
-    QTimer::singleShot(0, [&] { launcher.checkForExistingOutput(); });
+    QTimer::singleShot(0, [&] { launcher.start(); });
     app.exec();
 
     std::printf("lines: %d\n", lines);

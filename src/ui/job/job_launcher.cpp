@@ -43,14 +43,14 @@ void JobLauncher::endAllJobs() {
     services_.jobs.endAll();
 }
 
-void JobLauncher::checkForExistingOutput() {
+void JobLauncher::start() {
     if (confirmOutput())
-        startJob();
+        checkInputsAndRun();
 }
 
 void JobLauncher::addToQueue() {
     if (confirmOutput())
-        startJob(true);
+        checkInputsAndRun(true);
 }
 
 bool JobLauncher::confirmOutput() {
@@ -67,7 +67,7 @@ bool JobLauncher::confirmOutput() {
     return true;
 }
 
-void JobLauncher::startJob(bool queue) {
+void JobLauncher::checkInputsAndRun(bool queue) {
     // A copy: Clear Inputs may empty the window's setup while this job runs.
     runSetup(host_.muxSetup(), true, queue);
 }

@@ -23,7 +23,7 @@ class JobLauncher : public QObject {
     ~JobLauncher() override;
 
     // The "Start Job" button.
-    void checkForExistingOutput();
+    void start();
     // The "Add to Queue" button: the same checks, then the setup goes to the queue.
     void addToQueue();
 
@@ -51,7 +51,7 @@ class JobLauncher : public QObject {
   private:
     // Checks every input, reports each one missing in order, then runs the job (or
     // queues it).
-    void startJob(bool queue = false);
+    void checkInputsAndRun(bool queue = false);
     bool confirmOutput();
     // Runs a setup as it stands (the window's, or a job's own for "Retry"), or queues it.
     void runSetup(const MuxSetup& setup, bool fromWindow, bool queue = false);

@@ -155,7 +155,7 @@ void MainWindow::startUp() {
     commandViewer_ = new CommandViewer(*this, this);
     jobLauncher_ = new JobLauncher(services_, *this, autoCloseWindow_, this);
     connect(panel_, &MainPanel::viewCommandRequested, commandViewer_, &CommandViewer::viewCommand);
-    connect(panel_, &MainPanel::startJobRequested, jobLauncher_, &JobLauncher::checkForExistingOutput);
+    connect(panel_, &MainPanel::startJobRequested, jobLauncher_, &JobLauncher::start);
     queueRunner_ = new QueueRunner(
         services_, autoCloseWindow_, notifier_, [this] { return mp4box_; }, this,
         queue_file::pathBeside(services_.config.filePath()), this);

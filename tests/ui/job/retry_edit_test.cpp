@@ -43,7 +43,7 @@ TEST_F(RetryAndEdit, RetryAfterAMovedInputIsPutBackMakesTheOutput) {
     const QString moved = audio + QStringLiteral(".away");
     ASSERT_TRUE(QFile::rename(audio, moved));
 
-    launcher->checkForExistingOutput();
+    launcher->start();
     ASSERT_EQ(started.size(), 1);
     QPointer<MuxJob> failed = started.last();
     ASSERT_TRUE(waitForEnd(failed));
@@ -86,7 +86,7 @@ TEST_F(RetryAndEdit, EditSetupHandsTheJobsOwnSetupBack) {
     const MuxSetup setup = host.setup;
     QFile::remove(media(QStringLiteral("subtitle.srt"))); // the job fails for want of it
 
-    launcher->checkForExistingOutput();
+    launcher->start();
     ASSERT_EQ(started.size(), 1);
     MuxJob* job = started.last();
     ASSERT_TRUE(waitForEnd(job));

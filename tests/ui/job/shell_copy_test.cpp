@@ -72,7 +72,7 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
             QLatin1Char(' ')))
             << line.toStdString();
 
-        launcher.checkForExistingOutput();
+        launcher.start();
         ASSERT_TRUE(job);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !job->running(); }, 60000));
         ASSERT_EQ(job->outcome()->end, JobEnd::Completed) << job->window()->logText().toStdString();

@@ -44,7 +44,7 @@ class StartJob : public JobFixture {
     // Starts one job and waits for its end; the window stays open (auto-close off).
     MuxJob* runToEnd() {
         const qsizetype before = started.size();
-        launcher->checkForExistingOutput();
+        launcher->start();
         if (started.size() != before + 1)
             return nullptr;
         MuxJob* job = started.last();
@@ -221,7 +221,7 @@ TEST_F(StartJob, RefusalsShowEveryMissingInputInOrderAndStartNothing) {
         host.setup.chapterInput = media(QStringLiteral("chapters.txt"));
         setOption(config_keys::kResetOnStartSection, QStringLiteral("on"));
         c.change(host);
-        launcher->checkForExistingOutput();
+        launcher->start();
         EXPECT_EQ(dialogs.messageLog(), c.messages);
         EXPECT_TRUE(started.isEmpty());
         EXPECT_EQ(host.clearInputsCalls, 0);
@@ -321,7 +321,7 @@ TEST_F(StartJob, OutputCheckDecidesWhetherTheWindowClosesByItself) {
     useVideo(QStringLiteral("video.h264"));
     useAudio(QStringLiteral("audio.m4a"));
     const QString output = *host.setup.output;
-    launcher->checkForExistingOutput();
+    launcher->start();
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return started.last().isNull(); }, 60000));
     ASSERT_EQ(checks.size(), 1);
@@ -377,7 +377,7 @@ TEST_F(StartJob, StoppingEndsTheWholeProcessTreeAndLeavesNoOutput) {
         fakeTool("echo 'Importing: |  | (00/100)'\nsleep 60 &\necho $! > '" + pidFile.toUtf8() + "'\nwait");
     dialogs.yesNoAnswers = {false, true};
 
-    launcher->checkForExistingOutput();
+    launcher->start();
     ASSERT_EQ(started.size(), 1);
     QPointer<MuxJob> job = started.first();
     QPointer<ProgressWindow> window = job->window();
@@ -432,7 +432,7 @@ TEST_F(StartJob, JobEndingWhileTheStopQuestionIsOpenKeepsTheWindowUntilTheAnswer
         JobLauncher slowLauncher(slowServices, host, autoClose);
         QPointer<MuxJob> job;
         QObject::connect(&slowLauncher, &JobLauncher::jobStarted, [&](MuxJob* started) { job = started; });
-        slowLauncher.checkForExistingOutput();
+        slowLauncher.start();
         ASSERT_TRUE(job);
         QPointer<ProgressWindow> window = job->window();
         slow.ready = [&] {
@@ -464,7 +464,7 @@ TEST_F(StartJob, StoppedMuxerLeavesNothingAtTheOutputName) {
     const QString output = *host.setup.output;
     dialogs.yesNoAnswers = {true};
 
-    launcher->checkForExistingOutput();
+    launcher->start();
     ASSERT_EQ(started.size(), 1);
     QPointer<MuxJob> job = started.first();
     QPointer<ProgressWindow> window = job->window();
@@ -493,7 +493,7 @@ TEST_F(StartJob, TwoJobsRunAtOnceEachWithItsWindowAndTheSharedAutoClose) {
         // Each job its own output: a second job to a running job's output is refused.
         host.setup.setDefaultOutput(*host.setup.videoInput);
         host.tool = fakeTool(waitForGo);
-        launcher->checkForExistingOutput();
+        launcher->start();
         windows.append(started.last()->window());
     }
     ASSERT_EQ(started.size(), 2);
@@ -526,7 +526,7 @@ TEST_F(StartJob, TwoJobsRunAtOnceEachWithItsWindowAndTheSharedAutoClose) {
     EXPECT_TRUE(windows[0]->autoCloseBox()->isChecked());
     config->saveAutoClose(QStringLiteral("on"));
     host.tool = fakeTool("echo done");
-    launcher->checkForExistingOutput();
+    launcher->start();
     QPointer<MuxJob> third = started.last();
     EXPECT_TRUE(QTest::qWaitFor([&] { return third.isNull(); }, 10000));
 }
@@ -536,7 +536,7 @@ TEST_F(StartJob, DebugModeNeedsATerminalAndOtherShellsRunNothing) {
     setOption(config_keys::kResetOnStartSection, QStringLiteral("on"));
 
     host.shell = QStringLiteral("Something else");
-    launcher->checkForExistingOutput();
+    launcher->start();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_EQ(host.clearInputsCalls, 0);
@@ -545,7 +545,7 @@ TEST_F(StartJob, DebugModeNeedsATerminalAndOtherShellsRunNothing) {
     host.shell = QStringLiteral("Debug");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", dir.path().toUtf8());
-    launcher->checkForExistingOutput();
+    launcher->start();
     qputenv("PATH", path);
     EXPECT_TRUE(started.isEmpty());
     ASSERT_EQ(dialogs.calls.size(), 1u);
@@ -561,7 +561,7 @@ TEST_F(StartJob, OutputsInUseOrTooLongAreRefusedNamingThem) {
     const QByteArray waitForGo = "while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.05; done\n";
     useVideo(QStringLiteral("video.h264"));
     host.tool = fakeTool(waitForGo);
-    launcher->checkForExistingOutput();
+    launcher->start();
     ASSERT_EQ(started.size(), 1);
     const QString output = host.setup.output.value();
 
@@ -590,7 +590,7 @@ TEST_F(StartJob, OutputsInUseOrTooLongAreRefusedNamingThem) {
         host.setup.output = c.output;
         host.setup.lastOutput = c.output;
         // The running job's output does not exist yet, so no overwrite question comes first.
-        launcher->checkForExistingOutput();
+        launcher->start();
         EXPECT_EQ(dialogs.messageLog(), QStringList{c.message});
         EXPECT_EQ(started.size(), 1);
     }
@@ -603,7 +603,7 @@ TEST_F(StartJob, OutputsInUseOrTooLongAreRefusedNamingThem) {
     host.setup.lastOutput = output;
     dialogs.yesNoAnswers.push_back(true); // overwrite what the first job wrote, if anything
     host.tool = fakeTool("echo done");
-    launcher->checkForExistingOutput();
+    launcher->start();
     EXPECT_EQ(started.size(), 2);
 }
 

@@ -69,7 +69,7 @@ TEST_F(JobFixture, StopAtAnyMomentEndsTheJobAndLeavesTheFolderAsItWas) {
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         dialogs.yesNoAnswers = {true};
-        launcher.checkForExistingOutput();
+        launcher.start();
         ASSERT_TRUE(job);
         QPointer<ProgressWindow> window = job->window();
         const qint64 pid = job->processId();

@@ -178,11 +178,11 @@ TEST_F(QueueRun, AStartedJobIsFollowedAndToldWhenItsWindowClosesByItself) {
     QObject::connect(&launcher, &JobLauncher::jobStartedFrom, runner.get(), &QueueRunner::follow);
     launcher.setOutputsInUse([this] { return runner->queue().outputsInUse(); });
     setupNamed(QStringLiteral("now"));
-    launcher.checkForExistingOutput();
+    launcher.start();
     ASSERT_EQ(runner->queue().jobs().size(), 1u);
     EXPECT_FALSE(runner->queue().jobs()[0].queued);
     // The same output again while the first job runs: refused, nothing starts.
-    launcher.checkForExistingOutput();
+    launcher.start();
     EXPECT_EQ(runner->queue().jobs().size(), 1u);
     ASSERT_EQ(dialogs.callsOf("error").size(), 1u);
     EXPECT_TRUE(dialogs.callsOf("error")[0].text.startsWith("Another job is already writing "));
