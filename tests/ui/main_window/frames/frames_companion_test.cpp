@@ -17,16 +17,6 @@ class CompanionFilesTest : public FramesTest {
         FramesTest::SetUp();
         config.saveChapImport("off");
     }
-    // The "-add" values of the command formed from the setup as it stands.
-    QStringList companionAddedValues() const {
-        const MuxCommand command = MuxCommand::form(quotedPath(builtMp4box()), panel->muxSetup());
-        EXPECT_TRUE(command.ok());
-        QStringList values;
-        for (int i = 0; i + 1 < command.arguments.size(); ++i)
-            if (command.arguments[i] == QLatin1String("-add"))
-                values << command.arguments[i + 1];
-        return values;
-    }
 };
 
 TEST_F(CompanionFilesTest, YesFillsTabsWithTheNamesLanguagesNoAddsNothing) {
@@ -44,7 +34,7 @@ TEST_F(CompanionFilesTest, YesFillsTabsWithTheNamesLanguagesNoAddsNothing) {
     openThrough("input_button", video);
     waitForInputs();
     EXPECT_EQ(dialogs.messageLog(), QStringList(question));
-    const QStringList added = companionAddedValues();
+    const QStringList added = addedValues();
     ASSERT_EQ(added.size(), 4) << added.join('\n').toStdString();
     EXPECT_TRUE(added[1].startsWith(german + "#1:") && added[1].contains(":lang=ger:"))
         << added[1].toStdString();
@@ -68,7 +58,7 @@ TEST_F(CompanionFilesTest, YesFillsTabsWithTheNamesLanguagesNoAddsNothing) {
     panel->takeDroppedFiles({video});
     waitForInputs();
     EXPECT_EQ(dialogs.messageLog(), QStringList(question));
-    EXPECT_EQ(companionAddedValues().size(), 1);
+    EXPECT_EQ(addedValues().size(), 1);
     EXPECT_EQ(panel->subtitleFrame()->trackCount(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
+#include "mux/mux_command.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
 #include "support/test_env.h"
@@ -130,6 +131,16 @@ class FramesTest : public ::testing::Test {
     QString text(const char* entryName) const { return control<QLineEdit>(entryName)->text(); }
     QString comboText(const char* name) const { return control<QComboBox>(name)->currentText(); }
     bool enabled(const char* name) const { return control(name)->isEnabled(); }
+    // The "-add" values of the command formed from the setup as it stands.
+    QStringList addedValues() const {
+        const MuxCommand command = MuxCommand::form(quotedPath(builtMp4box()), panel->muxSetup());
+        EXPECT_TRUE(command.ok());
+        QStringList values;
+        for (int i = 0; i + 1 < command.arguments.size(); ++i)
+            if (command.arguments[i] == QLatin1String("-add"))
+                values << command.arguments[i + 1];
+        return values;
+    }
 
   protected:
     // A copy of a generated media file in the temporary folder, under a name of the test's choosing.

@@ -49,16 +49,6 @@ class TrackTabsTest : public FramesTest {
             QTest::mouseMove(bar, start + (end - start) * step / 10);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
     }
-    // The "-add" values of the command formed from the setup as it stands.
-    QStringList addedValues() const {
-        const MuxCommand command = MuxCommand::form(quotedPath(builtMp4box()), panel->muxSetup());
-        EXPECT_TRUE(command.ok());
-        QStringList values;
-        for (int i = 0; i + 1 < command.arguments.size(); ++i)
-            if (command.arguments[i] == QLatin1String("-add"))
-                values << command.arguments[i + 1];
-        return values;
-    }
     std::vector<bool> defaultBoxes(const char* kind, int count) const {
         std::vector<bool> checked;
         for (int i = 1; i <= count; ++i) {
