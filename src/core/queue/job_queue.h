@@ -36,6 +36,10 @@ struct QueueJob {
     QString outputPath() const;
 };
 
+// The chapter inputs of these setups that lie in the program's own chapters folder
+// (chapters imported there because a video's folder took no file), each once.
+QStringList chapterFilesIn(const std::vector<MuxSetup>& setups, const QString& chaptersFolder);
+
 // How the jobs that ended since the queue last ran dry went.
 struct QueueSummary {
     int completed = 0;
@@ -87,6 +91,9 @@ class JobQueue : public QObject {
     std::vector<const QueueJob*> queuedJobs() const;
     // The outputs of running and queued jobs: a new job must not write to one of them.
     QStringList outputsInUse() const;
+    // The chapter files running and queued jobs will read: such a file must stay until
+    // the last of them has ended or left the queue.
+    QStringList chapterInputsInUse() const;
     int runningQueuedCount() const;
     qint64 now() const { return clock_(); }
 

@@ -156,3 +156,49 @@ TEST(JobQueue, StateTextsAndTimes) {
     EXPECT_EQ(*job->endedMs - *job->startedMs, 3000);
     EXPECT_EQ(job->percent, 50);
 }
+
+TEST(JobQueue, AChapterFileStaysInUseUntilTheLastJobNamingItHasEndedOrLeft) {
+    Driver d;
+    d.queue.hold(true);
+    const auto withChapters = [](const char* video, const QString& chapters) {
+        MuxSetup setup = setupFor(video);
+        setup.chapterInput = chapters;
+        return setup;
+    };
+    const QString shared = "/runtime/chapters/shared.txt";
+    const QString own = "/runtime/chapters/own.txt";
+    const int started = d.queue.addStarted(withChapters("started", shared));
+    const int waiting = d.queue.enqueue(withChapters("waiting", shared));
+    const int removed = d.queue.enqueue(withChapters("removed", own));
+    d.queue.enqueue(setupFor("none"));
+    QStringList inUse = d.queue.chapterInputsInUse();
+    inUse.sort();
+    EXPECT_EQ(inUse, QStringList({own, shared})); // each once, a job without chapters names none
+
+    EXPECT_TRUE(d.queue.remove(removed));
+    d.queue.setEnded(started, JobState::Failed, "cause");
+    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared})); // the waiting job still reads it
+    d.queue.hold(false);
+    ASSERT_EQ(d.queue.job(waiting)->state, JobState::Running);
+    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared}));
+    d.queue.setEnded(waiting, JobState::Stopped);
+    EXPECT_TRUE(d.queue.chapterInputsInUse().isEmpty());
+}
+
+TEST(JobQueue, OnlyChapterInputsInTheProgramsChapterFolderAreItsOwn) {
+    const auto withChapters = [](const QString& chapters) {
+        MuxSetup setup = setupFor("v");
+        if (!chapters.isNull())
+            setup.chapterInput = chapters;
+        return setup;
+    };
+    const std::vector<MuxSetup> setups = {
+        withChapters("/runtime/chapters/a.txt"),     withChapters("/runtime/chapters/./a.txt"),
+        withChapters("/runtime/chapters/b.txt"),     withChapters("/media/v.txt"),
+        withChapters("/runtime/chapters/sub/c.txt"), withChapters(QString()),
+    };
+    EXPECT_EQ(
+        chapterFilesIn(setups, "/runtime/chapters/"),
+        QStringList({"/runtime/chapters/a.txt", "/runtime/chapters/./a.txt", "/runtime/chapters/b.txt"}));
+    EXPECT_TRUE(chapterFilesIn(setups, QString()).isEmpty());
+}
