@@ -188,6 +188,7 @@ void MainWindow::startUp() {
     for (const QueueJob& job : queueRunner_->queue().jobs())
         restored.push_back(job.setup);
     panel_->keepChaptersForJobs(chapterFilesIn(restored, workingFolder().chaptersFolder()));
+    panel_->jobsChanged(); // a job that ended at once needs them no more
 }
 
 void MainWindow::centre() {
