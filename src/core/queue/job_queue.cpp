@@ -260,11 +260,13 @@ QStringList chapterFilesIn(const std::vector<MuxSetup>& setups, const QString& c
     return out;
 }
 
-QStringList JobQueue::chapterInputsInUse() const {
+QStringList JobQueue::chapterInputsInUse(bool queuedOnly) const {
     QStringList out;
-    for (const QueueJob& job : jobs_)
-        if (!hasEnded(job.state) && job.setup.chapterInput && !out.contains(*job.setup.chapterInput))
+    for (const QueueJob& job : jobs_) {
+        const bool mayRead = queuedOnly ? job.state == JobState::Queued : job.state != JobState::Completed;
+        if (mayRead && job.setup.chapterInput && !out.contains(*job.setup.chapterInput))
             out << *job.setup.chapterInput;
+    }
     return out;
 }
 

@@ -91,9 +91,11 @@ class JobQueue : public QObject {
     std::vector<const QueueJob*> queuedJobs() const;
     // The outputs of running and queued jobs: a new job must not write to one of them.
     QStringList outputsInUse() const;
-    // The chapter files running and queued jobs will read: such a file must stay until
-    // the last of them has ended or left the queue.
-    QStringList chapterInputsInUse() const;
+    // The chapter files jobs may still read, each once: those of running and queued jobs
+    // and of ended jobs that did not complete cleanly (their windows offer Retry or Edit
+    // Setup). With `queuedOnly`, those of the queued jobs alone: what the queue file keeps
+    // for the next session once this one ends.
+    QStringList chapterInputsInUse(bool queuedOnly = false) const;
     int runningQueuedCount() const;
     qint64 now() const { return clock_(); }
 

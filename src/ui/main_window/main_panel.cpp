@@ -105,7 +105,9 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     };
     links.showStatus = [this](const QString& text) { widget_helpers::setLiveText(status_, text); };
     links.chaptersFolder = workingFolder().chaptersFolder();
-    links.chaptersInUse = [this](const QString& file) { return chaptersInUse_ && chaptersInUse_(file); };
+    links.chaptersInUse = [this](const QString& file, bool afterThisSession) {
+        return chaptersInUse_ && chaptersInUse_(file, afterThisSession);
+    };
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
@@ -294,7 +296,7 @@ void MainPanel::unlockInputs() {
     showCommand_->setEnabled(true);
 }
 
-void MainPanel::setChaptersInUse(std::function<bool(const QString&)> inUse) {
+void MainPanel::setChaptersInUse(std::function<bool(const QString&, bool)> inUse) {
     chaptersInUse_ = std::move(inUse);
 }
 

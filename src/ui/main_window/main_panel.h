@@ -46,7 +46,7 @@ class MainPanel : public QWidget {
     // Asked whether a queued or running job names a chapter file, and told when the
     // jobs changed, so chapters imported into the program's folder outlive the window's
     // use of them exactly as long as a job needs them.
-    void setChaptersInUse(std::function<bool(const QString&)> inUse);
+    void setChaptersInUse(std::function<bool(const QString&, bool)> inUse);
     void jobsChanged();
     // Chapter files in the program's folder that restored jobs name.
     void keepChaptersForJobs(const QStringList& files);
@@ -103,7 +103,7 @@ class MainPanel : public QWidget {
 
     Services& services_;
     std::function<QString()> mp4boxPath_;
-    std::function<bool(const QString&)> chaptersInUse_;
+    std::function<bool(const QString&, bool)> chaptersInUse_;
     MuxSetup setup_;
     VideoFrame* video_ = nullptr;
     AudioFrame* audio_ = nullptr;

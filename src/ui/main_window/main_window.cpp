@@ -162,9 +162,10 @@ void MainWindow::startUp() {
         queue_file::pathBeside(services_.config.filePath()), this);
     queueRunner_->queue().setLimit(jobsAtOnce(services_.config));
     jobLauncher_->setOutputsInUse([this] { return queueRunner_->queue().outputsInUse(); });
-    panel_->setChaptersInUse([runner = QPointer<QueueRunner>(queueRunner_)](const QString& file) {
-        return runner && runner->queue().chapterInputsInUse().contains(file);
-    });
+    panel_->setChaptersInUse(
+        [runner = QPointer<QueueRunner>(queueRunner_)](const QString& file, bool afterThisSession) {
+            return runner && runner->queue().chapterInputsInUse(afterThisSession).contains(file);
+        });
     connect(&queueRunner_->queue(), &JobQueue::jobChanged, panel_, &MainPanel::jobsChanged);
     connect(&queueRunner_->queue(), &JobQueue::listChanged, panel_, &MainPanel::jobsChanged);
     connect(jobLauncher_, &JobLauncher::jobStartedFrom, queueRunner_, &QueueRunner::follow);

@@ -157,7 +157,7 @@ TEST(JobQueue, StateTextsAndTimes) {
     EXPECT_EQ(job->percent, 50);
 }
 
-TEST(JobQueue, AChapterFileStaysInUseUntilTheLastJobNamingItHasEndedOrLeft) {
+TEST(JobQueue, AChapterFileStaysInUseWhileAJobMayStillReadIt) {
     Driver d;
     d.queue.hold(true);
     const auto withChapters = [](const char* video, const QString& chapters) {
@@ -167,22 +167,29 @@ TEST(JobQueue, AChapterFileStaysInUseUntilTheLastJobNamingItHasEndedOrLeft) {
     };
     const QString shared = "/runtime/chapters/shared.txt";
     const QString own = "/runtime/chapters/own.txt";
+    const QString done = "/runtime/chapters/done.txt";
     const int started = d.queue.addStarted(withChapters("started", shared));
     const int waiting = d.queue.enqueue(withChapters("waiting", shared));
     const int removed = d.queue.enqueue(withChapters("removed", own));
+    const int completed = d.queue.addStarted(withChapters("completed", done));
     d.queue.enqueue(setupFor("none"));
     QStringList inUse = d.queue.chapterInputsInUse();
     inUse.sort();
-    EXPECT_EQ(inUse, QStringList({own, shared})); // each once, a job without chapters names none
+    EXPECT_EQ(inUse, QStringList({done, own, shared})); // each once, a job without chapters names none
 
     EXPECT_TRUE(d.queue.remove(removed));
+    d.queue.setEnded(completed, JobState::Completed);
+    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared}));
+    // A failed job may be retried or its setup edited: its file stays this session, and
+    // it is kept for the next one only while a queued job names it.
     d.queue.setEnded(started, JobState::Failed, "cause");
-    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared})); // the waiting job still reads it
+    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared}));
+    EXPECT_EQ(d.queue.chapterInputsInUse(true), QStringList({shared}));
     d.queue.hold(false);
     ASSERT_EQ(d.queue.job(waiting)->state, JobState::Running);
+    EXPECT_TRUE(d.queue.chapterInputsInUse(true).isEmpty());
+    d.queue.setEnded(waiting, JobState::Completed);
     EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared}));
-    d.queue.setEnded(waiting, JobState::Stopped);
-    EXPECT_TRUE(d.queue.chapterInputsInUse().isEmpty());
 }
 
 TEST(JobQueue, OnlyChapterInputsInTheProgramsChapterFolderAreItsOwn) {

@@ -331,7 +331,7 @@ void VideoFrame::releaseImportedChapters(bool programEnds) {
     const bool unfollowedJobMayRead = !programEnds && services_.jobs.runningCount() > 0;
     QStringList stay;
     for (const QString& file : std::as_const(outsideChapters_)) {
-        if (chaptersInUse(file)) {
+        if (chaptersInUse(file, programEnds)) {
             if (!keptForJobs_.contains(file))
                 keptForJobs_ << file;
         } else if (unfollowedJobMayRead) {
@@ -344,7 +344,7 @@ void VideoFrame::releaseImportedChapters(bool programEnds) {
     if (programEnds) {
         QStringList stillNamed;
         for (const QString& file : std::as_const(keptForJobs_)) {
-            if (chaptersInUse(file))
+            if (chaptersInUse(file, true))
                 stillNamed << file;
             else
                 QFile::remove(file);
@@ -370,8 +370,8 @@ void VideoFrame::keepChaptersForJobs(const QStringList& files) {
             keptForJobs_ << file;
 }
 
-bool VideoFrame::chaptersInUse(const QString& file) const {
-    return links_.chaptersInUse && links_.chaptersInUse(file);
+bool VideoFrame::chaptersInUse(const QString& file, bool afterThisSession) const {
+    return links_.chaptersInUse && links_.chaptersInUse(file, afterThisSession);
 }
 
 bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {

@@ -41,8 +41,9 @@ class VideoFrame : public QGroupBox {
         std::function<void(const QString& path)> videoChosen;
         std::function<void(const QString&)> showStatus; // the window's status bar
         QString chaptersFolder; // where imported chapters go when the video's folder takes no file
-        // True while a queued or running job names the file as its chapter input.
-        std::function<bool(const QString&)> chaptersInUse;
+        // True while a job may still read the file as its chapter input; with
+        // `afterThisSession`, true when a job saved for the next session names it.
+        std::function<bool(const QString& file, bool afterThisSession)> chaptersInUse;
     };
 
     VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
@@ -89,7 +90,7 @@ class VideoFrame : public QGroupBox {
     // Chapters imported into the program's folder for an earlier video: removed now,
     // kept while a job may still read them.
     void releaseImportedChapters(bool programEnds);
-    bool chaptersInUse(const QString& file) const;
+    bool chaptersInUse(const QString& file, bool afterThisSession = false) const;
     void showStatus(const QString& text);
     // False when the track has no frame rate: reading the file stops there.
     bool takeVideoTrack(const QString& path, const MediaTrack& track);
