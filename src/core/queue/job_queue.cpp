@@ -1,5 +1,6 @@
 #include "queue/job_queue.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
@@ -241,6 +242,31 @@ QStringList JobQueue::outputsInUse() const {
     for (const QueueJob& job : jobs_)
         if (!hasEnded(job.state) && !job.outputPath().isEmpty())
             out << job.outputPath();
+    return out;
+}
+
+QStringList chapterFilesIn(const std::vector<MuxSetup>& setups, const QString& chaptersFolder) {
+    QStringList out;
+    if (chaptersFolder.isEmpty())
+        return out;
+    const QString folder = QDir::cleanPath(QFileInfo(chaptersFolder).absoluteFilePath());
+    for (const MuxSetup& setup : setups) {
+        if (!setup.chapterInput || setup.chapterInput->isEmpty())
+            continue;
+        const QFileInfo file(*setup.chapterInput);
+        if (QDir::cleanPath(file.absolutePath()) == folder && !out.contains(*setup.chapterInput))
+            out << *setup.chapterInput;
+    }
+    return out;
+}
+
+QStringList JobQueue::chapterInputsInUse(bool queuedOnly) const {
+    QStringList out;
+    for (const QueueJob& job : jobs_) {
+        const bool mayRead = queuedOnly ? job.state == JobState::Queued : job.state != JobState::Completed;
+        if (mayRead && job.setup.chapterInput && !out.contains(*job.setup.chapterInput))
+            out << *job.setup.chapterInput;
+    }
     return out;
 }
 

@@ -36,6 +36,10 @@ struct QueueJob {
     QString outputPath() const;
 };
 
+// The chapter inputs of these setups that lie in the program's own chapters folder
+// (chapters imported there because a video's folder took no file), each once.
+QStringList chapterFilesIn(const std::vector<MuxSetup>& setups, const QString& chaptersFolder);
+
 // How the jobs that ended since the queue last ran dry went.
 struct QueueSummary {
     int completed = 0;
@@ -87,6 +91,11 @@ class JobQueue : public QObject {
     std::vector<const QueueJob*> queuedJobs() const;
     // The outputs of running and queued jobs: a new job must not write to one of them.
     QStringList outputsInUse() const;
+    // The chapter files jobs may still read, each once: those of running and queued jobs
+    // and of ended jobs that did not complete cleanly (their windows offer Retry or Edit
+    // Setup). With `queuedOnly`, those of the queued jobs alone: what the queue file keeps
+    // for the next session once this one ends.
+    QStringList chapterInputsInUse(bool queuedOnly = false) const;
     int runningQueuedCount() const;
     qint64 now() const { return clock_(); }
 

@@ -4,12 +4,14 @@
 #include "config/config_store.h"
 #include "mux/mux_command.h"
 #include "platform/desktop_notifier.h"
+#include "platform/working_folder.h"
 #include "queue/job_notice.h"
 #include "queue/queue_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/job/mux_job.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -172,6 +174,9 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
                                        .arg(count == 1 ? QStringLiteral("job") : QStringLiteral("jobs")));
     if (!resume) {
         queue_file::write(queueFile_, {});
+        // Chapters those jobs had imported into the program's folder have no reader left.
+        for (const QString& file : chapterFilesIn(saved.jobs, workingFolder().chaptersFolder()))
+            QFile::remove(file);
         return;
     }
     for (MuxSetup& setup : saved.jobs)

@@ -105,6 +105,9 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     };
     links.showStatus = [this](const QString& text) { widget_helpers::setLiveText(status_, text); };
     links.chaptersFolder = workingFolder().chaptersFolder();
+    links.chaptersInUse = [this](const QString& file, bool afterThisSession) {
+        return chaptersInUse_ && chaptersInUse_(file, afterThisSession);
+    };
     video_ = new VideoFrame(services_, setup_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
@@ -246,6 +249,10 @@ MainPanel::~MainPanel() {
     planWatcher_->disconnect(this);
     stopDropReading();
     planning_.waitForFinished();
+    // The video frame lets go of its chapters while this panel can still say which of
+    // them a job needs.
+    delete video_;
+    video_ = nullptr;
 }
 
 void MainPanel::bindHints() {
@@ -287,6 +294,18 @@ void MainPanel::unlockInputs() {
     startButton_->setEnabled(true);
     addToQueue_->setEnabled(true);
     showCommand_->setEnabled(true);
+}
+
+void MainPanel::setChaptersInUse(std::function<bool(const QString&, bool)> inUse) {
+    chaptersInUse_ = std::move(inUse);
+}
+
+void MainPanel::jobsChanged() {
+    video_->releaseChaptersOfEndedJobs();
+}
+
+void MainPanel::keepChaptersForJobs(const QStringList& files) {
+    video_->keepChaptersForJobs(files);
 }
 
 void MainPanel::clearInputs() {

@@ -43,6 +43,13 @@ class MainPanel : public QWidget {
 
     // File > Clear Inputs.
     void clearInputs();
+    // Asked whether a queued or running job names a chapter file, and told when the
+    // jobs changed, so chapters imported into the program's folder outlive the window's
+    // use of them exactly as long as a job needs them.
+    void setChaptersInUse(std::function<bool(const QString&, bool)> inUse);
+    void jobsChanged();
+    // Chapter files in the program's folder that restored jobs name.
+    void keepChaptersForJobs(const QStringList& files);
     // The Output frame's save dialog (also used when the user declines to overwrite).
     void chooseOutput();
     // Puts a setup back into every frame, tab and field as it was when it was taken
@@ -96,6 +103,7 @@ class MainPanel : public QWidget {
 
     Services& services_;
     std::function<QString()> mp4boxPath_;
+    std::function<bool(const QString&, bool)> chaptersInUse_;
     MuxSetup setup_;
     VideoFrame* video_ = nullptr;
     AudioFrame* audio_ = nullptr;

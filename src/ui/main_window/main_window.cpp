@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
@@ -161,6 +162,12 @@ void MainWindow::startUp() {
         queue_file::pathBeside(services_.config.filePath()), this);
     queueRunner_->queue().setLimit(jobsAtOnce(services_.config));
     jobLauncher_->setOutputsInUse([this] { return queueRunner_->queue().outputsInUse(); });
+    panel_->setChaptersInUse(
+        [runner = QPointer<QueueRunner>(queueRunner_)](const QString& file, bool afterThisSession) {
+            return runner && runner->queue().chapterInputsInUse(afterThisSession).contains(file);
+        });
+    connect(&queueRunner_->queue(), &JobQueue::jobChanged, panel_, &MainPanel::jobsChanged);
+    connect(&queueRunner_->queue(), &JobQueue::listChanged, panel_, &MainPanel::jobsChanged);
     connect(jobLauncher_, &JobLauncher::jobStartedFrom, queueRunner_, &QueueRunner::follow);
     connect(jobLauncher_, &JobLauncher::queueRequested, queueRunner_, &QueueRunner::enqueue);
     connect(panel_, &MainPanel::addToQueueRequested, jobLauncher_, &JobLauncher::addToQueue);
@@ -177,6 +184,12 @@ void MainWindow::startUp() {
     panel_->focusFirstControl();
     // The jobs a former session left waiting, once the window is there to ask over.
     queueRunner_->offerSavedQueue(this);
+    // Chapters those jobs imported into the program's folder go once they are done.
+    std::vector<MuxSetup> restored;
+    for (const QueueJob& job : queueRunner_->queue().jobs())
+        restored.push_back(job.setup);
+    panel_->keepChaptersForJobs(chapterFilesIn(restored, workingFolder().chaptersFolder()));
+    panel_->jobsChanged(); // a job that ended at once needs them no more
 }
 
 void MainWindow::centre() {

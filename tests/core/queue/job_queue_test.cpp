@@ -156,3 +156,56 @@ TEST(JobQueue, StateTextsAndTimes) {
     EXPECT_EQ(*job->endedMs - *job->startedMs, 3000);
     EXPECT_EQ(job->percent, 50);
 }
+
+TEST(JobQueue, AChapterFileStaysInUseWhileAJobMayStillReadIt) {
+    Driver d;
+    d.queue.hold(true);
+    const auto withChapters = [](const char* video, const QString& chapters) {
+        MuxSetup setup = setupFor(video);
+        setup.chapterInput = chapters;
+        return setup;
+    };
+    const QString shared = "/runtime/chapters/shared.txt";
+    const QString own = "/runtime/chapters/own.txt";
+    const QString done = "/runtime/chapters/done.txt";
+    const int started = d.queue.addStarted(withChapters("started", shared));
+    const int waiting = d.queue.enqueue(withChapters("waiting", shared));
+    const int removed = d.queue.enqueue(withChapters("removed", own));
+    const int completed = d.queue.addStarted(withChapters("completed", done));
+    d.queue.enqueue(setupFor("none"));
+    QStringList inUse = d.queue.chapterInputsInUse();
+    inUse.sort();
+    EXPECT_EQ(inUse, QStringList({done, own, shared})); // each once, a job without chapters names none
+
+    EXPECT_TRUE(d.queue.remove(removed));
+    d.queue.setEnded(completed, JobState::Completed);
+    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared}));
+    // A failed job may be retried or its setup edited: its file stays this session, and
+    // it is kept for the next one only while a queued job names it.
+    d.queue.setEnded(started, JobState::Failed, "cause");
+    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared}));
+    EXPECT_EQ(d.queue.chapterInputsInUse(true), QStringList({shared}));
+    d.queue.hold(false);
+    ASSERT_EQ(d.queue.job(waiting)->state, JobState::Running);
+    EXPECT_TRUE(d.queue.chapterInputsInUse(true).isEmpty());
+    d.queue.setEnded(waiting, JobState::Completed);
+    EXPECT_EQ(d.queue.chapterInputsInUse(), QStringList({shared}));
+}
+
+TEST(JobQueue, OnlyChapterInputsInTheProgramsChapterFolderAreItsOwn) {
+    const auto withChapters = [](const QString& chapters) {
+        MuxSetup setup = setupFor("v");
+        if (!chapters.isNull())
+            setup.chapterInput = chapters;
+        return setup;
+    };
+    const std::vector<MuxSetup> setups = {
+        withChapters("/runtime/chapters/a.txt"),     withChapters("/runtime/chapters/./a.txt"),
+        withChapters("/runtime/chapters/b.txt"),     withChapters("/media/v.txt"),
+        withChapters("/runtime/chapters/sub/c.txt"), withChapters(QString()),
+    };
+    EXPECT_EQ(
+        chapterFilesIn(setups, "/runtime/chapters/"),
+        QStringList({"/runtime/chapters/a.txt", "/runtime/chapters/./a.txt", "/runtime/chapters/b.txt"}));
+    EXPECT_TRUE(chapterFilesIn(setups, QString()).isEmpty());
+}

@@ -324,13 +324,54 @@ void VideoFrame::importFailed(const QString& path, const QString& why) {
 }
 
 void VideoFrame::releaseImportedChapters(bool programEnds) {
-    // A job started from these chapters may still be reading them (Clear Inputs runs as
-    // a job starts): then they stay until the program ends.
-    if (!programEnds && services_.jobs.runningCount() > 0)
-        return;
-    for (const QString& file : std::as_const(outsideChapters_))
-        QFile::remove(file);
-    outsideChapters_.clear();
+    // A file a queued or running job names stays until that job is done with it; at
+    // the program's end, the waiting jobs are saved for the next session, file and all.
+    // A job started outside the queue (a debug terminal) may be reading the others:
+    // while one runs they stay with this frame, until the next release or the end.
+    const bool unfollowedJobMayRead = !programEnds && services_.jobs.runningCount() > 0;
+    QStringList stay;
+    for (const QString& file : std::as_const(outsideChapters_)) {
+        if (chaptersInUse(file, programEnds)) {
+            if (!keptForJobs_.contains(file))
+                keptForJobs_ << file;
+        } else if (unfollowedJobMayRead) {
+            stay << file;
+        } else {
+            QFile::remove(file);
+        }
+    }
+    outsideChapters_ = stay;
+    if (programEnds) {
+        QStringList stillNamed;
+        for (const QString& file : std::as_const(keptForJobs_)) {
+            if (chaptersInUse(file, true))
+                stillNamed << file;
+            else
+                QFile::remove(file);
+        }
+        keptForJobs_ = stillNamed;
+    }
+}
+
+void VideoFrame::releaseChaptersOfEndedJobs() {
+    QStringList stillNamed;
+    for (const QString& file : std::as_const(keptForJobs_)) {
+        if (chaptersInUse(file) || setup_.chapterInput == file || outsideChapters_.contains(file))
+            stillNamed << file;
+        else
+            QFile::remove(file);
+    }
+    keptForJobs_ = stillNamed;
+}
+
+void VideoFrame::keepChaptersForJobs(const QStringList& files) {
+    for (const QString& file : files)
+        if (!keptForJobs_.contains(file))
+            keptForJobs_ << file;
+}
+
+bool VideoFrame::chaptersInUse(const QString& file, bool afterThisSession) const {
+    return links_.chaptersInUse && links_.chaptersInUse(file, afterThisSession);
 }
 
 bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {

@@ -41,6 +41,9 @@ class VideoFrame : public QGroupBox {
         std::function<void(const QString& path)> videoChosen;
         std::function<void(const QString&)> showStatus; // the window's status bar
         QString chaptersFolder; // where imported chapters go when the video's folder takes no file
+        // True while a job may still read the file as its chapter input; with
+        // `afterThisSession`, true when a job saved for the next session names it.
+        std::function<bool(const QString& file, bool afterThisSession)> chaptersInUse;
     };
 
     VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
@@ -61,6 +64,12 @@ class VideoFrame : public QGroupBox {
     // inspected or imported again. The caller takes the setup whole afterwards.
     void showVideo(const MuxSetup& shown);
 
+    // The jobs changed: chapters imported into the program's folder that only jobs kept
+    // are removed once no job names them and this window does not show them.
+    void releaseChaptersOfEndedJobs();
+    // Files of that folder jobs taken from a former session name, removed the same way.
+    void keepChaptersForJobs(const QStringList& files);
+
     // True while the video is being read or its chapters imported.
     bool busy() const;
     void setPatienceMs(int ms); // for tests
@@ -79,8 +88,9 @@ class VideoFrame : public QGroupBox {
                      const ToolResult& result);
     void importFailed(const QString& path, const QString& why);
     // Chapters imported into the program's folder for an earlier video: removed now,
-    // or at the end when a job may still read them.
+    // kept while a job may still read them.
     void releaseImportedChapters(bool programEnds);
+    bool chaptersInUse(const QString& file, bool afterThisSession = false) const;
     void showStatus(const QString& text);
     // False when the track has no frame rate: reading the file stops there.
     bool takeVideoTrack(const QString& path, const MediaTrack& track);
@@ -98,6 +108,8 @@ class VideoFrame : public QGroupBox {
     std::unique_ptr<ToolRunHandle> import_;
     bool importing_ = false;
     QStringList outsideChapters_; // imported chapter files in links_.chaptersFolder
+    // Such files this frame let go of while a job still named them.
+    QStringList keptForJobs_;
 };
 
 } // namespace corvane
