@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <bitset>
+#include <chrono>
+#include <mutex>
 #include <vector>
 
 namespace corvane {
@@ -170,6 +172,17 @@ std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString&
     QFile input(file.absoluteFilePath());
     if (!input.open(QIODevice::ReadOnly))
         return std::nullopt;
+
+    // One reading at a time in this program: two MediaInfo objects parsing at once on
+    // different threads do not keep their options apart (a raw stream read whole beside
+    // a headers-only reading came back with the frames of its first pieces only). A
+    // reading waiting its turn still gives up when its caller does.
+    static std::timed_mutex oneAtATime;
+    std::unique_lock<std::timed_mutex> turn(oneAtATime, std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(20))) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return std::nullopt;
+    }
 
     // Its own object per call, so calls on several threads never share parser state.
     MediaInfo info;
