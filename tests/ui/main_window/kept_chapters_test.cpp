@@ -3,6 +3,8 @@
 // once no job needs them any more.
 #include "shell_fixture.h"
 
+#include "support/read_only_folder.h"
+
 #include "queue/job_queue.h"
 #include "queue/queue_file.h"
 #include "ui/jobs/queue_runner.h"
@@ -11,54 +13,15 @@
 #include <QTest>
 #include <unistd.h>
 
-#ifdef Q_OS_LINUX
-#include <sys/mount.h>
-#endif
-
 namespace corvane::testing {
 namespace {
-
-// A folder nobody may write in, however privileged: a read-only bind mount of itself
-// for root (which ignores modes), no write permission for anyone else.
-class UnwritableVideoFolder {
-  public:
-    explicit UnwritableVideoFolder(QString folder) : folder_(std::move(folder)) {
-        const QByteArray path = QFile::encodeName(folder_);
-        if (::geteuid() != 0) {
-            works_ = QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
-            return;
-        }
-#ifdef Q_OS_LINUX
-        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
-            return;
-        mounted_ = true;
-        works_ = ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-#endif
-    }
-    ~UnwritableVideoFolder() {
-#ifdef Q_OS_LINUX
-        if (mounted_)
-            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
-#endif
-        if (::geteuid() != 0)
-            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool works() const {
-        return works_;
-    }
-
-  private:
-    QString folder_;
-    bool mounted_ = false;
-    bool works_ = false;
-};
 
 class KeptChapters : public ShellTest {
   protected:
     // Starts the window with the video's chapters imported into the program's folder,
     // one job of them queued while the queue is held, and the inputs cleared; returns
     // the imported file.
-    QString queueImportedChapters(const UnwritableVideoFolder& videoFolder) {
+    QString queueImportedChapters(const ReadOnlyFolder& videoFolder) {
         MainWindow& w = startWindow();
         w.queueRunner()->queue().hold(true);
         dialogs.calls.clear();
@@ -111,7 +74,7 @@ void expectCompletedWithChapters(JobQueue& queue) {
 }
 
 TEST_F(KeptChapters, AQueuedJobKeepsItsImportedChaptersUntilItHasEnded) {
-    const UnwritableVideoFolder videoFolder(QFileInfo(video).path());
+    const ReadOnlyFolder videoFolder(QFileInfo(video).path());
     if (!videoFolder.works())
         GTEST_SKIP() << "no folder could be made read-only here";
     const QString imported = queueImportedChapters(videoFolder);
@@ -125,7 +88,7 @@ TEST_F(KeptChapters, AQueuedJobKeepsItsImportedChaptersUntilItHasEnded) {
 TEST_F(KeptChapters, AWaitingJobsChaptersOutlastTheProgramUntilTheJobIsDoneOrDeclined) {
     for (const bool resume : {true, false}) {
         SCOPED_TRACE(resume ? "resumed" : "declined");
-        const UnwritableVideoFolder videoFolder(QFileInfo(video).path());
+        const ReadOnlyFolder videoFolder(QFileInfo(video).path());
         if (!videoFolder.works())
             GTEST_SKIP() << "no folder could be made read-only here";
         const QString imported = queueImportedChapters(videoFolder);

@@ -3,6 +3,8 @@
 // they are removed with the video input.
 #include "frames_fixture.h"
 
+#include "support/read_only_folder.h"
+
 #include "check/output_check.h"
 #include "check/setup_expectation.h"
 #include "mux/mux_command.h"
@@ -12,47 +14,8 @@
 #include <iostream>
 #include <unistd.h>
 
-#ifdef Q_OS_LINUX
-#include <sys/mount.h>
-#endif
-
 namespace corvane::testing {
 namespace {
-
-// A folder nobody may write in, however privileged: a read-only bind mount of itself
-// for root (which ignores modes), no write permission for anyone else.
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(QString folder) : folder_(std::move(folder)) {
-        const QByteArray path = QFile::encodeName(folder_);
-        if (::geteuid() != 0) {
-            works_ = QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
-            return;
-        }
-#ifdef Q_OS_LINUX
-        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
-            return;
-        mounted_ = true;
-        works_ = ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-#endif
-    }
-    ~ReadOnlyFolder() {
-#ifdef Q_OS_LINUX
-        if (mounted_)
-            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
-#endif
-        if (::geteuid() != 0)
-            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool works() const {
-        return works_;
-    }
-
-  private:
-    QString folder_;
-    bool mounted_ = false;
-    bool works_ = false;
-};
 
 QStringList filesBelow(const QString& folder) {
     QStringList files;
