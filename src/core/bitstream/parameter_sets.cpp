@@ -6,6 +6,9 @@
 namespace corvane::bitstream {
 namespace {
 
+// The largest delta_poc_s0/s1_minus1 and abs_delta_rps_minus1 an HEVC stream may give.
+constexpr uint32_t kMaxPocDeltaMinus1 = (1u << 15) - 1;
+
 // A log2_max_..._minus4 field plus 4. A damaged stream may code any 32-bit value, so it
 // is held to 17 before it becomes an int; the readers refuse anything above 16.
 int log2MaxPlusFour(RbspReader& r) {
@@ -108,7 +111,12 @@ bool readShortTermSet(RbspReader& r, size_t index, std::vector<ShortTermSet>& se
     ShortTermSet set;
     if (index != 0 && r.u(1)) { // inter_ref_pic_set_prediction_flag
         const int32_t sign = r.u(1) ? -1 : 1;
-        const int32_t deltaRps = sign * int32_t(r.ue() + 1);
+        // abs_delta_rps_minus1 and the delta_poc_*_minus1 values below lie in 0..2^15-1:
+        // a larger one is a damaged set (and would overflow the sums).
+        const uint32_t absDeltaMinus1 = r.ue();
+        if (absDeltaMinus1 > kMaxPocDeltaMinus1)
+            return false;
+        const int32_t deltaRps = sign * int32_t(absDeltaMinus1 + 1);
         const ShortTermSet& ref = sets[index - 1];
         const size_t count = ref.negative.size() + ref.positive.size();
         std::vector<bool> useDelta(count + 1);
@@ -148,13 +156,19 @@ bool readShortTermSet(RbspReader& r, size_t index, std::vector<ShortTermSet>& se
             return false;
         int32_t poc = 0;
         for (uint32_t i = 0; i < negatives; ++i) {
-            poc -= int32_t(r.ue() + 1);
+            const uint32_t deltaMinus1 = r.ue();
+            if (deltaMinus1 > kMaxPocDeltaMinus1)
+                return false;
+            poc -= int32_t(deltaMinus1 + 1);
             r.u(1);
             set.negative.push_back(poc);
         }
         poc = 0;
         for (uint32_t i = 0; i < positives; ++i) {
-            poc += int32_t(r.ue() + 1);
+            const uint32_t deltaMinus1 = r.ue();
+            if (deltaMinus1 > kMaxPocDeltaMinus1)
+                return false;
+            poc += int32_t(deltaMinus1 + 1);
             r.u(1);
             set.positive.push_back(poc);
         }
