@@ -44,25 +44,42 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// "&HAABBGGRR", "&HBBGGRR&" or a decimal (SSA) colour; ASS alpha 00 is opaque.
+// "&HAABBGGRR", "&HBBGGRR&" or a decimal (SSA) colour, which may be written as a
+// negative 32-bit number; ASS alpha 00 is opaque. False on anything else ("&-&", "blue").
 bool parseAssColour(std::string value, uint32_t& rgba) {
     value = trimBlanks(value, " \t&");
     uint64_t v = 0;
     if (!value.empty() && (value[0] == 'H' || value[0] == 'h')) {
-        const std::string hex = value.substr(1);
-        if (hex.empty() || hex.size() > 8 ||
-            hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        if (!parseUnsigned(std::string_view(value).substr(1), 16, v, 0xFFFFFFFFu))
             return false;
-        v = std::stoull(hex, nullptr, 16);
     } else {
-        if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789-") != std::string::npos)
+        const bool negative = !value.empty() && value[0] == '-';
+        if (!parseUnsigned(std::string_view(value).substr(negative ? 1 : 0), 10, v, 0xFFFFFFFFu))
             return false;
-        const long long d = std::stoll(value);
-        v = uint64_t(uint32_t(d));
+        if (negative)
+            v = uint64_t(uint32_t(-int64_t(v)));
     }
     const uint32_t r = uint32_t(v & 0xFF), g = uint32_t(v >> 8 & 0xFF), b = uint32_t(v >> 16 & 0xFF);
     const uint32_t alpha = 0xFF - uint32_t(v >> 24 & 0xFF);
     rgba = r << 24 | g << 16 | b << 8 | alpha;
+    return true;
+}
+
+// "0:00:04.56" as scripts write it, or "0:00:04:56" as some do and players accept; a
+// negative time ("-0:00:01.00") counts as 0 and sets `negative`.
+bool parseAssTime(const std::string& text, int64_t& ms, bool& negative) {
+    std::string t = text;
+    const bool minus = !t.empty() && t[0] == '-';
+    if (minus)
+        t.erase(0, 1);
+    if (std::count(t.begin(), t.end(), ':') == 3 && t.find('.') == std::string::npos)
+        t[t.rfind(':')] = '.';
+    if (!parseClockTime(t, ".", ms))
+        return false;
+    if (minus && ms > 0) {
+        ms = 0;
+        negative = true;
+    }
     return true;
 }
 
@@ -75,6 +92,7 @@ bool flagOn(const std::string& value) {
 struct Override {
     RunStyle style;
     bool drawing = false;
+    int brokenColours = 0; // colour tags whose value is no colour, left out
 };
 
 // Applies one override tag ("b1", "i0", "c&H0000FF&", "pos(1,2)"...). False when the
@@ -105,7 +123,9 @@ bool applyTag(const std::string& tag, const AssStyle& base, Override& state) {
         colour = tag.substr(2);
     if (!colour.empty() || tag == "c" || tag == "1c") {
         uint32_t rgba = base.colourRgba;
-        if (colour.empty() || parseAssColour(colour, rgba)) {
+        if (!colour.empty() && !parseAssColour(colour, rgba)) {
+            ++state.brokenColours;
+        } else {
             // An override colour keeps the alpha in force; \1a sets that.
             state.style.colourRgba = (rgba & 0xFFFFFF00) | (state.style.colourRgba & 0xFF);
             if (colour.empty())
@@ -126,11 +146,14 @@ bool applyTag(const std::string& tag, const AssStyle& base, Override& state) {
 
 } // namespace
 
-std::map<std::string, AssStyle> parseAssStyles(const std::string& header) {
+std::map<std::string, AssStyle> parseAssStyles(const std::string& header,
+                                               std::vector<std::string>* warnings) {
     std::map<std::string, AssStyle> styles;
     std::vector<std::string> format;
     bool inStyles = false;
+    int lineNumber = 0;
     for (const std::string& raw : lines(header)) {
+        ++lineNumber;
         const std::string line = trimBlanks(raw, " \t\r");
         if (!line.empty() && line[0] == '[') {
             const std::string section = lowered(line);
@@ -159,8 +182,11 @@ std::map<std::string, AssStyle> parseAssStyles(const std::string& header) {
             const std::string& f = format[i];
             if (f == "name")
                 name = trimBlanks(fields[i]);
-            else if (f == "primarycolour" || f == "primarycolor")
-                parseAssColour(fields[i], style.colourRgba);
+            else if ((f == "primarycolour" || f == "primarycolor") &&
+                     !parseAssColour(fields[i], style.colourRgba) && warnings)
+                warnings->push_back("line " + std::to_string(lineNumber) + ": the colour \"" +
+                                    trimBlanks(fields[i]).substr(0, 20) +
+                                    "\" is no colour; the style keeps white");
             else if (f == "bold" && flagOn(fields[i]))
                 style.faceFlags |= TextStyle::kBold;
             else if (f == "italic" && flagOn(fields[i]))
@@ -174,7 +200,7 @@ std::map<std::string, AssStyle> parseAssStyles(const std::string& header) {
 }
 
 void parseAssText(const std::string& marked, const AssStyle& base, std::string& text,
-                  std::vector<TextStyle>& styles, int& ignoredTags) {
+                  std::vector<TextStyle>& styles, int& ignoredTags, int* brokenColours) {
     StyleRuns runs;
     Override state;
     state.style = RunStyle{base.faceFlags, base.colourRgba};
@@ -220,6 +246,8 @@ void parseAssText(const std::string& marked, const AssStyle& base, std::string& 
         i = end;
     }
     runs.finish(text, styles);
+    if (brokenColours)
+        *brokenColours += state.brokenColours;
 }
 
 void parseAssPacket(const std::string& packet, const std::map<std::string, AssStyle>& styles,
@@ -237,13 +265,16 @@ void parseAssPacket(const std::string& packet, const std::map<std::string, AssSt
     parseAssText(marked, base, text, runs, ignoredTags);
 }
 
-bool readAss(const std::string& path, std::vector<TextCue>& out, int& ignoredTags, std::string& error) {
+bool readAss(const std::string& path, std::vector<TextCue>& out, int& ignoredTags, std::string& error,
+             std::vector<std::string>* warnings) {
     out.clear();
     std::string bytes;
     if (!readWholeFile(path, bytes, error))
         return false;
+    std::vector<std::string> notes;
     const std::string script = decodeTextFile(bytes);
-    const std::map<std::string, AssStyle> styles = parseAssStyles(script);
+    const std::map<std::string, AssStyle> styles = parseAssStyles(script, &notes);
+    int skipped = 0;
     std::vector<std::string> format;
     bool inEvents = false;
     bool sawSection = false;
@@ -277,21 +308,30 @@ bool readAss(const std::string& path, std::vector<TextCue>& out, int& ignoredTag
         const std::vector<std::string> fields = splitFields(rest, format.size());
         TextCue cue;
         std::string marked, styleName;
-        bool haveStart = false, haveEnd = false;
+        bool haveStart = false, haveEnd = false, negative = false;
         for (size_t i = 0; i < fields.size() && i < format.size(); ++i) {
             if (format[i] == "start")
-                haveStart = parseClockTime(trimBlanks(fields[i]), ".", cue.startMs);
+                haveStart = parseAssTime(trimBlanks(fields[i]), cue.startMs, negative);
             else if (format[i] == "end")
-                haveEnd = parseClockTime(trimBlanks(fields[i]), ".", cue.endMs);
+                haveEnd = parseAssTime(trimBlanks(fields[i]), cue.endMs, negative);
             else if (format[i] == "style")
                 styleName = trimBlanks(fields[i]);
             else if (format[i] == "text")
                 marked = fields[i];
         }
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (!haveStart || !haveEnd) {
-            error =
-                "line " + std::to_string(lineNumber) + ": a Dialogue line without a valid start and end time";
-            return false;
+            notes.push_back(where + "a Dialogue line without a readable start and end time was skipped");
+            ++skipped;
+            continue;
+        }
+        if (negative)
+            notes.push_back(where + "a negative time was read as 0:00:00.00");
+        if (cue.endMs <= cue.startMs) {
+            notes.push_back(where + "a Dialogue line that ends " +
+                            (cue.endMs < cue.startMs ? "before" : "as") + " it starts was skipped");
+            ++skipped;
+            continue;
         }
         AssStyle base;
         auto it = styles.find(styleName);
@@ -299,13 +339,24 @@ bool readAss(const std::string& path, std::vector<TextCue>& out, int& ignoredTag
             it = styles.find("Default");
         if (it != styles.end())
             base = it->second;
-        parseAssText(marked, base, cue.text, cue.styles, ignoredTags);
+        int brokenColours = 0;
+        parseAssText(marked, base, cue.text, cue.styles, ignoredTags, &brokenColours);
+        if (brokenColours > 0)
+            notes.push_back(where + "a colour tag whose value is no colour was left out");
         out.push_back(std::move(cue));
     }
     if (!sawSection) {
         error = "not an ASS/SSA script: no [Script Info] or [Events] section";
         return false;
     }
+    if (out.empty()) {
+        error = skipped > 0 ? "none of its " + std::to_string(skipped) +
+                                  " Dialogue lines has a readable start and end time"
+                            : "the script holds no Dialogue line";
+        return false;
+    }
+    if (warnings)
+        warnings->insert(warnings->end(), notes.begin(), notes.end());
     std::stable_sort(out.begin(), out.end(),
                      [](const TextCue& a, const TextCue& b) { return a.startMs < b.startMs; });
     return true;

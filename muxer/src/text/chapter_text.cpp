@@ -36,6 +36,13 @@ bool digitsOnly(const std::string& s) {
     return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The value of a field digitsOnly accepted.
+int64_t fieldValue(const std::string& s) {
+    uint64_t v = 0;
+    parseUnsigned(s, 10, v);
+    return int64_t(v);
+}
+
 // The chapter time forms people's files hold: "hh:mm:ss.mmm" and its relatives,
 // "h:m:s" with one-digit fields, a fraction after ".", "," or ":" ("00:1:58:00"), and
 // "mm:ss". A fraction after ":" counts frames where the chapters come with a frame
@@ -76,14 +83,14 @@ bool parseChapterTime(const std::string& text, double fps, int64_t& ms) {
             return false;
     if (hasFraction && !digitsOnly(fraction))
         return false;
-    const int64_t h = std::stoll(fields[0]);
-    const int64_t m = std::stoll(fields[1]);
-    const int64_t s = std::stoll(fields[2]);
+    const int64_t h = fieldValue(fields[0]);
+    const int64_t m = fieldValue(fields[1]);
+    const int64_t s = fieldValue(fields[2]);
     if (fields[1].size() > 2 || fields[2].size() > 2 || m > 59 || s > 59)
         return false;
     int64_t part = 0;
     if (frames) {
-        part = std::llround(double(std::stoll(fraction)) * 1000.0 / fps);
+        part = std::llround(double(fieldValue(fraction)) * 1000.0 / fps);
     } else {
         for (size_t i = 0; i < 3; ++i)
             part = part * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
@@ -130,8 +137,8 @@ bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, s
             error = where + "expected a chapter number after CHAPTER: \"" + excerpt(line) + "\"";
             return false;
         }
-        const long number = std::stol(line.substr(digitsStart, digits));
         const std::string numberText = line.substr(digitsStart, digits);
+        const long number = long(fieldValue(numberText));
 
         if (startsWithNoCase(line, p, "NAME=")) {
             auto it = byNumber.find(number);

@@ -42,7 +42,8 @@ std::string decodeEntities(const std::string& s) {
                 out += s[i++];
                 continue;
             }
-            const unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+            uint64_t cp = 0;
+            parseUnsigned(digits, hex ? 16 : 10, cp);
             appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
         } else {
             out += s[i++];
@@ -147,7 +148,10 @@ bool parseMatroskaXmlChapters(const std::string& bytes, std::vector<ChapterEntry
                 error = "a chapter without a start time";
                 return false;
             }
-            if (!atom.hidden && atom.enabled)
+            // Chapters inside a chapter are its parts, which mkvextract's simple form and
+            // FFmpeg leave out; listed beside their parent they would read as chapters of
+            // their own, often at the parent's very time.
+            if (!atom.hidden && atom.enabled && atoms.size() == 1)
                 out.push_back(ChapterEntry{atom.startMs, atom.name});
             atoms.pop_back();
         }

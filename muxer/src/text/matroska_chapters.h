@@ -9,8 +9,9 @@
 
 namespace mp4mux {
 
-// The visible, enabled chapters of the first edition, nested ones included, by start
-// time; each takes the first name it has. False with a one-line reason.
+// The visible, enabled top-level chapters of the first edition (the chapters inside a
+// chapter are left out), by start time; each takes the first name it has. False with a
+// one-line reason.
 bool parseMatroskaXmlChapters(const std::string& bytes, std::vector<ChapterEntry>& out, std::string& error);
 
 } // namespace mp4mux

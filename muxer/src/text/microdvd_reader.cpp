@@ -19,9 +19,12 @@ bool frameGroup(const std::string& line, size_t& pos, int64_t& frame) {
     if (close == std::string::npos || close - pos > 19)
         return false;
     const std::string digits = line.substr(pos + 1, close - pos - 1);
-    if (digits.find_first_not_of("0123456789") != std::string::npos)
+    uint64_t value = 0;
+    // Up to ten digits: years of video at any frame rate, and the times computed from it
+    // stay far inside 64 bits.
+    if (!digits.empty() && !parseUnsigned(digits, 10, value, 9999999999ull))
         return false;
-    frame = digits.empty() ? -1 : std::stoll(digits);
+    frame = digits.empty() ? -1 : int64_t(value);
     pos = close + 1;
     return true;
 }
@@ -64,7 +67,8 @@ void parseCueText(const std::string& marked, std::string& text, std::vector<Text
                 }
             } else if ((code == 'c' || code == 'C') && value.size() == 7 && value[0] == '$' &&
                        value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-                const uint32_t bgr = uint32_t(std::stoul(value.substr(1), nullptr, 16));
+                uint64_t bgr = 0;
+                parseUnsigned(value.substr(1), 16, bgr);
                 target.colourRgba =
                     (bgr & 0xFF) << 24 | (bgr >> 8 & 0xFF) << 16 | (bgr >> 16 & 0xFF) << 8 | 0xFF;
             }

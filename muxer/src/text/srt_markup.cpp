@@ -39,9 +39,10 @@ bool parseColour(const std::string& value, uint32_t& rgba) {
         return false;
     if (hex.size() == 3)
         hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
-    if (hex.size() != 6)
+    uint64_t rgb = 0;
+    if (hex.size() != 6 || !parseUnsigned(hex, 16, rgb))
         return false;
-    rgba = uint32_t(std::stoul(hex, nullptr, 16)) << 8 | 0xFF;
+    rgba = uint32_t(rgb) << 8 | 0xFF;
     return true;
 }
 

@@ -63,6 +63,7 @@ class TimedTextSource : public TrackSource {
         meter.begin(stageTitle(form_));
         std::vector<TextCue> cues;
         std::string reason;
+        std::vector<std::string> warnings;
         int ignoredTags = 0;
         bool ok = false;
         switch (form_) {
@@ -73,10 +74,10 @@ class TimedTextSource : public TrackSource {
             ok = readTtxt(argument_.path, cues, reason);
             break;
         case TextForm::Ass:
-            ok = readAss(argument_.path, cues, ignoredTags, reason);
+            ok = readAss(argument_.path, cues, ignoredTags, reason, &warnings);
             break;
         case TextForm::WebVtt:
-            ok = readWebVtt(argument_.path, cues, reason);
+            ok = readWebVtt(argument_.path, cues, reason, &warnings);
             break;
         case TextForm::MicroDvd:
             ok = readMicroDvdCues(cues, reason);
@@ -86,6 +87,7 @@ class TimedTextSource : public TrackSource {
             error = "cannot read \"" + argument_.path + "\": " + reason;
             return false;
         }
+        reportReadWarnings(warnings);
         samples_ = cuesToSamples(std::move(cues));
         Lane lane;
         lane.codecpar = avcodec_parameters_alloc();
@@ -123,6 +125,17 @@ class TimedTextSource : public TrackSource {
     }
 
   private:
+    // What the reader skipped or left out, each naming its line; a damaged file could
+    // give thousands, so the log shows the first ones and how many more there were.
+    void reportReadWarnings(const std::vector<std::string>& warnings) const {
+        constexpr size_t kShown = 20;
+        for (size_t i = 0; i < warnings.size() && i < kShown; ++i)
+            std::fprintf(stderr, "Warning: \"%s\": %s\n", argument_.path.c_str(), warnings[i].c_str());
+        if (warnings.size() > kShown)
+            std::fprintf(stderr, "Warning: \"%s\": %zu more lines were skipped or changed as above\n",
+                         argument_.path.c_str(), warnings.size() - kShown);
+    }
+
     // MicroDVD counts frames: the rate given with the add, else the one on the file's
     // first line, else the video's.
     bool readMicroDvdCues(std::vector<TextCue>& cues, std::string& reason) {

@@ -24,6 +24,26 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+bool parseUnsigned(std::string_view digits, int base, uint64_t& value, uint64_t max) {
+    if (digits.empty())
+        return false;
+    uint64_t v = 0;
+    for (const char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0 || d >= base || v > (max - uint64_t(d)) / uint64_t(base))
+            return false;
+        v = v * uint64_t(base) + uint64_t(d);
+    }
+    value = v;
+    return true;
+}
+
 std::string trimBlanks(const std::string& s, const char* blanks) {
     const size_t b = s.find_first_not_of(blanks);
     if (b == std::string::npos)

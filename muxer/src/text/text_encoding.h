@@ -5,12 +5,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mp4mux {
 
 // Appends one code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
 void appendUtf8(std::string& out, uint32_t cp);
+
+// The value of a run of digits in `base` (10 or 16), all of `digits` and at least one;
+// false on any other character or a value past `max`. Never throws, unlike std::stoul.
+bool parseUnsigned(std::string_view digits, int base, uint64_t& value, uint64_t max = UINT64_MAX);
 
 // `s` without the leading and trailing characters of `blanks`.
 std::string trimBlanks(const std::string& s, const char* blanks = " \t");

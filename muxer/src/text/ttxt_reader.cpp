@@ -44,7 +44,8 @@ std::string decodeEntities(const std::string& s) {
                 out += s[i++];
                 continue;
             }
-            const unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+            uint64_t cp = 0;
+            parseUnsigned(digits, hex ? 16 : 10, cp);
             // NUL and values past Unicode are no characters either.
             appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
         } else {
@@ -154,7 +155,9 @@ bool parseColour(const std::string& value, uint32_t& rgba) {
         if (count == 4 || digits.size() > 2 ||
             digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             return false;
-        out = out << 8 | uint32_t(std::stoul(digits, nullptr, 16));
+        uint64_t byte = 0;
+        parseUnsigned(digits, 16, byte);
+        out = out << 8 | uint32_t(byte);
         ++count;
         i = end;
     }
@@ -168,10 +171,10 @@ bool parseColour(const std::string& value, uint32_t& rgba) {
 // a stretch that covers nothing is then left out.
 uint16_t charOffset(const std::map<std::string, std::string>& attributes, const char* key) {
     const auto it = attributes.find(key);
-    if (it == attributes.end() || it->second.empty() || it->second.size() > 9 ||
-        it->second.find_first_not_of("0123456789") != std::string::npos)
+    uint64_t value = 0;
+    if (it == attributes.end() || it->second.size() > 9 || !parseUnsigned(it->second, 10, value))
         return 0;
-    return uint16_t(std::min<unsigned long>(std::stoul(it->second), 0xFFFF));
+    return uint16_t(std::min<uint64_t>(value, 0xFFFF));
 }
 
 TextStyle styleRecord(const std::map<std::string, std::string>& attributes) {
@@ -195,9 +198,8 @@ TextStyle styleRecord(const std::map<std::string, std::string>& attributes) {
         }
     }
     const auto size = attributes.find("fontSize");
-    if (size != attributes.end() && !size->second.empty() && size->second.size() <= 3 &&
-        size->second.find_first_not_of("0123456789") == std::string::npos) {
-        const unsigned long points = std::stoul(size->second);
+    uint64_t points = 0;
+    if (size != attributes.end() && parseUnsigned(size->second, 10, points, 0xFFFF)) {
         if (points > 0 && points <= 255)
             style.fontSize = uint8_t(points);
     }
@@ -234,7 +236,9 @@ bool parseSeconds(const std::string& value, int64_t& ms) {
     int64_t fracMs = 0;
     for (size_t k = 0; k < 3; ++k)
         fracMs = fracMs * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
-    ms = std::stoll(whole) * 1000 + fracMs;
+    uint64_t seconds = 0;
+    parseUnsigned(whole, 10, seconds);
+    ms = int64_t(seconds) * 1000 + fracMs;
     return true;
 }
 

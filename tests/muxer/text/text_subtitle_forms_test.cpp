@@ -88,11 +88,83 @@ TEST(TextSubtitleForms, AssFilesAndTheirFaults) {
     EXPECT_EQ(cues[0].text, "caf\xC3\xA9, ok");
     EXPECT_EQ(cues[0].styles, (std::vector<TextStyle>{{0, 8, kI, 0xFF0000FF}}));
 
-    writeFile(dir.file("bad.ass"), header + "Dialogue: 0,0:00:01.00,soon,Default,,0,0,0,,x\n");
-    EXPECT_FALSE(mp4mux::readAss(dir.file("bad.ass"), cues, ignored, error));
-    EXPECT_EQ(error, "line 10: a Dialogue line without a valid start and end time");
     writeFile(dir.file("none.ass"), "just text\n");
     EXPECT_FALSE(mp4mux::readAss(dir.file("none.ass"), cues, ignored, error));
+}
+
+// Times and colours in the forms players accept; what they skip is skipped with a
+// warning naming its line, and a script with nothing left is refused with the reason.
+TEST(TextSubtitleForms, AssTimesAndColoursAsPlayersReadThem) {
+    const std::string head = "[Script Info]\n[V4+ Styles]\nFormat: Name, PrimaryColour\n"; // lines 1-3
+    const std::string events = "[Events]\nFormat: Start, End, Style, Text\n";              // then 2 more
+    const struct {
+        const char* label;
+        std::string script;
+        std::vector<std::pair<int64_t, int64_t>> times;
+        std::vector<uint32_t> colours; // of each cue's first style run, none when plain white
+        std::vector<std::string> warnings;
+        std::string error;
+    } cases[] = {
+        {"a colon before the centiseconds",
+         head + events + "Dialogue: 0:00:04:56,0:00:08:90,Default,x\n",
+         {{4560, 8900}},
+         {},
+         {},
+         {}},
+        {"negative times count as 0",
+         head + events +
+             "Dialogue: -0:00:01.00,0:00:02.00,Default,x\nDialogue: 0:00:03.00,0:00:04.00,Default,y\n",
+         {{0, 2000}, {3000, 4000}},
+         {},
+         {"line 6: a negative time was read as 0:00:00.00"},
+         {}},
+        {"a broken colour in a style or a tag is left out, not fatal",
+         head + "Style: Default,&-&\nStyle: Red,&H0000FF&\n" + events +
+             "Dialogue: 0:00:01.00,0:00:02.00,Default,x\nDialogue: 0:00:03.00,0:00:04.00,Red,{\\c&-&}y\n",
+         {{1000, 2000}, {3000, 4000}},
+         {0xFF0000FF},
+         {"line 4: the colour \"&-&\" is no colour; the style keeps white",
+          "line 9: a colour tag whose value is no colour was left out"},
+         {}},
+        {"unreadable times and empty durations skip their line",
+         head + events +
+             "Dialogue: soon,0:00:01.00,Default,a\nDialogue: 0:00:02.00,0:00:01.00,Default,b\n"
+             "Dialogue: 0:00:03.00,0:00:03.00,Default,c\nDialogue: 0:00:05.00,0:00:06.00,Default,d\n",
+         {{5000, 6000}},
+         {},
+         {"line 6: a Dialogue line without a readable start and end time was skipped",
+          "line 7: a Dialogue line that ends before it starts was skipped",
+          "line 8: a Dialogue line that ends as it starts was skipped"},
+         {}},
+        {"nothing readable is refused",
+         head + events + "Dialogue: 0,0:00:01.00,soon,Default,x\n",
+         {},
+         {},
+         {},
+         "none of its 1 Dialogue lines has a readable start and end time"},
+        {"no Dialogue line at all", head + events, {}, {}, {}, "the script holds no Dialogue line"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(dir.file("a.ass"), c.script);
+        std::vector<mp4mux::TextCue> cues;
+        std::vector<std::string> warnings;
+        int ignored = 0;
+        std::string error;
+        EXPECT_EQ(mp4mux::readAss(dir.file("a.ass"), cues, ignored, error, &warnings), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        std::vector<std::pair<int64_t, int64_t>> times;
+        std::vector<uint32_t> colours;
+        for (const mp4mux::TextCue& cue : cues) {
+            times.emplace_back(cue.startMs, cue.endMs);
+            if (!cue.styles.empty())
+                colours.push_back(cue.styles[0].colourRgba);
+        }
+        EXPECT_EQ(times, c.times);
+        EXPECT_EQ(colours, c.colours);
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 TEST(TextSubtitleForms, WebVttMarkup) {
@@ -116,21 +188,83 @@ TEST(TextSubtitleForms, WebVttMarkup) {
     }
 }
 
-TEST(TextSubtitleForms, WebVttFaultsNameTheirLine) {
+// The blocks as the WebVTT parsing rules of browsers split and read them: what fails is
+// skipped with one warning naming its line, the rest kept.
+TEST(TextSubtitleForms, WebVttBlocksAsBrowsersReadThem) {
+    const char* skipped =
+        "\" cannot be read (expected \"00:00:01.000 --> 00:00:02.000\"); the cue was skipped";
+    const struct {
+        const char* label;
+        std::string file;
+        std::vector<std::string> cues; // "start end text"
+        std::vector<std::string> warnings;
+        std::string error;
+    } cases[] = {
+        {"no signature",
+         "1\n00:00.000 --> 00:01.000\nx\n",
+         {},
+         {},
+         "not a WebVTT file: the first line is not \"WEBVTT\""},
+        {"WEBVTTX is no signature",
+         "WEBVTTX\n\n00:00.000 --> 00:01.000\nx\n",
+         {},
+         {},
+         "not a WebVTT file: the first line is not \"WEBVTT\""},
+        {"an identifier holding NOTE, CRLF ends",
+         "WEBVTT\r\n\r\nfirst NOTE\r\n00:01.000 --> 00:02.000\r\nx\r\n",
+         {"1000 2000 x"},
+         {},
+         {}},
+        {"a cue straight after the header, header lines kept out",
+         "WEBVTT\nX-TIMESTAMP-MAP=LOCAL:00:00.000,MPEGTS:0\n00:01.000 --> 00:02.000\nx\n",
+         {"1000 2000 x"},
+         {},
+         {}},
+        {"a line with an arrow ends the cue before it and starts the next",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\nx\n00:03.000 --> 00:04.000 align:start\ny\n",
+         {"1000 2000 x", "3000 4000 y"},
+         {},
+         {}},
+        {"bad timing lines are skipped, with the lines after",
+         "WEBVTT\n\n00:00 --> 00:01.000\na\n\nid\n00:02.000 --> 00:03.0000\nb\n\n"
+         "1:00:04.000 --> 1:00:05.000\nc\n",
+         {"3604000 3605000 c"},
+         {std::string("line 3: the cue timing line \"00:00 --> 00:01.000") + skipped,
+          std::string("line 7: the cue timing line \"00:02.000 --> 00:03.0000") + skipped},
+         {}},
+        {"NOTE, STYLE and REGION are no cues; other blocks without timing are named",
+         "WEBVTT\n\nNOTE a\n\nSTYLE\n::cue {}\n\nREGION\nid:r\n\njunk\n\n00:01.000 --> 00:02.000\nx\n",
+         {"1000 2000 x"},
+         {"line 11: a block without a cue timing line was skipped: \"junk\""},
+         {}},
+        {"a cue that ends before it starts is never shown",
+         "WEBVTT\n\n00:05.000 --> 00:04.000\nx\n\n00:06.000 --> 00:07.000\ny\n",
+         {"6000 7000 y"},
+         {"line 3: a cue that ends before it starts is never shown; it was skipped"},
+         {}},
+        {"nothing to show is refused",
+         "WEBVTT\n\nid\nsoon --> later\nx\n",
+         {},
+         {},
+         std::string("none of its 1 cues can be shown (line 4: the cue timing line \"soon --> later") +
+             skipped + ")"},
+        {"a header only", "WEBVTT\n", {}, {}, "the file holds no cue"},
+    };
     TempDir dir;
-    std::vector<mp4mux::TextCue> cues;
-    std::string error;
-    writeFile(dir.file("a.vtt"), "1\n00:00.000 --> 00:01.000\nx\n");
-    EXPECT_FALSE(mp4mux::readWebVtt(dir.file("a.vtt"), cues, error));
-    EXPECT_EQ(error, "not a WebVTT file: the first line is not \"WEBVTT\"");
-    writeFile(dir.file("b.vtt"), "WEBVTT\n\nid\nsoon --> later\nx\n");
-    EXPECT_FALSE(mp4mux::readWebVtt(dir.file("b.vtt"), cues, error));
-    EXPECT_EQ(error.rfind("line 3: expected a cue time line", 0), 0u) << error;
-    // A cue whose identifier holds "NOTE" further on is still a cue.
-    writeFile(dir.file("c.vtt"), "WEBVTT\r\n\r\nfirst NOTE\r\n00:01.000 --> 00:02.000\r\nx\r\n");
-    ASSERT_TRUE(mp4mux::readWebVtt(dir.file("c.vtt"), cues, error)) << error;
-    ASSERT_EQ(cues.size(), 1u);
-    EXPECT_EQ(cues[0].startMs, 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(dir.file("a.vtt"), c.file);
+        std::vector<mp4mux::TextCue> cues;
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_EQ(mp4mux::readWebVtt(dir.file("a.vtt"), cues, error, &warnings), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        std::vector<std::string> got;
+        for (const mp4mux::TextCue& cue : cues)
+            got.push_back(std::to_string(cue.startMs) + " " + std::to_string(cue.endMs) + " " + cue.text);
+        EXPECT_EQ(got, c.cues);
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 TEST(TextSubtitleForms, MicroDvdCuesAndRateLine) {
@@ -169,14 +303,14 @@ TEST(TextSubtitleForms, MatroskaXmlChapters) {
         std::vector<mp4mux::ChapterEntry> chapters;
         std::string error;
     } cases[] = {
-        {"nested, hidden and disabled, entities, out of order",
+        {"a chapter's parts, hidden and disabled, entities, out of order",
          head + "<EditionEntry>" + atom("00:00:05.500000000", "B &amp; C") + atom("00:00:07.000", "Sub") +
              "</ChapterAtom></ChapterAtom>" + atom("00:00:00.000000000", "A &#x263A;") + "</ChapterAtom>" +
              atom("00:00:09.000", "Hidden", "<ChapterFlagHidden>1</ChapterFlagHidden>") + "</ChapterAtom>" +
              atom("00:00:10.000", "Off", "<ChapterFlagEnabled>0</ChapterFlagEnabled>") + "</ChapterAtom>" +
              "</EditionEntry><EditionEntry>" + atom("00:00:01.000", "Other cut") +
              "</ChapterAtom></EditionEntry></Chapters>",
-         {{0, "A \xE2\x98\xBA"}, {5500, "B & C"}, {7000, "Sub"}},
+         {{0, "A \xE2\x98\xBA"}, {5500, "B & C"}},
          {}},
         {"not chapters", "<Tags></Tags>", {}, "not a Matroska chapter file: no <Chapters> element"},
         {"cut short",
