@@ -33,5 +33,6 @@ use_sanitize_build
 desktop-file-validate "$ROOT/packaging/org.corvane.Corvane.desktop"
 appstreamcli validate --no-net "$BUILD/packaging/org.corvane.Corvane.metainfo.xml"
 
-# Every fuzz target for a short while (CORVANE_FUZZ_SECONDS, default 30 s, two at a time).
-stage "fuzzing" bash "$ROOT/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-30}" 2
+# Every fuzz target for a short while (CORVANE_FUZZ_SECONDS, default 20 s, two at a time:
+# 14 targets in 7 rounds, no longer than 9 targets of 30 s in 5 rounds were).
+stage "fuzzing" bash "$ROOT/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-20}" 2

@@ -13,7 +13,10 @@ extern "C" {
 #include "common/track_settings.h"
 #include "sources/annex_b_scanner.h"
 #include "sources/length_prefixed_nal.h"
+#include "sources/matroska_tracks.h"
 #include "sources/raw_video_source.h"
+#include "text/matroska_chapters.h"
+#include "text/subtitle_formats.h"
 #include "text/text_encoding.h"
 #include "text/text_tracks.h"
 
@@ -71,6 +74,24 @@ std::string checkCues(const std::vector<TextCue>& cues, bool positiveLength) {
         if (!ordered(c.styles) || !ordered(c.effects.highlights) || !ordered(c.effects.blinks))
             return "cue " + std::to_string(i) + " has records out of order, empty or overlapping";
     }
+    return {};
+}
+
+// Style records of one cue's text: each covers something inside it, in text order.
+bool stylesInside(const std::vector<TextStyle>& styles, const std::string& text) {
+    const size_t length = utf8Length(text);
+    for (size_t k = 0; k < styles.size(); ++k)
+        if (styles[k].endChar <= styles[k].startChar || styles[k].endChar > length ||
+            (k > 0 && styles[k].startChar < styles[k - 1].endChar))
+            return false;
+    return true;
+}
+
+// What a reader warns about names the line it was on.
+std::string checkWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings)
+        if (w.rfind("line ", 0) != 0)
+            return "a warning names no line: " + w;
     return {};
 }
 
@@ -219,13 +240,110 @@ std::string checkVobSub(const uint8_t* data, size_t size) {
     return {};
 }
 
+std::string checkAss(const uint8_t* data, size_t size) {
+    std::vector<TextCue> cues;
+    std::vector<std::string> warnings;
+    std::string error;
+    int ignored = 0;
+    if (!readAss(writeScratch("subtitle.ass", data, size), cues, ignored, error, &warnings))
+        return error.empty() ? "a refusal gives no reason" : std::string();
+    if (ignored < 0)
+        return "a negative count of ignored tags";
+    std::string failure = checkWarnings(warnings);
+    if (failure.empty())
+        failure = checkCues(cues, true);
+    for (size_t i = 0; failure.empty() && i < cues.size(); ++i)
+        if (cues[i].startMs < 0 || !stylesInside(cues[i].styles, cues[i].text))
+            failure = "cue " + std::to_string(i) + " starts before 0 or styles text it does not have";
+    if (!failure.empty())
+        return failure;
+    // The same bytes as a Matroska ASS track's header and one of its packets.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string packetText;
+    std::vector<TextStyle> runs;
+    parseAssPacket(text, parseAssStyles(text), packetText, runs, ignored);
+    return stylesInside(runs, packetText) ? std::string() : "a packet's styles do not fit its text";
+}
+
+std::string checkWebVtt(const uint8_t* data, size_t size) {
+    std::vector<TextCue> cues;
+    std::vector<std::string> warnings;
+    std::string error;
+    if (!readWebVtt(writeScratch("subtitle.vtt", data, size), cues, error, &warnings))
+        return error.empty() ? "a refusal gives no reason" : std::string();
+    std::string failure = checkWarnings(warnings);
+    if (failure.empty())
+        failure = checkCues(cues, true);
+    for (size_t i = 0; failure.empty() && i < cues.size(); ++i)
+        if (cues[i].startMs < 0 || !stylesInside(cues[i].styles, cues[i].text))
+            failure = "cue " + std::to_string(i) + " starts before 0 or styles text it does not have";
+    if (!failure.empty())
+        return failure;
+    // The same bytes as the payload of a WebVTT track's packet.
+    std::string packetText;
+    std::vector<TextStyle> runs;
+    parseWebVttMarkup(std::string(reinterpret_cast<const char*>(data), size), packetText, runs);
+    return stylesInside(runs, packetText) ? std::string() : "a packet's styles do not fit its text";
+}
+
+std::string checkMicroDvd(const uint8_t* data, size_t size) {
+    const std::string path = writeScratch("subtitle.sub", data, size);
+    looksLikeMicroDvd(path);
+    std::vector<FrameCue> cues;
+    std::string rate, error;
+    if (!readMicroDvd(path, cues, rate, error))
+        return error.empty() ? "a refusal gives no reason" : std::string();
+    AVRational r{0, 1};
+    if (!rate.empty() && parseFrameRate(rate, r) && (r.num <= 0 || r.den <= 0))
+        return "an accepted frame rate is not positive";
+    for (size_t i = 0; i < cues.size(); ++i) {
+        const FrameCue& c = cues[i];
+        if (c.startFrame < 0 || (c.endFrame != -1 && c.endFrame < c.startFrame))
+            return "cue " + std::to_string(i) + " ends before it starts";
+        if (!isValidUtf8(c.text) || !stylesInside(c.styles, c.text))
+            return "cue " + std::to_string(i) + " holds text that is not UTF-8 or styles outside it";
+    }
+    return {};
+}
+
+std::string checkMatroskaChapters(const uint8_t* data, size_t size) {
+    std::vector<ChapterEntry> chapters;
+    std::string error;
+    if (!parseMatroskaXmlChapters(std::string(reinterpret_cast<const char*>(data), size), chapters, error))
+        return error.empty() ? "a refusal gives no reason" : std::string();
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        if (chapters[i].startMs < 0 || (i > 0 && chapters[i].startMs < chapters[i - 1].startMs))
+            return "chapter " + std::to_string(i) + " is before 0 or out of time order";
+        if (!isValidUtf8(chapters[i].name))
+            return "chapter " + std::to_string(i) + " has a name that is not UTF-8";
+    }
+    // What is accepted can be written as chapter text and read back.
+    std::vector<ChapterEntry> reparsed;
+    if (!parseOggChapters(formatOggChapters(chapters), reparsed, error) || reparsed.size() != chapters.size())
+        return "the chapters read do not survive a round trip through chapter text";
+    return {};
+}
+
+std::string checkMatroskaTracks(const uint8_t* data, size_t size) {
+    const std::vector<MatroskaTrack> tracks = readMatroskaTracks(writeScratch("tracks.mkv", data, size));
+    // Each TrackEntry takes at least its two-byte head.
+    if (tracks.size() > size / 2)
+        return "more tracks than the input has room for";
+    return {};
+}
+
 const std::vector<fuzzing::NamedCheck>& checks() {
     static const std::vector<fuzzing::NamedCheck> all = {{"add_argument", checkAddArgument},
                                                          {"chapter_text", checkChapterText},
                                                          {"annex_b", checkAnnexB},
                                                          {"srt", checkSrt},
                                                          {"ttxt", checkTtxt},
-                                                         {"vobsub", checkVobSub}};
+                                                         {"vobsub", checkVobSub},
+                                                         {"ass", checkAss},
+                                                         {"webvtt", checkWebVtt},
+                                                         {"microdvd", checkMicroDvd},
+                                                         {"matroska_chapters", checkMatroskaChapters},
+                                                         {"matroska_tracks", checkMatroskaTracks}};
     return all;
 }
 

@@ -24,6 +24,20 @@ std::string checkTtxt(const uint8_t* data, size_t size);
 // as long as it says, starts no earlier than 0 and the packets come in time order.
 std::string checkVobSub(const uint8_t* data, size_t size);
 
+// ASS/SSA scripts: refused with a reason, or cues of positive length from 0 on in time
+// order, UTF-8, with styles inside their text and warnings that name their line. The
+// same bytes then go through the reader of Matroska ASS tracks.
+std::string checkAss(const uint8_t* data, size_t size);
+// WebVTT: as for ASS; the same bytes then go through the cue text reader of WebVTT tracks.
+std::string checkWebVtt(const uint8_t* data, size_t size);
+// MicroDVD: frames from 0 on, each cue ending after it starts, UTF-8 text with its styles.
+std::string checkMicroDvd(const uint8_t* data, size_t size);
+// Matroska XML chapters: refused with a reason, or chapters from 0 on in time order with
+// UTF-8 names that survive a round trip through chapter text.
+std::string checkMatroskaChapters(const uint8_t* data, size_t size);
+// The Matroska track list: no more tracks than the bytes can hold.
+std::string checkMatroskaTracks(const uint8_t* data, size_t size);
+
 const std::vector<fuzzing::NamedCheck>& checks();
 
 } // namespace mp4mux::fuzz
