@@ -51,7 +51,7 @@ done
 wait
 
 status=0
-printf '%-14s %10s %8s %8s %8s  %s\n' target runs cov ft corpus findings
+printf '%-18s %10s %8s %8s %8s  %s\n' target runs cov ft corpus findings
 for t in "${targets[@]}"; do
     log="$work/logs/$t.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -60,7 +60,7 @@ for t in "${targets[@]}"; do
     ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<< "$last")
     corp=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<< "$last")
     mapfile -t found < <(find "$work/findings/$t" -maxdepth 1 -type f | sort)
-    printf '%-14s %10s %8s %8s %8s  %s\n' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "${#found[@]}"
+    printf '%-18s %10s %8s %8s %8s  %s\n' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "${#found[@]}"
     if [ "${#found[@]}" -gt 0 ]; then
         status=1
         mkdir -p "$ROOT/tests/fuzz_regressions/$t"
