@@ -139,7 +139,7 @@ bool startsBlock(const std::string& line, const char* word) {
 }
 
 // Shows a little of an offending line in a warning.
-std::string excerpt(const std::string& line) {
+std::string vttExcerpt(const std::string& line) {
     std::string out;
     for (const char c : line.substr(0, 40))
         out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
@@ -276,13 +276,13 @@ bool readWebVtt(const std::string& path, std::vector<TextCue>& out, std::string&
         if (!seenArrow) {
             const std::string& first = lines[blockStart];
             if (!startsBlock(first, "NOTE") && !startsBlock(first, "STYLE") && !startsBlock(first, "REGION"))
-                notes.push_back(where + "a block without a cue timing line was skipped: \"" + excerpt(first) +
-                                "\"");
+                notes.push_back(where + "a block without a cue timing line was skipped: \"" +
+                                vttExcerpt(first) + "\"");
             continue;
         }
         if (!haveCue) {
             notes.push_back(
-                where + "the cue timing line \"" + excerpt(lines[timingLine]) +
+                where + "the cue timing line \"" + vttExcerpt(lines[timingLine]) +
                 "\" cannot be read (expected \"00:00:01.000 --> 00:00:02.000\"); the cue was skipped");
             if (skipped++ == 0)
                 firstSkipped = notes.back();
