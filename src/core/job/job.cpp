@@ -9,6 +9,10 @@ QString Job::videoName() const {
 }
 
 QString Job::outputPath() const {
+    // The file the command writes (its last argument, after "-new"): the one every rule
+    // must judge, even where a stored setup's output field says something else.
+    if (command.ok() && command.arguments.size() >= 2)
+        return command.arguments.last();
     return setup.output.value_or(QString());
 }
 

@@ -33,6 +33,7 @@ struct Job {
     std::optional<qint64> endedMs;
 
     QString videoName() const; // the video's file name
+    // The file the job writes: the command's output once formed.
     QString outputPath() const;
 
     // A job of this setup, its command formed with the tool path as the configuration

@@ -47,10 +47,11 @@ void JobLauncher::launch(bool queue) {
     Dialogs& dialogs = services_.dialogs;
     // A copy: Clear Inputs may empty the window's setup while this job runs.
     const MuxSetup setup = host_.muxSetup();
+    Job job = Job::form(host_.mp4boxPath(), setup);
 
     std::optional<StartVerdict> verdict;
     if (setup.output) {
-        verdict = judgeStart(*setup.output, runner_.queue().outputsInUse());
+        verdict = judgeStart(job.outputPath(), runner_.queue().outputsInUse());
         if (verdict->replacesFile && !askToOverwrite(dialogs, parent, *setup.output)) {
             host_.chooseOutput();
             return;
@@ -67,7 +68,6 @@ void JobLauncher::launch(bool queue) {
         dialogs.error(parent, QStringLiteral("Error!"), *verdict->refusal);
         refused = true;
     }
-    Job job = Job::form(host_.mp4boxPath(), setup);
     for (const CommandFailure& failure : job.command.failures) {
         // A video that is there but states no frame rate (a raw stream without timing)
         // needs the rate typed in, not the video box cleared: say so.

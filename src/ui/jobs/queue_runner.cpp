@@ -189,9 +189,13 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
         return;
     const int count = static_cast<int>(saved.jobs.size());
     // Each job's output, so the user knows what a yes would write.
+    std::vector<Job> jobs;
     QStringList outputs;
-    for (const MuxSetup& setup : saved.jobs)
-        outputs << (setup.output ? QDir::toNativeSeparators(*setup.output) : QStringLiteral("(no output)"));
+    for (MuxSetup& setup : saved.jobs) {
+        jobs.push_back(Job::form(mp4boxPath_(), std::move(setup)));
+        const QString output = jobs.back().outputPath();
+        outputs << (output.isEmpty() ? QStringLiteral("(no output)") : QDir::toNativeSeparators(output));
+    }
     const bool resume =
         services_.dialogs.askYesNo(parent, QStringLiteral("Jobs"),
                                    QStringLiteral("Resume %1 queued %2?\n\n%3")
@@ -201,7 +205,10 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
     if (!resume) {
         queue_file::write(queueFile_, {});
         // Chapters those jobs had imported into the program's folder have no reader left.
-        for (const QString& file : chapterFilesIn(saved.jobs, workingFolder().chaptersFolder()))
+        std::vector<MuxSetup> setups;
+        for (const Job& job : jobs)
+            setups.push_back(job.setup);
+        for (const QString& file : chapterFilesIn(setups, workingFolder().chaptersFolder()))
             QFile::remove(file);
         return;
     }
@@ -210,8 +217,7 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
     const bool wasHeld = queue_.held();
     queue_.hold(true);
     QStringList notRun;
-    for (MuxSetup& setup : saved.jobs) {
-        Job job = Job::form(mp4boxPath_(), std::move(setup));
+    for (Job& job : jobs) {
         const QString output = job.outputPath();
         const StartVerdict verdict = judgeStart(output, queue_.outputsInUse());
         std::optional<QString> why = verdict.refusal;
