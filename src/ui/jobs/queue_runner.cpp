@@ -44,7 +44,7 @@ int QueueRunner::enqueue(const MuxSetup& setup) {
 
 int QueueRunner::startNow(Job job) {
     const int id = queue_.addStarted(std::move(job));
-    launch(id, true);
+    launch(*queue_.job(id), true);
     return id;
 }
 
@@ -76,10 +76,17 @@ bool QueueRunner::retry(int id, QWidget* parent) {
     const QString output = job->outputPath();
     if (verdict.replacesFile && !askToOverwrite(services_.dialogs, parent, output))
         return false;
-    // The question runs an event loop: the job may have gone meanwhile.
+    // The question runs an event loop: the job may have gone meanwhile, or another job
+    // started on the output.
+    if (verdict.replacesFile) {
+        if (const std::optional<QString> why = judgeStart(output, queue_.outputsInUse(id)).refusal) {
+            services_.dialogs.error(parent, QStringLiteral("Error!"), *why);
+            return false;
+        }
+    }
     if (!queue_.retry(id, verdict.replacesFile))
         return false;
-    launch(id, true);
+    launch(*queue_.job(id), true); // looked up again: the list may have grown meanwhile
     return true;
 }
 
@@ -110,20 +117,17 @@ void QueueRunner::startInTurn(int id) {
         QTimer::singleShot(0, this, [this, id, cause] { finish(id, JobState::Failed, *cause); });
         return;
     }
-    launch(id, false);
+    launch(*job, false);
 }
 
-void QueueRunner::launch(int id, bool showWindow) {
-    const Job* job = queue_.job(id);
-    if (!job)
-        return;
+void QueueRunner::launch(const Job& job, bool showWindow) {
+    const int id = job.id;
     MuxJob::Command run;
-    run.program = job->command.program;
-    run.arguments = job->command.arguments;
-    run.windowTitle =
-        job->setup.videoInput ? QFileInfo(*job->setup.videoInput).completeBaseName() : QString();
-    run.totalSegments = totalProgressSegments(job->setup);
-    run.expectation = expectationOf(job->setup);
+    run.program = job.command.program;
+    run.arguments = job.command.arguments;
+    run.windowTitle = job.setup.videoInput ? QFileInfo(*job.setup.videoInput).completeBaseName() : QString();
+    run.totalSegments = totalProgressSegments(job.setup);
+    run.expectation = expectationOf(job.setup);
     run.showWindow = showWindow;
     auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(run), windowParent_, this);
     jobs_.insert(id, muxJob);
@@ -145,22 +149,21 @@ void QueueRunner::finish(int id, JobState state, const QString& cause) {
     if (!entry || entry->state != JobState::Running)
         return;
     // Seen before the queue moves on: a job ending lets the next one start at once.
-    notifyIfOutOfSight(id, state, cause);
+    notifyIfOutOfSight(*entry, state, cause);
     queue_.setEnded(id, state, cause);
 }
 
-void QueueRunner::notifyIfOutOfSight(int id, JobState state, const QString& cause) {
-    const Job* entry = queue_.job(id);
-    MuxJob* job = muxJob(id);
+void QueueRunner::notifyIfOutOfSight(const Job& entry, JobState state, const QString& cause) {
+    MuxJob* job = muxJob(entry.id);
     ProgressWindow* window = job ? job->window() : nullptr;
     // A window that closes by itself at the end is as good as closed.
     const bool autoCloses = state == JobState::Completed &&
                             services_.config.value(config_keys::kAutoCloseSection, config_keys::kOptionKey) ==
                                 QLatin1String("on");
     const bool inSight = window && window->isVisible() && !window->isMinimized() && !autoCloses;
-    if (inSight || !entry || ending_)
+    if (inSight || ending_)
         return;
-    Job ended = *entry;
+    Job ended = entry;
     ended.state = state;
     ended.cause = cause;
     const JobNotice notice = noticeForJob(ended);

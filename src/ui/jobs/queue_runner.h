@@ -73,9 +73,10 @@ class QueueRunner : public QObject {
 
   private:
     void startInTurn(int id);
-    void launch(int id, bool showWindow);
+    // Runs the job's command with a progress window of its own.
+    void launch(const Job& job, bool showWindow);
     void finish(int id, JobState state, const QString& cause);
-    void notifyIfOutOfSight(int id, JobState state, const QString& cause);
+    void notifyIfOutOfSight(const Job& job, JobState state, const QString& cause);
     void saveWaiting();
 
     Services& services_;
