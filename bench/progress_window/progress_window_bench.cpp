@@ -7,6 +7,7 @@
 #include "config/config_store.h"
 #include "media/media_report.h"
 #include "platform/browser.h"
+#include "platform/desktop_notifier.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
 #include "ui/common/dialogs.h"
@@ -16,6 +17,7 @@
 #include "ui/job/job_launcher.h"
 #include "ui/job/mux_job.h"
 #include "ui/job/progress_window.h"
+#include "ui/jobs/queue_runner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,6 +55,10 @@ struct SilentDialogs : Dialogs {
     }
     QStringList openFiles(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
+struct NoNotices : Notifier {
+    void notify(const QString&, const QString&) override {}
+};
+
 struct NoTools : ToolRunner {
     ToolResult run(const QString&, const QStringList&) override { return {}; }
 };
@@ -97,7 +103,10 @@ int main(int argc, char** argv) {
     JobRegistry jobs;
     Services services{config, media, dialogs, tools, browser, jobs};
     SharedSetting autoClose(QStringLiteral("off"));
-    JobLauncher launcher(services, host, autoClose);
+    NoNotices notices;
+    QueueRunner runner(
+        services, autoClose, notices, [&host] { return host.tool; }, nullptr, QString());
+    JobLauncher launcher(services, host, runner);
 
     QElapsedTimer clock;
     qint64 lastTick = 0;

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         });
         bool completed = false;
         QObject::connect(&runner, &JobRunner::finished, [&](const JobOutcome& outcome) {
-            completed = outcome.end == JobEnd::Completed;
+            completed = outcome.end == JobState::Completed;
             app.quit();
         });
         clock.start();

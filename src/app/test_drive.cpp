@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace corvane {
 
@@ -27,17 +28,17 @@ void endWith(int code, const QString& why) {
 
 void followJob(MuxJob* job) {
     say(QStringLiteral("job started"));
-    QObject::connect(job, &MuxJob::ended, job, [](const JobOutcome& outcome) {
+    // A completed output is read back before the job ends: its lines come first.
+    auto checkLines = std::make_shared<QStringList>();
+    QObject::connect(job, &MuxJob::outputChecked, job,
+                     [checkLines](const OutputCheckResult& result) { *checkLines = result.logLines(); });
+    QObject::connect(job, &MuxJob::ended, job, [checkLines](const JobOutcome& outcome) {
         say(outcome.logLine());
-        if (outcome.end != JobEnd::Completed)
-            endWith(1, QStringLiteral("failed")); // only a completed job's output is checked
-    });
-    QObject::connect(job, &MuxJob::outputChecked, job, [job](const OutputCheckResult& result) {
-        for (const QString& line : result.logLines())
+        for (const QString& line : *checkLines)
             say(line);
-        const bool completed = job->outcome() && job->outcome()->end == JobEnd::Completed;
-        endWith(completed && result.matches() ? 0 : 1,
-                completed && result.matches() ? QStringLiteral("done") : QStringLiteral("failed"));
+        // Completed means the output was read back and matched what was asked.
+        const bool done = outcome.end == JobState::Completed && !checkLines->isEmpty();
+        endWith(done ? 0 : 1, done ? QStringLiteral("done") : QStringLiteral("failed"));
     });
 }
 

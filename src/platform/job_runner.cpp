@@ -1,5 +1,6 @@
 #include "platform/job_runner.h"
 
+#include "check/input_facts.h"
 #include "platform/job_registry.h"
 #include "platform/process_tree.h"
 
@@ -35,6 +36,7 @@ JobRunner::JobRunner(QString program, QStringList arguments, int totalSegments, 
     readTimer_.setSingleShot(true);
     readTimer_.setInterval(0);
     connect(&readTimer_, &QTimer::timeout, this, &JobRunner::readOutput);
+    connect(&checkWatcher_, &QFutureWatcherBase::finished, this, &JobRunner::onOutputChecked);
 }
 
 JobRunner::~JobRunner() {
@@ -54,6 +56,8 @@ qint64 JobRunner::processId() const {
 }
 
 void JobRunner::start() {
+    if (expected_)
+        inputFacts_ = readInputFactsInBackground(*expected_);
     process_ = new QProcess(this);
     process_->setProgram(program_);
     process_->setArguments(arguments_);
@@ -70,9 +74,14 @@ void JobRunner::start() {
 }
 
 void JobRunner::stop() {
-    if (finished_ || stopping_)
+    // A tool that has ended is past stopping: its output is being read back.
+    if (decided_ || stopping_ || finished_ || exit_)
         return;
     stopping_ = true;
+    // The user's word decides at once; the tool and everything it started go together,
+    // after a moment to clean up: the muxer's unfinished file never reaches the output
+    // name, nor stays beside it.
+    decide(JobOutcome{JobState::Stopped, {}, {}});
     if (process_ && process_->state() != QProcess::NotRunning)
         registry_.processTrees().end(process_->processId());
 }
@@ -145,7 +154,31 @@ void JobRunner::finishWhenDrained() {
     // temporary output behind; its output, now read to the end, names it.
     if (!cleanExit_)
         removeLeftTemporaryOutput();
-    emit finished(stopping_ ? JobOutcome{JobEnd::Stopped, {}, {}} : *exit_);
+    emit processEnded();
+    if (decided_)
+        return;
+    // A completed output is read back before the job is called completed.
+    if (exit_->completed() && expected_ && QFileInfo(expected_->output).isFile()) {
+        checkWatcher_.setFuture(inputFacts_.then(
+            QtFuture::Launch::Async, [](const OutputExpectation& facts) { return checkOutput(facts); }));
+        return;
+    }
+    decide(*exit_);
+}
+
+void JobRunner::onOutputChecked() {
+    if (decided_)
+        return;
+    const OutputCheckResult result = checkWatcher_.result();
+    emit outputChecked(result);
+    decide(withOutputWarnings(*exit_, result.differences));
+}
+
+void JobRunner::decide(const JobOutcome& outcome) {
+    if (decided_)
+        return;
+    decided_ = true;
+    emit finished(outcome);
 }
 
 } // namespace corvane

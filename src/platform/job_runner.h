@@ -1,12 +1,16 @@
 #pragma once
 
+#include "check/output_check.h"
 #include "job/job_outcome.h"
 #include "progress/line_splitter.h"
 #include "progress/progress_tracker.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
 
 class QProcess;
 
@@ -14,10 +18,11 @@ namespace corvane {
 
 class JobRegistry;
 
-// One mux job's process, below any window: starts the tool with an argument vector,
-// reads its merged output as it arrives, and reports lines, stage steps, percentages
-// and finally how the job ended. Stopping and the end of this object go through the
-// one policy for ending a process tree (ask, grace, force). The registry knows the
+// One run of a job, below any window: starts the tool with an argument vector, reads
+// its merged output as it arrives, reports lines, stage steps and percentages, reads a
+// completed output back against what was asked, and decides how the job ended: the
+// one place a job's outcome is decided. Stopping and the end of this object go through
+// the one policy for ending a process tree (ask, grace, force). The registry knows the
 // process for as long as it runs, so the program's exit can end it.
 class JobRunner : public QObject {
     Q_OBJECT
@@ -27,12 +32,19 @@ class JobRunner : public QObject {
     // A process still running is ended with its tree, and waited for (bounded).
     ~JobRunner() override;
 
+    // What the output should hold: read back once the tool completed, and a difference
+    // makes the job one completed with warnings. Set before start().
+    void checkOutputAgainst(const OutputExpectation& expected) { expected_ = expected; }
+
     void start();
-    // Ends the process and its tree; finished() reports JobEnd::Stopped once it has.
+    // The user stopped the job: finished() reports JobState::Stopped at once, and the
+    // process and its tree end (processEnded() once they have).
     void stop();
 
     // Until finished() has been emitted.
-    bool running() const { return !finished_; }
+    bool running() const { return !decided_; }
+    // Until the process has ended and its output has been read to the end.
+    bool processRunning() const { return !finished_; }
     qint64 processId() const;
 
   signals:
@@ -43,8 +55,13 @@ class JobRunner : public QObject {
     void percentChanged(int percent);
     // The share of the whole mux done, 0 to 1, after each percentage.
     void fractionChanged(double fraction);
-    // Once, after the last linesRead: how the job ended.
+    // A completed output has been read back (before finished()).
+    void outputChecked(const OutputCheckResult& result);
+    // Once: how the job ended. After the last linesRead, except for a stopped job,
+    // which is told at once.
     void finished(const JobOutcome& outcome);
+    // The process has ended and all it wrote has been read.
+    void processEnded();
 
   private:
     void readOutput();
@@ -53,6 +70,8 @@ class JobRunner : public QObject {
     void onError(int error);
     void finishWhenDrained();
     void removeLeftTemporaryOutput();
+    void onOutputChecked();
+    void decide(const JobOutcome& outcome);
 
     QString program_;
     QStringList arguments_;
@@ -68,6 +87,11 @@ class JobRunner : public QObject {
     bool cleanExit_ = false;
     bool stopping_ = false;
     bool finished_ = false;
+    bool decided_ = false;
+    std::optional<OutputExpectation> expected_;
+    // The inputs as the muxer found them, read while it runs, for the check.
+    QFuture<OutputExpectation> inputFacts_;
+    QFutureWatcher<OutputCheckResult> checkWatcher_;
 };
 
 } // namespace corvane

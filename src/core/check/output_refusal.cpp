@@ -28,6 +28,13 @@ qint64 nameMax(const QString& folder) {
 
 QString outputKey(const QString& output) {
     const QFileInfo info(QDir::cleanPath(QFileInfo(output).absoluteFilePath()));
+    // An existing file is known by what it is: a link to another job's output is that
+    // output.
+    if (info.exists()) {
+        const QString file = info.canonicalFilePath();
+        if (!file.isEmpty())
+            return file;
+    }
     const QString folder = info.absoluteDir().canonicalPath();
     return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }

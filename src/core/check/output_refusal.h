@@ -14,7 +14,8 @@ namespace corvane {
 // silently replace the other's file.
 std::optional<QString> outputRefusal(const QString& output, const QSet<QString>& outputsInUse);
 
-// The form outputs are compared in: absolute and clean, the folder's links resolved.
+// The form outputs are compared in: absolute and clean, the folder's links resolved, and
+// an existing file's own link too.
 QString outputKey(const QString& output);
 
 } // namespace corvane

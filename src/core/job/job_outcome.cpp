@@ -6,48 +6,55 @@ namespace corvane {
 
 QString JobOutcome::logLine() const {
     switch (end) {
-    case JobEnd::Completed:
-    case JobEnd::CompletedWithWarnings:
+    case JobState::Completed:
+    case JobState::CompletedWithWarnings:
         return QStringLiteral("Job Completed!!");
-    case JobEnd::Failed:
+    case JobState::Failed:
         return QStringLiteral("Job Failed!! (%1)").arg(cause);
-    case JobEnd::Stopped:
+    case JobState::Stopped:
         return QStringLiteral("Job Stopped");
+    case JobState::Queued:
+    case JobState::Running:
+        break;
     }
     return {};
 }
 
 QString JobOutcome::stepText() const {
     switch (end) {
-    case JobEnd::Completed:
+    case JobState::Completed:
         return QStringLiteral("Job Completed");
-    case JobEnd::CompletedWithWarnings:
+    case JobState::CompletedWithWarnings:
         return QStringLiteral("Completed with warnings");
-    case JobEnd::Failed:
+    case JobState::Failed:
         return QStringLiteral("Job Failed");
-    case JobEnd::Stopped:
+    case JobState::Stopped:
         return QStringLiteral("Job Stopped");
+    case JobState::Queued:
+    case JobState::Running:
+        break;
     }
     return {};
 }
 
 JobOutcome judgeExit(const QString& toolName, const ToolExit& exit) {
     if (!exit.started)
-        return {
-            JobEnd::Failed, QStringLiteral("%1 could not be started: %2").arg(toolName, exit.startError), {}};
+        return {JobState::Failed,
+                QStringLiteral("%1 could not be started: %2").arg(toolName, exit.startError),
+                {}};
     if (exit.crashed)
-        return {JobEnd::Failed, QStringLiteral("%1 crashed").arg(toolName), {}};
+        return {JobState::Failed, QStringLiteral("%1 crashed").arg(toolName), {}};
     if (exit.exitCode != 0)
         return {
-            JobEnd::Failed, QStringLiteral("%1 exited with code %2").arg(toolName).arg(exit.exitCode), {}};
-    return {JobEnd::Completed, {}, {}};
+            JobState::Failed, QStringLiteral("%1 exited with code %2").arg(toolName).arg(exit.exitCode), {}};
+    return {JobState::Completed, {}, {}};
 }
 
 JobOutcome withOutputWarnings(const JobOutcome& outcome, const QStringList& differences) {
     if (!outcome.completed())
         return outcome;
     JobOutcome checked = outcome;
-    checked.end = differences.isEmpty() ? JobEnd::Completed : JobEnd::CompletedWithWarnings;
+    checked.end = differences.isEmpty() ? JobState::Completed : JobState::CompletedWithWarnings;
     checked.warnings = differences;
     return checked;
 }

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "job/job_state.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace corvane {
 
-// How a job ended. A job is completed only when the tool ended normally with exit code
-// 0; it is completed with warnings when its output was then read back and differs from
-// what was asked. Every other end names its cause.
-enum class JobEnd { Completed, CompletedWithWarnings, Failed, Stopped };
-
+// How a job ended: one of the ended states, with its cause or its warnings.
 struct JobOutcome {
-    JobEnd end = JobEnd::Completed;
+    JobState end = JobState::Completed;
     QString cause;        // why it failed; empty otherwise
     QStringList warnings; // what the output check found different; empty otherwise
 
     // The tool made the output (with or without warnings).
-    bool completed() const { return end == JobEnd::Completed || end == JobEnd::CompletedWithWarnings; }
+    bool completed() const { return end == JobState::Completed || end == JobState::CompletedWithWarnings; }
     // The line the log ends with: "Job Completed!!" or "Job Failed!! (<cause>)".
     QString logLine() const;
     // The step label's last text: "Job Completed", "Completed with warnings", "Job Failed"

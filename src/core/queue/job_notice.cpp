@@ -4,7 +4,7 @@
 
 namespace corvane {
 
-JobNotice noticeForJob(const QueueJob& job) {
+JobNotice noticeForJob(const Job& job) {
     const QString outputName = QFileInfo(job.outputPath()).fileName();
     switch (job.state) {
     case JobState::Completed:

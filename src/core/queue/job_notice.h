@@ -14,7 +14,7 @@ struct JobNotice {
 
 // The notice of an ended job: its state, the output's file name, why it failed and
 // the output check's summary line (or its first difference, for warnings).
-JobNotice noticeForJob(const QueueJob& job);
+JobNotice noticeForJob(const Job& job);
 // The one notice when the queue has run dry.
 JobNotice noticeForQueue(const QueueSummary& summary);
 

@@ -8,36 +8,6 @@
 
 namespace corvane {
 
-QString jobStateText(JobState state, int percent) {
-    switch (state) {
-    case JobState::Queued:
-        return QStringLiteral("Queued");
-    case JobState::Running:
-        return QStringLiteral("Running %1 %").arg(percent);
-    case JobState::Completed:
-        return QStringLiteral("Completed");
-    case JobState::CompletedWithWarnings:
-        return QStringLiteral("Completed with warnings");
-    case JobState::Failed:
-        return QStringLiteral("Failed");
-    case JobState::Stopped:
-        return QStringLiteral("Stopped");
-    }
-    return {};
-}
-
-bool hasEnded(JobState state) {
-    return state != JobState::Queued && state != JobState::Running;
-}
-
-QString QueueJob::videoName() const {
-    return setup.videoInput ? QFileInfo(*setup.videoInput).fileName() : QString();
-}
-
-QString QueueJob::outputPath() const {
-    return setup.output.value_or(QString());
-}
-
 QString QueueSummary::text() const {
     const int total = completed + withWarnings + failed + stopped;
     QStringList parts;
@@ -78,10 +48,10 @@ void JobQueue::hold(bool held) {
     startWaiting();
 }
 
-int JobQueue::enqueue(MuxSetup setup) {
-    QueueJob job;
+int JobQueue::enqueue(Job job) {
     job.id = nextId_++;
-    job.setup = std::move(setup);
+    job.state = JobState::Queued;
+    job.queued = true;
     jobs_.push_back(std::move(job));
     emit listChanged();
     const int id = jobs_.back().id;
@@ -89,10 +59,20 @@ int JobQueue::enqueue(MuxSetup setup) {
     return id;
 }
 
-int JobQueue::addStarted(MuxSetup setup) {
-    QueueJob job;
+int JobQueue::addNotRun(Job job, const QString& cause) {
     job.id = nextId_++;
-    job.setup = std::move(setup);
+    job.queued = false;
+    job.state = JobState::Failed;
+    job.cause = cause;
+    job.startedMs.reset();
+    job.endedMs = clock_();
+    jobs_.push_back(std::move(job));
+    emit listChanged();
+    return jobs_.back().id;
+}
+
+int JobQueue::addStarted(Job job) {
+    job.id = nextId_++;
     job.queued = false;
     job.state = JobState::Running;
     job.startedMs = clock_();
@@ -101,12 +81,12 @@ int JobQueue::addStarted(MuxSetup setup) {
     return jobs_.back().id;
 }
 
-QueueJob* JobQueue::find(int id) {
+Job* JobQueue::find(int id) {
     const int index = indexOf(id);
     return index < 0 ? nullptr : &jobs_[static_cast<size_t>(index)];
 }
 
-const QueueJob* JobQueue::job(int id) const {
+const Job* JobQueue::job(int id) const {
     const int index = indexOf(id);
     return index < 0 ? nullptr : &jobs_[static_cast<size_t>(index)];
 }
@@ -155,28 +135,25 @@ bool JobQueue::moveDown(int id) {
     return false;
 }
 
-bool JobQueue::retry(int id) {
-    const int index = indexOf(id);
-    if (index < 0 || !hasEnded(jobs_[static_cast<size_t>(index)].state))
+bool JobQueue::retry(int id, bool replaceAgreed) {
+    Job* job = find(id);
+    if (!job || !hasEnded(job->state))
         return false;
-    QueueJob job = std::move(jobs_[static_cast<size_t>(index)]);
-    jobs_.erase(jobs_.begin() + index);
-    job.state = JobState::Queued;
-    job.queued = true;
-    job.percent = 0;
-    job.fraction = 0.0;
-    job.cause.clear();
-    job.summary.clear();
-    job.startedMs.reset();
-    job.endedMs.reset();
-    jobs_.push_back(std::move(job));
-    emit listChanged();
-    startWaiting();
+    job->state = JobState::Running;
+    job->queued = false;
+    job->replaceAgreed = replaceAgreed;
+    job->percent = 0;
+    job->fraction = 0.0;
+    job->cause.clear();
+    job->summary.clear();
+    job->startedMs = clock_();
+    job->endedMs.reset();
+    emit jobChanged(id);
     return true;
 }
 
 void JobQueue::setProgress(int id, int percent, double fraction) {
-    QueueJob* job = find(id);
+    Job* job = find(id);
     if (!job || job->state != JobState::Running)
         return;
     job->percent = std::clamp(percent, 0, 100);
@@ -185,7 +162,7 @@ void JobQueue::setProgress(int id, int percent, double fraction) {
 }
 
 void JobQueue::setEnded(int id, JobState state, const QString& cause) {
-    QueueJob* job = find(id);
+    Job* job = find(id);
     if (!job || !hasEnded(state))
         return;
     const bool wasRunning = job->state == JobState::Running;
@@ -223,24 +200,25 @@ void JobQueue::setEnded(int id, JobState state, const QString& cause) {
 }
 
 void JobQueue::setSummary(int id, const QString& summary) {
-    if (QueueJob* job = find(id)) {
+    if (Job* job = find(id)) {
         job->summary = summary;
         emit jobChanged(id);
     }
 }
 
-std::vector<const QueueJob*> JobQueue::queuedJobs() const {
-    std::vector<const QueueJob*> out;
-    for (const QueueJob& job : jobs_)
+std::vector<const Job*> JobQueue::queuedJobs() const {
+    std::vector<const Job*> out;
+    for (const Job& job : jobs_)
         if (job.state == JobState::Queued)
             out.push_back(&job);
     return out;
 }
 
-QStringList JobQueue::outputsInUse() const {
+QStringList JobQueue::outputsInUse(int except, bool runningOnly) const {
     QStringList out;
-    for (const QueueJob& job : jobs_)
-        if (!hasEnded(job.state) && !job.outputPath().isEmpty())
+    for (const Job& job : jobs_)
+        if (job.id != except && !hasEnded(job.state) && !job.outputPath().isEmpty() &&
+            (!runningOnly || job.state == JobState::Running))
             out << job.outputPath();
     return out;
 }
@@ -262,7 +240,7 @@ QStringList chapterFilesIn(const std::vector<MuxSetup>& setups, const QString& c
 
 QStringList JobQueue::chapterInputsInUse(bool queuedOnly) const {
     QStringList out;
-    for (const QueueJob& job : jobs_) {
+    for (const Job& job : jobs_) {
         const bool mayRead = queuedOnly ? job.state == JobState::Queued : job.state != JobState::Completed;
         if (mayRead && job.setup.chapterInput && !out.contains(*job.setup.chapterInput))
             out << *job.setup.chapterInput;
@@ -271,7 +249,7 @@ QStringList JobQueue::chapterInputsInUse(bool queuedOnly) const {
 }
 
 int JobQueue::runningQueuedCount() const {
-    return static_cast<int>(std::count_if(jobs_.begin(), jobs_.end(), [](const QueueJob& job) {
+    return static_cast<int>(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& job) {
         return job.queued && job.state == JobState::Running;
     }));
 }
@@ -288,7 +266,7 @@ void JobQueue::startWaiting() {
         again_ = false;
         while (!held_ && runningQueuedCount() < limit_) {
             auto next = std::find_if(jobs_.begin(), jobs_.end(),
-                                     [](const QueueJob& job) { return job.state == JobState::Queued; });
+                                     [](const Job& job) { return job.state == JobState::Queued; });
             if (next == jobs_.end())
                 break;
             next->state = JobState::Running;
@@ -300,8 +278,8 @@ void JobQueue::startWaiting() {
     } while (again_);
     starting_ = false;
 
-    const bool waiting = std::any_of(jobs_.begin(), jobs_.end(),
-                                     [](const QueueJob& job) { return job.state == JobState::Queued; });
+    const bool waiting =
+        std::any_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.state == JobState::Queued; });
     const int ended =
         sinceDrained_.completed + sinceDrained_.withWarnings + sinceDrained_.failed + sinceDrained_.stopped;
     if (!waiting && runningQueuedCount() == 0 && ended > 0) {

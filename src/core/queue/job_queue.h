@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/job.h"
 #include "mux/mux_setup.h"
 
 #include <QObject>
@@ -9,32 +10,6 @@
 #include <vector>
 
 namespace corvane {
-
-// Where a job of this session stands. A queued job waits for its turn; the others
-// have started.
-enum class JobState { Queued, Running, Completed, CompletedWithWarnings, Failed, Stopped };
-
-// "Queued", "Running 42 %", "Completed", "Completed with warnings", "Failed", "Stopped".
-QString jobStateText(JobState state, int percent);
-bool hasEnded(JobState state);
-
-struct QueueJob {
-    int id = 0;
-    MuxSetup setup; // the job's own copy; the main window may change meanwhile
-    JobState state = JobState::Queued;
-    // Started by the queue in its turn (counts toward the jobs at once), or at once by
-    // "Start Job" (does not).
-    bool queued = true;
-    int percent = 0;
-    double fraction = 0.0; // of the whole mux, for the time remaining
-    QString cause;         // why it failed
-    QString summary;       // what the output check read back, once it has
-    std::optional<qint64> startedMs;
-    std::optional<qint64> endedMs;
-
-    QString videoName() const; // the video's file name
-    QString outputPath() const;
-};
 
 // The chapter inputs of these setups that lie in the program's own chapters folder
 // (chapters imported there because a video's folder took no file), each once.
@@ -70,27 +45,37 @@ class JobQueue : public QObject {
     // While held, queued jobs wait (the jobs of a former session before the user
     // answered, say); released, they start in their turn.
     void hold(bool held);
+    bool held() const { return held_; }
 
-    int enqueue(MuxSetup setup);
+    // A job waits for its turn.
+    int enqueue(Job job);
     // A job "Start Job" started at once, shown among the others.
-    int addStarted(MuxSetup setup);
+    int addStarted(Job job);
+    // A job that was not run, for the reason given: shown as failed with its cause, so
+    // that Retry and Edit Setup are offered for it like for any other.
+    int addNotRun(Job job, const QString& cause);
+    // The same, each formed without a tool (for tests of the order alone).
+    int enqueue(MuxSetup setup) { return enqueue(Job::form({}, std::move(setup))); }
+    int addStarted(MuxSetup setup) { return addStarted(Job::form({}, std::move(setup))); }
 
     // Only a queued job can be removed or moved, and only among queued jobs.
     bool remove(int id);
     bool moveUp(int id);
     bool moveDown(int id);
-    // An ended job queued again, at the end, with the same setup.
-    bool retry(int id);
+    // An ended job run again at once, with the same command, in the same place of the
+    // list; whoever runs the jobs starts it (the same as "Start Job" does).
+    bool retry(int id, bool replaceAgreed);
 
     void setProgress(int id, int percent, double fraction);
     void setEnded(int id, JobState state, const QString& cause = {});
     void setSummary(int id, const QString& summary);
 
-    const std::vector<QueueJob>& jobs() const { return jobs_; }
-    const QueueJob* job(int id) const;
-    std::vector<const QueueJob*> queuedJobs() const;
-    // The outputs of running and queued jobs: a new job must not write to one of them.
-    QStringList outputsInUse() const;
+    const std::vector<Job>& jobs() const { return jobs_; }
+    const Job* job(int id) const;
+    std::vector<const Job*> queuedJobs() const;
+    // The outputs of running and queued jobs but `except` (of running jobs alone with
+    // `runningOnly`): a job must not write to one of them.
+    QStringList outputsInUse(int except = 0, bool runningOnly = false) const;
     // The chapter files jobs may still read, each once: those of running and queued jobs
     // and of ended jobs that did not complete cleanly (their windows offer Retry or Edit
     // Setup). With `queuedOnly`, those of the queued jobs alone: what the queue file keeps
@@ -108,12 +93,12 @@ class JobQueue : public QObject {
     void drained(const QueueSummary& summary);
 
   private:
-    QueueJob* find(int id);
+    Job* find(int id);
     int indexOf(int id) const;
     void startWaiting();
 
     std::function<qint64()> clock_;
-    std::vector<QueueJob> jobs_;
+    std::vector<Job> jobs_;
     int nextId_ = 1;
     int limit_ = 1;
     bool held_ = false;

@@ -1,16 +1,14 @@
 #include "ui/job/job_launcher.h"
 
-#include "check/output_refusal.h"
-#include "check/setup_expectation.h"
 #include "config/config_store.h"
-#include "mux/mux_command.h"
+#include "job/start_rules.h"
 #include "platform/job_registry.h"
 #include "platform/terminal.h"
 #include "ui/common/dialogs.h"
 #include "ui/job/mux_job.h"
+#include "ui/jobs/queue_runner.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 
 namespace corvane {
@@ -20,8 +18,10 @@ const QString kDefaultShell = QStringLiteral("Default");
 const QString kDebugShell = QStringLiteral("Debug");
 } // namespace
 
-JobLauncher::JobLauncher(Services& services, JobHost& host, SharedSetting& autoCloseWindow, QObject* parent)
-    : QObject(parent), services_(services), host_(host), autoCloseWindow_(autoCloseWindow) {}
+JobLauncher::JobLauncher(Services& services, JobHost& host, QueueRunner& runner, QObject* parent)
+    : QObject(parent), services_(services), host_(host), runner_(runner) {
+    connect(&runner_, &QueueRunner::jobStarted, this, &JobLauncher::jobStarted);
+}
 
 JobLauncher::~JobLauncher() {
     // The terminals are children of this object, and a QProcess destroyed while running
@@ -29,73 +29,46 @@ JobLauncher::~JobLauncher() {
     services_.jobs.endAll();
 }
 
-QList<MuxJob*> JobLauncher::jobs() const {
-    QList<MuxJob*> alive;
-    for (const QPointer<MuxJob>& job : jobs_)
-        if (job)
-            alive.append(job);
-    return alive;
-}
-
 void JobLauncher::endAllJobs() {
-    for (MuxJob* job : jobs())
-        job->endWithProgram();
+    runner_.endWithProgram();
     services_.jobs.endAll();
 }
 
 void JobLauncher::start() {
-    if (confirmOutput())
-        checkInputsAndRun();
+    launch(false);
 }
 
 void JobLauncher::addToQueue() {
-    if (confirmOutput())
-        checkInputsAndRun(true);
+    launch(true);
 }
 
-bool JobLauncher::confirmOutput() {
-    const std::optional<QString> output = host_.muxSetup().output;
-    // An output another job writes or will write is refused by the checks of the job
-    // itself (outputRefusal), with the other inputs.
-    if (output && QFileInfo(*output).isFile()) {
-        if (!askToOverwrite(services_.dialogs, host_.hostWindow(), *output)) {
-            host_.chooseOutput();
-            return false;
-        }
-    }
-    // A missing output is reported by the job itself, together with the inputs.
-    return true;
-}
-
-void JobLauncher::checkInputsAndRun(bool queue) {
-    // A copy: Clear Inputs may empty the window's setup while this job runs.
-    runSetup(host_.muxSetup(), true, queue);
-}
-
-void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow, bool queue) {
+void JobLauncher::launch(bool queue) {
     QWidget* parent = host_.hostWindow();
     Dialogs& dialogs = services_.dialogs;
+    // A copy: Clear Inputs may empty the window's setup while this job runs.
+    const MuxSetup setup = host_.muxSetup();
+    Job job = Job::form(host_.mp4boxPath(), setup);
 
+    std::optional<StartVerdict> verdict;
+    if (setup.output) {
+        verdict = judgeStart(job.outputPath(), runner_.queue().outputsInUse());
+        if (verdict->replacesFile && !askToOverwrite(dialogs, parent, *setup.output)) {
+            host_.chooseOutput();
+            return;
+        }
+    }
+
+    // Every reason not to run is told, the output's first, then each input in order.
     bool refused = false;
     if (!setup.output) {
         dialogs.information(parent, QStringLiteral("Information"),
                             QStringLiteral("You must select an output for the program to continue"));
         refused = true;
-    } else {
-        QSet<QString> inUse;
-        for (MuxJob* job : jobs())
-            if (job->running() && !job->output().isEmpty())
-                inUse.insert(outputKey(job->output()));
-        if (outputsInUse_)
-            for (const QString& queued : outputsInUse_())
-                inUse.insert(outputKey(queued));
-        if (const std::optional<QString> why = outputRefusal(*setup.output, inUse)) {
-            dialogs.error(parent, QStringLiteral("Error!"), *why);
-            refused = true;
-        }
+    } else if (verdict->refusal) {
+        dialogs.error(parent, QStringLiteral("Error!"), *verdict->refusal);
+        refused = true;
     }
-    const MuxCommand command = MuxCommand::form(host_.mp4boxPath(), setup);
-    for (const CommandFailure& failure : command.failures) {
+    for (const CommandFailure& failure : job.command.failures) {
         // A video that is there but states no frame rate (a raw stream without timing)
         // needs the rate typed in, not the video box cleared: say so.
         if (failure.kind == CommandPartKind::Video && setup.videoInput && !setup.videoFrameRate)
@@ -110,37 +83,21 @@ void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow, bool queue) {
     }
     if (refused)
         return;
+    job.replaceAgreed = verdict->replacesFile;
 
     if (queue) {
-        emit queueRequested(setup);
-        if (fromWindow)
-            clearInputsWhenAsked();
+        runner_.enqueue(std::move(job));
+        clearInputsWhenAsked();
         return;
     }
 
     const QString shell = host_.shellOption();
     if (shell == kDefaultShell) {
-        MuxJob::Command job;
-        job.program = command.program;
-        job.arguments = command.arguments;
-        job.windowTitle = QFileInfo(*setup.videoInput).completeBaseName();
-        job.totalSegments = totalProgressSegments(setup);
-        job.expectation = expectationOf(setup);
-        job.setup = setup;
-        auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), parent, this);
-        connect(muxJob, &MuxJob::retryRequested, this, &JobLauncher::retry);
-        connect(muxJob, &MuxJob::editSetupRequested, this,
-                [this](const MuxSetup& jobSetup) { host_.editSetup(jobSetup); });
-        jobs_.append(muxJob);
-        jobs_.removeAll(QPointer<MuxJob>());
-        muxJob->start();
-        emit jobStarted(muxJob);
-        emit jobStartedFrom(muxJob, setup);
-        if (fromWindow)
-            clearInputsWhenAsked();
+        runner_.startNow(std::move(job));
+        clearInputsWhenAsked();
     } else if (shell == kDebugShell) {
         QString why;
-        QProcess* terminal = runInVisibleTerminal(command.program, command.arguments, this, &why);
+        QProcess* terminal = runInVisibleTerminal(job.command.program, job.command.arguments, this, &why);
         if (!terminal) {
             dialogs.error(
                 parent, QStringLiteral("Error!"),
@@ -151,19 +108,9 @@ void JobLauncher::runSetup(const MuxSetup& setup, bool fromWindow, bool queue) {
         }
         // Not followed further, but ended with the program like any job.
         services_.jobs.add(terminal);
-        if (fromWindow)
-            clearInputsWhenAsked();
+        clearInputsWhenAsked();
     }
     // Any other shell choice runs nothing.
-}
-
-void JobLauncher::retry(const MuxSetup& setup) {
-    // The failed run may have left nothing, or the user may have made a file of that
-    // name since: an existing output is replaced only when the user says so.
-    if (setup.output && QFileInfo(*setup.output).isFile() &&
-        !askToOverwrite(services_.dialogs, host_.hostWindow(), *setup.output))
-        return;
-    runSetup(setup, false);
 }
 
 void JobLauncher::clearInputsWhenAsked() {

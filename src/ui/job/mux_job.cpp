@@ -1,7 +1,5 @@
 #include "ui/job/mux_job.h"
 
-#include "check/input_facts.h"
-
 #include "config/config_store.h"
 #include "platform/job_runner.h"
 #include "progress/remaining_time.h"
@@ -29,7 +27,6 @@ MuxJob::MuxJob(Services& services, SharedSetting& autoCloseWindow, Command comma
       windowParent_(windowParent) {
     flushTimer_.setSingleShot(true);
     connect(&flushTimer_, &QTimer::timeout, this, &MuxJob::flush);
-    connect(&checkWatcher_, &QFutureWatcherBase::finished, this, &MuxJob::onOutputChecked);
 }
 
 MuxJob::~MuxJob() {
@@ -55,14 +52,8 @@ void MuxJob::start() {
         reportConfigSave(services_.config.saveAutoClose(value), services_.config, services_.dialogs, window_);
     });
     // The window stays with its log; a retry has a window of its own.
-    connect(window_, &ProgressWindow::retryRequested, this, [this] {
-        if (command_.setup)
-            emit retryRequested(*command_.setup);
-    });
-    connect(window_, &ProgressWindow::editSetupRequested, this, [this] {
-        if (command_.setup)
-            emit editSetupRequested(*command_.setup);
-    });
+    connect(window_, &ProgressWindow::retryRequested, this, &MuxJob::retryRequested);
+    connect(window_, &ProgressWindow::editSetupRequested, this, &MuxJob::editSetupRequested);
     connect(window_, &QObject::destroyed, this, [this] {
         window_ = nullptr;
         deleteWhenDone();
@@ -70,13 +61,11 @@ void MuxJob::start() {
     if (command_.showWindow)
         window_->show();
 
-    // The inputs as the muxer finds them, for the check of the output.
-    if (command_.expectation)
-        inputFacts_ = readInputFactsInBackground(*command_.expectation);
-
     sinceStart_.start();
     runner_ =
         new JobRunner(command_.program, command_.arguments, command_.totalSegments, services_.jobs, this);
+    if (command_.expectation)
+        runner_->checkOutputAgainst(*command_.expectation);
     connect(runner_, &JobRunner::linesRead, this, &MuxJob::takeLines);
     connect(runner_, &JobRunner::stepChanged, this, [this](const QString& text) {
         pendingStep_ = text;
@@ -85,7 +74,13 @@ void MuxJob::start() {
     connect(runner_, &JobRunner::percentChanged, this, [this](int percent) { pendingPercent_ = percent; });
     connect(runner_, &JobRunner::fractionChanged, this,
             [this](double fraction) { pendingFraction_ = fraction; });
+    connect(runner_, &JobRunner::outputChecked, this,
+            [this](const OutputCheckResult& result) { check_ = result; });
     connect(runner_, &JobRunner::finished, this, &MuxJob::onFinished);
+    connect(runner_, &JobRunner::processEnded, this, [this] {
+        processEnded_ = true;
+        deleteWhenDone();
+    });
     runner_->start();
 }
 
@@ -125,65 +120,42 @@ void MuxJob::flush() {
 
 void MuxJob::endWhenShown() {
     // The closing line comes after every line the tool wrote.
-    if (exit_ && pending_.isEmpty() && !outcome_)
-        end(*exit_);
+    if (decided_ && pending_.isEmpty() && !outcome_)
+        end(*decided_);
 }
 
 void MuxJob::onFinished(const JobOutcome& outcome) {
-    exit_ = outcome;
-    // Lines still waiting for the next batch are shown first; the job ends then.
-    if (!flushTimer_.isActive())
+    decided_ = outcome;
+    // A stopped job says so at once; lines still on their way follow. Otherwise the
+    // lines waiting for the next batch are shown first, and the job ends then.
+    if (outcome.end == JobState::Stopped)
+        end(outcome);
+    else if (!flushTimer_.isActive())
         endWhenShown();
-    deleteWhenDone();
 }
 
 void MuxJob::end(const JobOutcome& outcome) {
     outcome_ = outcome;
     if (window_) {
         window_->showEnded();
-        window_->appendLines({outcome.logLine()});
+        if (outcome.end != JobState::Stopped)
+            window_->appendLines({outcome.logLine()});
+        if (check_)
+            window_->appendLines(check_->logLines());
         window_->setStepText(outcome.stepText());
     }
+    if (check_)
+        emit outputChecked(*check_);
     emit ended(outcome);
-    // Only a job that completed closes by itself: a failure stays on screen with its
-    // cause whatever the auto-close choice says, and offers its setup again.
-    if (outcome.end != JobEnd::Completed) {
-        if (window_ && command_.setup)
-            window_->offerSetupActions(true, true);
+    // Only a job that completed as asked closes by itself: any other end stays on screen
+    // with its cause whatever the auto-close choice says, and offers the job again
+    // (nothing to retry when the tool completed) and its setup.
+    if (outcome.end != JobState::Completed) {
+        if (window_)
+            window_->offerSetupActions(!outcome.completed(), true);
         return;
     }
-    if (!startOutputCheck())
-        closeWhenAsked();
-}
-
-// Reads the finished output back off the UI thread; the window waits for the verdict
-// before it may close by itself.
-bool MuxJob::startOutputCheck() {
-    if (!command_.expectation || !QFileInfo(command_.expectation->output).isFile())
-        return false;
-    checkingOutput_ = true;
-    checkWatcher_.setFuture(inputFacts_.then(
-        QtFuture::Launch::Async, [](const OutputExpectation& expected) { return checkOutput(expected); }));
-    return true;
-}
-
-void MuxJob::onOutputChecked() {
-    checkingOutput_ = false;
-    const OutputCheckResult result = checkWatcher_.result();
-    if (outcome_)
-        outcome_ = withOutputWarnings(*outcome_, result.differences);
-    if (window_) {
-        window_->appendLines(result.logLines());
-        if (outcome_ && outcome_->end == JobEnd::CompletedWithWarnings) {
-            window_->setStepText(outcome_->stepText());
-            if (command_.setup)
-                window_->offerSetupActions(false, true);
-        }
-    }
-    emit outputChecked(result);
-    // A file that differs from what was asked stays on screen whatever auto-close says.
-    if (result.matches())
-        closeWhenAsked();
+    closeWhenAsked();
 }
 
 void MuxJob::closeWhenAsked() {
@@ -247,16 +219,8 @@ void MuxJob::askToStop(QWidget* parent) {
 }
 
 void MuxJob::stop() {
-    outcome_ = JobOutcome{JobEnd::Stopped, {}, {}};
-    if (window_) {
-        window_->showEnded();
-        window_->setStepText(outcome_->stepText());
-        if (command_.setup)
-            window_->offerSetupActions(true, true);
-    }
-    emit ended(*outcome_);
-    // The tool and everything it started go together, after a moment to clean up:
-    // the muxer's unfinished file never reaches the output name, nor stays beside it.
+    // The runner decides the stop at once (finished(), shown by onFinished) and ends
+    // the process tree.
     runner_->stop();
 }
 
@@ -272,7 +236,7 @@ void MuxJob::closeWindow() {
 }
 
 void MuxJob::deleteWhenDone() {
-    if (exit_ && !window_)
+    if (processEnded_ && !window_)
         deleteLater();
 }
 

@@ -8,7 +8,6 @@
 #include "ui/job/progress_window.h"
 
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -19,10 +18,10 @@ namespace corvane {
 
 class JobRunner;
 
-// One started job as the user sees it: its progress window, fed by the job's runner
-// (which owns the process). Lines are shown in batches, so a tool that writes fast
-// never freezes the window. The job deletes itself once its runner has finished and
-// its window is gone.
+// One run of a job as the user sees it: its progress window, fed by the job's runner,
+// which owns the process and decides how the run ended; this only shows it. Lines are
+// shown in batches, so a tool that writes fast never freezes the window. The view
+// deletes itself once its process has ended and its window is gone.
 class MuxJob : public QObject {
     Q_OBJECT
   public:
@@ -33,9 +32,6 @@ class MuxJob : public QObject {
         int totalSegments = 2;
         // What the output should hold; read back once the tool has completed.
         std::optional<OutputExpectation> expectation;
-        // The setup the job was formed from: with it the window offers "Retry" and
-        // "Edit Setup" when the job does not end well.
-        std::optional<MuxSetup> setup;
         // A queued job starts with its window hidden; the Jobs window shows it on request.
         bool showWindow = true;
     };
@@ -47,8 +43,8 @@ class MuxJob : public QObject {
     // Opens the progress window and starts the tool.
     void start();
 
-    // True until the tool has ended and its output has been checked.
-    bool running() const { return !outcome_ || checkingOutput_; }
+    // True until the run's outcome has been decided and shown.
+    bool running() const { return !outcome_; }
     // The file the job writes; empty when unknown.
     QString output() const { return command_.expectation ? command_.expectation->output : QString(); }
     // The program is ending: stops the job if it runs and closes its window without
@@ -69,11 +65,11 @@ class MuxJob : public QObject {
     // the last of a batch).
     void stepChanged(const QString& text);
     void ended(const JobOutcome& outcome);
-    // The output of a completed job has been read back.
+    // The output of a completed job has been read back (before ended()).
     void outputChecked(const OutputCheckResult& result);
-    // The user asked to run the job's setup again, or to put it back into the main window.
-    void retryRequested(const MuxSetup& setup);
-    void editSetupRequested(const MuxSetup& setup);
+    // The user asked to run the job again, or to put its setup back into the main window.
+    void retryRequested();
+    void editSetupRequested();
     // The bar's percentage and the share of the whole mux done (0 to 1).
     void progressChanged(int percent, double fraction);
 
@@ -83,8 +79,6 @@ class MuxJob : public QObject {
     void onFinished(const JobOutcome& outcome);
     void endWhenShown();
     void end(const JobOutcome& outcome);
-    bool startOutputCheck();
-    void onOutputChecked();
     void closeWhenAsked();
     void onCloseRequested();
     void stop();
@@ -95,7 +89,6 @@ class MuxJob : public QObject {
     Services& services_;
     SharedSetting& autoCloseWindow_;
     Command command_;
-    QFuture<OutputExpectation> inputFacts_;
     QWidget* windowParent_;
     QPointer<ProgressWindow> window_;
     JobRunner* runner_ = nullptr;
@@ -106,11 +99,11 @@ class MuxJob : public QObject {
     QElapsedTimer sinceStart_;
     QTimer flushTimer_;
     std::optional<JobOutcome> outcome_;
-    std::optional<JobOutcome> exit_; // how the runner finished, once it has
+    std::optional<JobOutcome> decided_; // as the runner decided it, shown once the lines are
+    std::optional<OutputCheckResult> check_;
+    bool processEnded_ = false;
     bool asking_ = false;
     bool closeAfterQuestion_ = false;
-    bool checkingOutput_ = false;
-    QFutureWatcher<OutputCheckResult> checkWatcher_;
 };
 
 } // namespace corvane

@@ -71,16 +71,16 @@ JobsWindow::JobsWindow(Services& services, QueueRunner& runner,
                 selectJob(id);
             }));
     add(retry_ = addButton(QStringLiteral("Retry"), QStringLiteral("retry_job_button"),
-                           [this](int id) { runner_.queue().retry(id); }));
+                           [this](int id) { runner_.retry(id, this); }));
     add(edit_ =
             addButton(QStringLiteral("Edit Setup"), QStringLiteral("edit_job_setup_button"), [this](int id) {
-                if (const QueueJob* job = runner_.queue().job(id); job && editSetup_)
+                if (const Job* job = runner_.queue().job(id); job && editSetup_)
                     editSetup_(job->setup);
             }));
     edit_->setVisible(static_cast<bool>(editSetup_));
     add(folder_ = addButton(
             QStringLiteral("Open Folder"), QStringLiteral("open_job_folder_button"), [this](int id) {
-                if (const QueueJob* job = runner_.queue().job(id))
+                if (const Job* job = runner_.queue().job(id))
                     services_.browser.open(QUrl::fromLocalFile(QFileInfo(job->outputPath()).absolutePath()));
             }));
     buttons->addStretch();
@@ -161,7 +161,7 @@ void JobsWindow::refresh() {
     const JobQueue& queue = runner_.queue();
     const qint64 now = queue.now();
     for (int row = 0; row < table_->rowCount(); ++row) {
-        const QueueJob* job = queue.job(table_->item(row, VideoColumn)->data(Qt::UserRole).toInt());
+        const Job* job = queue.job(table_->item(row, VideoColumn)->data(Qt::UserRole).toInt());
         if (!job)
             continue;
         const auto set = [&](int column, const QString& text) {
@@ -192,7 +192,7 @@ void JobsWindow::refresh() {
 
 void JobsWindow::updateButtons() {
     const std::optional<int> id = currentJob();
-    const QueueJob* job = id ? runner_.queue().job(*id) : nullptr;
+    const Job* job = id ? runner_.queue().job(*id) : nullptr;
     const JobState state = job ? job->state : JobState::Queued;
     MuxJob* muxJob = id ? runner_.muxJob(*id) : nullptr;
     show_->setEnabled(muxJob && muxJob->window());

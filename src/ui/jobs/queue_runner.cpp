@@ -2,6 +2,7 @@
 
 #include "check/setup_expectation.h"
 #include "config/config_store.h"
+#include "job/start_rules.h"
 #include "mux/mux_command.h"
 #include "platform/desktop_notifier.h"
 #include "platform/working_folder.h"
@@ -22,7 +23,7 @@ QueueRunner::QueueRunner(Services& services, SharedSetting& autoCloseWindow, Not
                          QObject* parent)
     : QObject(parent), services_(services), autoCloseWindow_(autoCloseWindow), notifier_(notifier),
       mp4boxPath_(std::move(mp4boxPath)), windowParent_(windowParent), queueFile_(std::move(queueFile)) {
-    connect(&queue_, &JobQueue::startRequested, this, &QueueRunner::start);
+    connect(&queue_, &JobQueue::startRequested, this, &QueueRunner::startInTurn);
     connect(&queue_, &JobQueue::listChanged, this, &QueueRunner::saveWaiting);
     connect(&queue_, &JobQueue::jobChanged, this, &QueueRunner::saveWaiting);
     connect(&queue_, &JobQueue::drained, this, [this](const QueueSummary& summary) {
@@ -33,8 +34,18 @@ QueueRunner::QueueRunner(Services& services, SharedSetting& autoCloseWindow, Not
 
 QueueRunner::~QueueRunner() = default;
 
+int QueueRunner::enqueue(Job job) {
+    return queue_.enqueue(std::move(job));
+}
+
 int QueueRunner::enqueue(const MuxSetup& setup) {
-    return queue_.enqueue(setup);
+    return queue_.enqueue(Job::form(mp4boxPath_(), setup));
+}
+
+int QueueRunner::startNow(Job job) {
+    const int id = queue_.addStarted(std::move(job));
+    launch(*queue_.job(id), true);
+    return id;
 }
 
 MuxJob* QueueRunner::muxJob(int id) const {
@@ -51,95 +62,108 @@ void QueueRunner::stop(int id, QWidget* parent) {
         job->askToStop(parent);
 }
 
-void QueueRunner::follow(MuxJob* job, const MuxSetup& setup) {
-    const int id = queue_.addStarted(setup);
-    jobs_.insert(id, job);
-    connect(job, &MuxJob::progressChanged, this,
-            [this, id](int percent, double fraction) { queue_.setProgress(id, percent, fraction); });
-    connect(job, &MuxJob::ended, this, [this, id, job] { onEnded(id, job); });
+bool QueueRunner::retry(int id, QWidget* parent) {
+    const Job* job = queue_.job(id);
+    if (!job || !hasEnded(job->state) || ending_)
+        return false;
+    const StartVerdict verdict = judgeStart(job->outputPath(), queue_.outputsInUse(id));
+    if (verdict.refusal) {
+        services_.dialogs.error(parent, QStringLiteral("Error!"), *verdict.refusal);
+        return false;
+    }
+    // The failed run may have left nothing, or the user may have made a file of that
+    // name since: an existing output is replaced only when the user says so.
+    const QString output = job->outputPath();
+    if (verdict.replacesFile && !askToOverwrite(services_.dialogs, parent, output))
+        return false;
+    // The question runs an event loop: the job may have gone meanwhile, or another job
+    // started on the output.
+    if (verdict.replacesFile) {
+        if (const std::optional<QString> why = judgeStart(output, queue_.outputsInUse(id)).refusal) {
+            services_.dialogs.error(parent, QStringLiteral("Error!"), *why);
+            return false;
+        }
+    }
+    if (!queue_.retry(id, verdict.replacesFile))
+        return false;
+    launch(*queue_.job(id), true); // looked up again: the list may have grown meanwhile
+    return true;
 }
 
-void QueueRunner::start(int id) {
+void QueueRunner::editSetup(int id) {
+    if (const Job* job = queue_.job(id); job && editSetup_)
+        editSetup_(job->setup);
+}
+
+void QueueRunner::startInTurn(int id) {
     if (ending_)
         return;
-    const QueueJob* queued = queue_.job(id);
-    if (!queued)
+    const Job* job = queue_.job(id);
+    if (!job)
         return;
-    const MuxSetup setup = queued->setup;
-    const MuxCommand command = MuxCommand::form(mp4boxPath_(), setup);
-    if (!command.ok() || !setup.output) {
-        // The inputs were checked when the job was queued; one formed no command now.
-        const QString cause =
-            command.ok()
-                ? QStringLiteral("no output")
-                : QStringLiteral("the %1 input cannot be used").arg(failureName(command.failures.front()));
+    // The rules again, now that the job is about to write: since it was queued, another
+    // job may have started on its output, a file may have appeared there or its folder
+    // may have gone. Nobody is asked: a job that may not start fails with the reason,
+    // and Retry asks what "Start Job" would.
+    std::optional<QString> cause;
+    if (!job->command.ok())
+        cause = QStringLiteral("the %1 input cannot be used").arg(failureName(job->command.failures.front()));
+    else if (!job->setup.output)
+        cause = QStringLiteral("no output");
+    else
+        cause = refusalAtTurn(*job, queue_.outputsInUse(id, true));
+    if (cause) {
         // Not from inside the queue's own start loop: the next job starts afterwards.
-        QTimer::singleShot(0, this, [this, id, cause] { finish(id, JobState::Failed, cause); });
+        QTimer::singleShot(0, this, [this, id, cause] { finish(id, JobState::Failed, *cause); });
         return;
     }
-    MuxJob::Command job;
-    job.program = command.program;
-    job.arguments = command.arguments;
-    job.windowTitle = setup.videoInput ? QFileInfo(*setup.videoInput).completeBaseName() : QString();
-    job.totalSegments = totalProgressSegments(setup);
-    job.expectation = expectationOf(setup);
-    job.showWindow = false;
-    auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(job), windowParent_, this);
+    launch(*job, false);
+}
+
+void QueueRunner::launch(const Job& job, bool showWindow) {
+    const int id = job.id;
+    MuxJob::Command run;
+    run.program = job.command.program;
+    run.arguments = job.command.arguments;
+    run.windowTitle = job.setup.videoInput ? QFileInfo(*job.setup.videoInput).completeBaseName() : QString();
+    run.totalSegments = totalProgressSegments(job.setup);
+    run.expectation = expectationOf(job.setup);
+    run.showWindow = showWindow;
+    auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(run), windowParent_, this);
     jobs_.insert(id, muxJob);
     connect(muxJob, &MuxJob::progressChanged, this,
             [this, id](int percent, double fraction) { queue_.setProgress(id, percent, fraction); });
-    connect(muxJob, &MuxJob::ended, this, [this, id, muxJob] { onEnded(id, muxJob); });
-    muxJob->start();
-}
-
-void QueueRunner::onEnded(int id, MuxJob* job) {
-    const std::optional<JobOutcome> outcome = job->outcome();
-    if (!outcome)
-        return;
-    if (outcome->end == JobEnd::Failed) {
-        finish(id, JobState::Failed, outcome->cause);
-        return;
-    }
-    if (outcome->end == JobEnd::Stopped) {
-        finish(id, JobState::Stopped, {});
-        return;
-    }
-    // A completed job is read back first when it can be; its state waits for the verdict.
-    const QPointer<MuxJob> watched(job);
-    connect(job, &MuxJob::outputChecked, this, [this, id](const OutputCheckResult& result) {
+    connect(muxJob, &MuxJob::outputChecked, this, [this, id](const OutputCheckResult& result) {
         queue_.setSummary(id, result.matches() ? result.summary : result.differences.value(0));
-        finish(id, result.matches() ? JobState::Completed : JobState::CompletedWithWarnings, {});
     });
-    QTimer::singleShot(0, this, [this, id, watched] {
-        if (!watched || !watched->running()) {
-            const QueueJob* entry = queue_.job(id);
-            if (entry && entry->state == JobState::Running)
-                finish(id, JobState::Completed, {});
-        }
-    });
+    connect(muxJob, &MuxJob::ended, this,
+            [this, id](const JobOutcome& outcome) { finish(id, outcome.end, outcome.cause); });
+    connect(muxJob, &MuxJob::retryRequested, this, [this, id, muxJob] { retry(id, muxJob->window()); });
+    connect(muxJob, &MuxJob::editSetupRequested, this, [this, id] { editSetup(id); });
+    muxJob->start();
+    emit jobStarted(muxJob);
 }
 
 void QueueRunner::finish(int id, JobState state, const QString& cause) {
-    const QueueJob* entry = queue_.job(id);
+    const Job* entry = queue_.job(id);
     if (!entry || entry->state != JobState::Running)
         return;
     // Seen before the queue moves on: a job ending lets the next one start at once.
-    notifyIfOutOfSight(id, state, cause);
+    notifyIfOutOfSight(*entry, state, cause);
     queue_.setEnded(id, state, cause);
 }
 
-void QueueRunner::notifyIfOutOfSight(int id, JobState state, const QString& cause) {
-    const QueueJob* entry = queue_.job(id);
-    MuxJob* job = muxJob(id);
+void QueueRunner::notifyIfOutOfSight(const Job& entry, JobState state, const QString& cause) {
+    MuxJob* job = muxJob(entry.id);
     ProgressWindow* window = job ? job->window() : nullptr;
     // A window that closes by itself at the end is as good as closed.
     const bool autoCloses = state == JobState::Completed &&
                             services_.config.value(config_keys::kAutoCloseSection, config_keys::kOptionKey) ==
                                 QLatin1String("on");
     const bool inSight = window && window->isVisible() && !window->isMinimized() && !autoCloses;
-    if (inSight || !entry || ending_)
+    if (inSight || ending_)
         return;
-    QueueJob ended = *entry;
+    Job ended = entry;
     ended.state = state;
     ended.cause = cause;
     const JobNotice notice = noticeForJob(ended);
@@ -167,20 +191,63 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
     if (saved.jobs.empty())
         return;
     const int count = static_cast<int>(saved.jobs.size());
+    // Each job's output, so the user knows what a yes would write.
+    std::vector<Job> jobs;
+    QStringList outputs;
+    for (MuxSetup& setup : saved.jobs) {
+        jobs.push_back(Job::form(mp4boxPath_(), std::move(setup)));
+        const QString output = jobs.back().outputPath();
+        outputs << (output.isEmpty() ? QStringLiteral("(no output)") : QDir::toNativeSeparators(output));
+    }
     const bool resume =
         services_.dialogs.askYesNo(parent, QStringLiteral("Jobs"),
-                                   QStringLiteral("Resume %1 queued %2?")
+                                   QStringLiteral("Resume %1 queued %2?\n\n%3")
                                        .arg(count)
-                                       .arg(count == 1 ? QStringLiteral("job") : QStringLiteral("jobs")));
+                                       .arg(count == 1 ? QStringLiteral("job") : QStringLiteral("jobs"),
+                                            outputs.join(QLatin1Char('\n'))));
     if (!resume) {
         queue_file::write(queueFile_, {});
         // Chapters those jobs had imported into the program's folder have no reader left.
-        for (const QString& file : chapterFilesIn(saved.jobs, workingFolder().chaptersFolder()))
+        std::vector<MuxSetup> setups;
+        for (const Job& job : jobs)
+            setups.push_back(job.setup);
+        for (const QString& file : chapterFilesIn(setups, workingFolder().chaptersFolder()))
             QFile::remove(file);
         return;
     }
-    for (MuxSetup& setup : saved.jobs)
-        queue_.enqueue(std::move(setup));
+    // Nothing starts while the user is asked about the rest: the rules see every job
+    // taken up before, started or not.
+    const bool wasHeld = queue_.held();
+    queue_.hold(true);
+    QStringList notRun;
+    for (Job& job : jobs) {
+        const QString output = job.outputPath();
+        const StartVerdict verdict = judgeStart(output, queue_.outputsInUse());
+        std::optional<QString> why = verdict.refusal;
+        if (!why && verdict.replacesFile) {
+            if (askToOverwrite(services_.dialogs, parent, output))
+                job.replaceAgreed = true;
+            else
+                why = QStringLiteral("you chose not to replace it.");
+        }
+        if (why) {
+            notRun << QStringLiteral("%1: %2").arg(
+                output.isEmpty() ? QStringLiteral("(no output)") : QDir::toNativeSeparators(output), *why);
+            queue_.addNotRun(std::move(job), QStringLiteral("Not run: ") + *why);
+        } else {
+            queue_.enqueue(std::move(job));
+        }
+    }
+    if (!notRun.isEmpty())
+        services_.dialogs.information(
+            parent, QStringLiteral("Jobs"),
+            QStringLiteral("%1 of the queued jobs %2 not run:\n\n%3\n\nThe Jobs window keeps %4 with Retry "
+                           "and Edit Setup.")
+                .arg(notRun.size())
+                .arg(notRun.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                     notRun.join(QLatin1Char('\n')),
+                     notRun.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    queue_.hold(wasHeld);
 }
 
 void QueueRunner::endWithProgram() {
@@ -197,7 +264,7 @@ void QueueRunner::saveWaiting() {
         return;
     QList<int> ids;
     std::vector<MuxSetup> setups;
-    for (const QueueJob* job : queue_.queuedJobs()) {
+    for (const Job* job : queue_.queuedJobs()) {
         ids << job->id;
         setups.push_back(job->setup);
     }

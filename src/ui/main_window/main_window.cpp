@@ -154,22 +154,20 @@ void MainWindow::startUp() {
     scroll->setWidget(panel_);
     setCentralWidget(scroll);
     commandViewer_ = new CommandViewer(*this, this);
-    jobLauncher_ = new JobLauncher(services_, *this, autoCloseWindow_, this);
     connect(panel_, &MainPanel::viewCommandRequested, commandViewer_, &CommandViewer::viewCommand);
-    connect(panel_, &MainPanel::startJobRequested, jobLauncher_, &JobLauncher::start);
     queueRunner_ = new QueueRunner(
         services_, autoCloseWindow_, notifier_, [this] { return mp4box_; }, this,
         queue_file::pathBeside(services_.config.filePath()), this);
     queueRunner_->queue().setLimit(jobsAtOnce(services_.config));
-    jobLauncher_->setOutputsInUse([this] { return queueRunner_->queue().outputsInUse(); });
+    queueRunner_->setEditSetup([this](const MuxSetup& setup) { editSetup(setup); });
+    jobLauncher_ = new JobLauncher(services_, *this, *queueRunner_, this);
+    connect(panel_, &MainPanel::startJobRequested, jobLauncher_, &JobLauncher::start);
     panel_->setChaptersInUse(
         [runner = QPointer<QueueRunner>(queueRunner_)](const QString& file, bool afterThisSession) {
             return runner && runner->queue().chapterInputsInUse(afterThisSession).contains(file);
         });
     connect(&queueRunner_->queue(), &JobQueue::jobChanged, panel_, &MainPanel::jobsChanged);
     connect(&queueRunner_->queue(), &JobQueue::listChanged, panel_, &MainPanel::jobsChanged);
-    connect(jobLauncher_, &JobLauncher::jobStartedFrom, queueRunner_, &QueueRunner::follow);
-    connect(jobLauncher_, &JobLauncher::queueRequested, queueRunner_, &QueueRunner::enqueue);
     connect(panel_, &MainPanel::addToQueueRequested, jobLauncher_, &JobLauncher::addToQueue);
     connect(panel_, &MainPanel::videosDropped, this, &MainWindow::addVideos);
     setMinimumHeight(std::min(minimumSizeHint().height(), kMinimumHeight));
@@ -186,7 +184,7 @@ void MainWindow::startUp() {
     queueRunner_->offerSavedQueue(this);
     // Chapters those jobs imported into the program's folder go once they are done.
     std::vector<MuxSetup> restored;
-    for (const QueueJob& job : queueRunner_->queue().jobs())
+    for (const Job& job : queueRunner_->queue().jobs())
         restored.push_back(job.setup);
     panel_->keepChaptersForJobs(chapterFilesIn(restored, workingFolder().chaptersFolder()));
     panel_->jobsChanged(); // a job that ended at once needs them no more

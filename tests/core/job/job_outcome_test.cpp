@@ -32,17 +32,17 @@ TEST(JobOutcome, OnlyANormalExitWithCodeZeroCompletes) {
 TEST(JobOutcome, OutputCheckDifferencesMakeACompletedJobOneWithWarnings) {
     const JobOutcome completed = judgeExit(QStringLiteral("MP4Box"), ToolExit{});
     const JobOutcome same = withOutputWarnings(completed, {});
-    EXPECT_EQ(same.end, JobEnd::Completed);
+    EXPECT_EQ(same.end, JobState::Completed);
     const QStringList differences{QStringLiteral("audio title is \"\", expected \"Commentary\"")};
     const JobOutcome differs = withOutputWarnings(completed, differences);
-    EXPECT_EQ(differs.end, JobEnd::CompletedWithWarnings);
+    EXPECT_EQ(differs.end, JobState::CompletedWithWarnings);
     EXPECT_TRUE(differs.completed());
     EXPECT_EQ(differs.warnings, differences);
     EXPECT_EQ(differs.stepText(), QStringLiteral("Completed with warnings"));
     EXPECT_EQ(differs.logLine(), QStringLiteral("Job Completed!!"));
     // A failed job stays failed whatever a check would say.
     const JobOutcome failed = judgeExit(QStringLiteral("MP4Box"), ToolExit{true, false, 1, {}});
-    EXPECT_EQ(withOutputWarnings(failed, differences).end, JobEnd::Failed);
+    EXPECT_EQ(withOutputWarnings(failed, differences).end, JobState::Failed);
     EXPECT_FALSE(failed.completed());
 }
 

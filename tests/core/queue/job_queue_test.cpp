@@ -32,7 +32,7 @@ struct Driver {
     }
     std::vector<int> running() const {
         std::vector<int> ids;
-        for (const QueueJob& job : queue.jobs())
+        for (const Job& job : queue.jobs())
             if (job.state == JobState::Running)
                 ids.push_back(job.id);
         return ids;
@@ -104,7 +104,7 @@ TEST(JobQueue, OnlyQueuedJobsAreRemovedOrMovedAndARemovedJobNeverStarts) {
     EXPECT_EQ(d.queue.job(b), nullptr);
 }
 
-TEST(JobQueue, StartedJobsShowButDoNotTakeATurnAndRetryQueuesAgain) {
+TEST(JobQueue, StartedJobsShowButDoNotTakeATurnAndRetryRunsAtOnce) {
     Driver d;
     const int direct = d.queue.addStarted(setupFor("direct"));
     const int a = d.queue.enqueue(setupFor("a"));
@@ -118,15 +118,22 @@ TEST(JobQueue, StartedJobsShowButDoNotTakeATurnAndRetryQueuesAgain) {
     EXPECT_EQ(d.queue.job(a)->state, JobState::Completed);
     EXPECT_EQ(d.queue.job(direct)->cause, "MP4Box exited with code 1");
 
-    EXPECT_FALSE(d.queue.retry(42));
-    EXPECT_TRUE(d.queue.retry(direct));
-    EXPECT_EQ(d.started, std::vector<int>({a, direct}));
-    EXPECT_TRUE(d.queue.job(direct)->queued);
+    EXPECT_FALSE(d.queue.retry(42, false));
+    EXPECT_TRUE(d.queue.retry(direct, true));
+    // Run again at once in its own row, like "Start Job": it takes no turn of the queue.
+    EXPECT_EQ(d.started, std::vector<int>({a}));
+    EXPECT_EQ(d.queue.job(direct)->state, JobState::Running);
+    EXPECT_FALSE(d.queue.job(direct)->queued);
+    EXPECT_TRUE(d.queue.job(direct)->replaceAgreed);
     EXPECT_TRUE(d.queue.job(direct)->cause.isEmpty());
+    EXPECT_EQ(d.queue.jobs().size(), 2u);
     d.queue.setEnded(direct, JobState::Completed);
     d.queue.setEnded(direct, JobState::CompletedWithWarnings);
     EXPECT_EQ(d.queue.job(direct)->state, JobState::CompletedWithWarnings);
-    ASSERT_EQ(d.drained.size(), 2u);
+    // Running a finished job again while it runs is refused.
+    EXPECT_TRUE(d.queue.retry(direct, false));
+    EXPECT_FALSE(d.queue.retry(direct, false));
+    ASSERT_EQ(d.drained.size(), 1u);
 }
 
 TEST(JobQueue, StateTextsAndTimes) {
@@ -151,7 +158,7 @@ TEST(JobQueue, StateTextsAndTimes) {
     d.now = 8000;
     d.queue.setProgress(a, 50, 0.5);
     d.queue.setEnded(a, JobState::Completed);
-    const QueueJob* job = d.queue.job(a);
+    const Job* job = d.queue.job(a);
     EXPECT_EQ(job->videoName(), "a b [1].mkv");
     EXPECT_EQ(*job->endedMs - *job->startedMs, 3000);
     EXPECT_EQ(job->percent, 50);

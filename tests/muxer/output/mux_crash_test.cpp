@@ -94,7 +94,7 @@ TEST(MuxCrash, TheJobRunnerRemovesTheNamedTemporaryOutputOfAKilledMuxer) {
         if (!outcome)
             loop.exec();
         ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->end, corvane::JobEnd::Failed);
+        EXPECT_EQ(outcome->end, corvane::JobState::Failed);
         ASSERT_TRUE(lines.join('\n').contains("Temporary output: ./.out.mp4.part-") ||
                     lines.join('\n').contains("Temporary output: .out.mp4.part-"))
             << lines.join('\n').toStdString();

@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "media/media_report.h"
 #include "mux/mux_setup.h"
+#include "platform/desktop_notifier.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
 #include "support/test_env.h"
@@ -12,6 +13,7 @@
 #include "ui/common/job_host.h"
 #include "ui/common/services.h"
 #include "ui/common/shared_setting.h"
+#include "ui/jobs/queue_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,12 +46,23 @@ struct TestHost : JobHost {
     }
 };
 
+// Keeps every notification it is given.
+struct RecordingNotifier : Notifier {
+    QStringList summaries;
+    QStringList bodies;
+    void notify(const QString& summary, const QString& body) override {
+        summaries << summary;
+        bodies << body;
+    }
+};
+
 struct NoTools : ToolRunner {
     ToolResult run(const QString&, const QStringList&) override { return {}; }
 };
 
-// A working folder with copies of the test media, a configuration file and the
-// services a window is built with.
+// A working folder with copies of the test media, a configuration file, the services a
+// window is built with, and the runner every job goes through (its queue file in the
+// working folder's Runtime/).
 class JobFixture : public ::testing::Test {
   public:
     void SetUp() override {
@@ -62,8 +75,19 @@ class JobFixture : public ::testing::Test {
         setOption(config_keys::kResetOnStartSection, QStringLiteral("off"));
         services = std::make_unique<Services>(Services{*config, inspector, dialogs, tools, browser, jobs});
         host.tool = QLatin1Char('"') + builtMp4box() + QLatin1Char('"');
+        makeRunner();
     }
-    void TearDown() override { dir.leave(); }
+    void TearDown() override {
+        runner.reset(); // ends whatever still runs
+        dir.leave();
+    }
+    virtual void makeRunner() {
+        runner.reset();
+        runner = std::make_unique<QueueRunner>(
+            *services, autoClose, notifier, [this] { return host.tool; }, nullptr, queueFile());
+        runner->setEditSetup([this](const MuxSetup& setup) { host.editSetup(setup); });
+    }
+    QString queueFile() const { return dir.filePath(QStringLiteral("Runtime/queue.json")); }
 
     void setOption(const QString& section, const QString& value) {
         config->save(section, config_keys::kOptionKey, value);
@@ -111,6 +135,8 @@ class JobFixture : public ::testing::Test {
     std::unique_ptr<Services> services;
     TestHost host;
     SharedSetting autoClose{QStringLiteral("off")};
+    RecordingNotifier notifier;
+    std::unique_ptr<QueueRunner> runner;
     int fakeCount = 0;
 };
 

@@ -18,7 +18,7 @@ class RetryAndEdit : public JobFixture {
   protected:
     void SetUp() override {
         JobFixture::SetUp();
-        launcher = std::make_unique<JobLauncher>(*services, host, autoClose);
+        launcher = std::make_unique<JobLauncher>(*services, host, *runner);
         QObject::connect(launcher.get(), &JobLauncher::jobStarted,
                          [this](MuxJob* job) { started.append(job); });
     }
@@ -47,7 +47,7 @@ TEST_F(RetryAndEdit, RetryAfterAMovedInputIsPutBackMakesTheOutput) {
     ASSERT_EQ(started.size(), 1);
     QPointer<MuxJob> failed = started.last();
     ASSERT_TRUE(waitForEnd(failed));
-    ASSERT_EQ(failed->outcome()->end, JobEnd::Failed);
+    ASSERT_EQ(failed->outcome()->end, JobState::Failed);
     EXPECT_FALSE(QFileInfo::exists(*setup.output));
     ProgressWindow* window = failed->window();
     ASSERT_TRUE(window);
@@ -65,7 +65,7 @@ TEST_F(RetryAndEdit, RetryAfterAMovedInputIsPutBackMakesTheOutput) {
     ASSERT_EQ(started.size(), 2);
     MuxJob* retried = started.last();
     ASSERT_TRUE(waitForEnd(retried));
-    ASSERT_EQ(retried->outcome()->end, JobEnd::Completed) << retried->window()->logText().toStdString();
+    ASSERT_EQ(retried->outcome()->end, JobState::Completed) << retried->window()->logText().toStdString();
     EXPECT_NE(retried->window(), nullptr);
     EXPECT_TRUE(QFileInfo(*setup.output).size() > 0);
     const std::optional<MediaReport> report = inspector.inspect(*setup.output);
@@ -90,7 +90,7 @@ TEST_F(RetryAndEdit, EditSetupHandsTheJobsOwnSetupBack) {
     ASSERT_EQ(started.size(), 1);
     MuxJob* job = started.last();
     ASSERT_TRUE(waitForEnd(job));
-    ASSERT_EQ(job->outcome()->end, JobEnd::Failed);
+    ASSERT_EQ(job->outcome()->end, JobState::Failed);
     host.setup = MuxSetup{};
     job->window()->editSetupButton()->click();
     ASSERT_EQ(host.editedSetups.size(), 1u);

@@ -39,7 +39,7 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
         QStringLiteral("a&b"),      QStringLiteral("#1"),         QStringLiteral("100%"),
         QStringLiteral(" two  b "), QStringLiteral("-dash"),      QStringLiteral("Ünïcødé 日本"),
     };
-    JobLauncher launcher(*services, host, autoClose);
+    JobLauncher launcher(*services, host, *runner);
     QPointer<MuxJob> job;
     QObject::connect(&launcher, &JobLauncher::jobStarted, [&job](MuxJob* started) { job = started; });
     CommandViewer viewer(host);
@@ -75,7 +75,7 @@ TEST_F(ShellCopy, CopiedLineRunsTheJobExactlyForEveryHostileName) {
         launcher.start();
         ASSERT_TRUE(job);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !job->running(); }, 60000));
-        ASSERT_EQ(job->outcome()->end, JobEnd::Completed) << job->window()->logText().toStdString();
+        ASSERT_EQ(job->outcome()->end, JobState::Completed) << job->window()->logText().toStdString();
         const QByteArray byJob = contents(output);
         ASSERT_FALSE(byJob.isEmpty());
         ASSERT_TRUE(QFile::remove(output));

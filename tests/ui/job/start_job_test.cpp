@@ -30,7 +30,7 @@ class StartJob : public JobFixture {
   protected:
     void SetUp() override {
         JobFixture::SetUp();
-        launcher = std::make_unique<JobLauncher>(*services, host, autoClose);
+        launcher = std::make_unique<JobLauncher>(*services, host, *runner);
         QObject::connect(launcher.get(), &JobLauncher::jobStarted, [this](MuxJob* job) {
             started.append(job);
             QObject::connect(job, &MuxJob::stepChanged, [this](const QString& text) { steps.append(text); });
@@ -144,7 +144,7 @@ TEST_F(StartJob, AllInputsGiveFourStagesAndEveryTrackWithItsLanguageTitleAndChap
 
     MuxJob* job = runToEnd();
     ASSERT_TRUE(job);
-    ASSERT_EQ(job->outcome()->end, JobEnd::Completed) << job->window()->logText().toStdString();
+    ASSERT_EQ(job->outcome()->end, JobState::Completed) << job->window()->logText().toStdString();
     EXPECT_TRUE(job->window()->logText().endsWith(
         QStringLiteral("Output checked: 1 video, 1 audio, 1 subtitle, 2 chapters, 0:00:02.0")))
         << job->window()->logText().toStdString();
@@ -248,7 +248,7 @@ TEST_F(StartJob, ExistingOutputAsksBeforeOverwriting) {
             QStringList{QStringLiteral("yesno|Overwrite?|Would you like to overwrite %1?").arg(output)});
         if (yes) {
             ASSERT_TRUE(job);
-            EXPECT_EQ(job->outcome()->end, JobEnd::Completed);
+            EXPECT_EQ(job->outcome()->end, JobState::Completed);
             EXPECT_EQ(host.chooseOutputCalls, chooserCalls);
             EXPECT_GT(QFileInfo(output).size(), 1000);
         } else {
@@ -296,7 +296,7 @@ TEST_F(StartJob, FailedJobNamesItsCauseAndStaysOpenWhateverAutoCloseSays) {
 
         MuxJob* job = runToEnd();
         ASSERT_TRUE(job);
-        EXPECT_EQ(job->outcome()->end, JobEnd::Failed);
+        EXPECT_EQ(job->outcome()->end, JobState::Failed);
         ASSERT_TRUE(job->window());
         const QString log = job->window()->logText();
         EXPECT_TRUE(log.section(QLatin1Char('\n'), -1).startsWith(c.lastLine)) << log.toStdString();
@@ -356,7 +356,7 @@ TEST_F(StartJob, OutputCheckDecidesWhetherTheWindowClosesByItself) {
         EXPECT_TRUE(log.contains(QStringLiteral("Job Completed!!\n") + c.line)) << log.toStdString();
         EXPECT_EQ(job->window()->stepText(), QStringLiteral("Completed with warnings"));
         ASSERT_TRUE(job->outcome());
-        EXPECT_EQ(job->outcome()->end, JobEnd::CompletedWithWarnings);
+        EXPECT_EQ(job->outcome()->end, JobState::CompletedWithWarnings);
         EXPECT_FALSE(job->outcome()->warnings.isEmpty());
         // Nothing to retry, but the setup can be edited.
         EXPECT_TRUE(job->window()->editSetupButton()->isVisible());
@@ -429,7 +429,9 @@ TEST_F(StartJob, JobEndingWhileTheStopQuestionIsOpenKeepsTheWindowUntilTheAnswer
         SlowAnswer slow;
         slow.yesNoAnswers = {yes};
         Services slowServices{*config, inspector, slow, tools, browser, jobs};
-        JobLauncher slowLauncher(slowServices, host, autoClose);
+        QueueRunner slowRunner(
+            slowServices, autoClose, notifier, [this] { return host.tool; }, nullptr, QString());
+        JobLauncher slowLauncher(slowServices, host, slowRunner);
         QPointer<MuxJob> job;
         QObject::connect(&slowLauncher, &JobLauncher::jobStarted, [&](MuxJob* started) { job = started; });
         slowLauncher.start();
@@ -514,7 +516,7 @@ TEST_F(StartJob, TwoJobsRunAtOnceEachWithItsWindowAndTheSharedAutoClose) {
     for (const auto& job : started)
         ASSERT_TRUE(QTest::qWaitFor([&] { return job && !job->running(); }, 10000));
     for (const auto& job : started) {
-        EXPECT_EQ(job->outcome()->end, JobEnd::Completed);
+        EXPECT_EQ(job->outcome()->end, JobState::Completed);
         EXPECT_EQ(job->window()->stepText(), QStringLiteral("Job Completed"));
     }
     QTest::qWait(50);

@@ -50,7 +50,7 @@ TEST_F(JobFixture, StopAtAnyMomentEndsTheJobAndLeavesTheFolderAsItWas) {
     host.setup.videoFrameRate = FrameRate::fromText(QStringLiteral("25"));
     host.setup.setDefaultOutput(big);
     const QStringList before = listing(dir.path());
-    JobLauncher launcher(*services, host, autoClose);
+    JobLauncher launcher(*services, host, *runner);
     QPointer<MuxJob> job;
     QObject::connect(&launcher, &JobLauncher::jobStarted, [&](MuxJob* started) { job = started; });
 

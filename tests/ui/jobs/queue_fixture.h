@@ -13,34 +13,14 @@
 
 namespace corvane::testing {
 
-// Keeps every notification it is given.
-struct RecordingNotifier : Notifier {
-    QStringList summaries;
-    QStringList bodies;
-    void notify(const QString& summary, const QString& body) override {
-        summaries << summary;
-        bodies << body;
-    }
-};
-
 // A queue runner on the job fixture's services, with the built muxer, its queue file in
 // the working folder's Runtime/.
 class QueueFixture : public JobFixture {
   protected:
     static constexpr int kTimeoutMs = 120000;
 
-    void SetUp() override {
-        JobFixture::SetUp();
-        makeRunner();
-    }
-    void TearDown() override {
-        runner.reset(); // ends whatever still runs
-        JobFixture::TearDown();
-    }
-    void makeRunner() {
-        runner.reset();
-        runner = std::make_unique<QueueRunner>(
-            *services, autoClose, notifier, [this] { return host.tool; }, nullptr, queueFile());
+    void makeRunner() override {
+        JobFixture::makeRunner();
         QObject::connect(&runner->queue(), &JobQueue::startRequested, [this](int id) {
             startOrder.push_back(id);
             // Connected after the runner: the job's own process has just been started.
@@ -48,7 +28,6 @@ class QueueFixture : public JobFixture {
             muxersAtStart.push_back(jobs.runningCount());
         });
     }
-    QString queueFile() const { return dir.filePath(QStringLiteral("Runtime/queue.json")); }
 
     // A setup of its own: the raw H.264 video and AC-3 audio copied under the name.
     MuxSetup setupNamed(const QString& name) {
@@ -65,7 +44,7 @@ class QueueFixture : public JobFixture {
     bool waitForAllEnded() {
         return QTest::qWaitFor(
             [this] {
-                for (const QueueJob& job : runner->queue().jobs())
+                for (const Job& job : runner->queue().jobs())
                     if (!hasEnded(job.state))
                         return false;
                 return true;
@@ -74,13 +53,11 @@ class QueueFixture : public JobFixture {
     }
     std::vector<JobState> states() const {
         std::vector<JobState> out;
-        for (const QueueJob& job : runner->queue().jobs())
+        for (const Job& job : runner->queue().jobs())
             out.push_back(job.state);
         return out;
     }
 
-    RecordingNotifier notifier;
-    std::unique_ptr<QueueRunner> runner;
     std::vector<int> startOrder;
     std::vector<int> muxersAtStart;
 };

@@ -75,7 +75,7 @@ TEST_F(QueueRun, QueuedJobsRunInTheirTurnAndAFailureDoesNotStopTheRest) {
         }
         EXPECT_EQ(states(), c.ends);
         for (size_t i = 0; i < c.ends.size(); ++i) {
-            const QueueJob* job = runner->queue().job(ids[i]);
+            const Job* job = runner->queue().job(ids[i]);
             EXPECT_EQ(QFileInfo(job->outputPath()).isFile(), c.ends[i] != JobState::Failed)
                 << job->outputPath().toStdString();
             if (c.ends[i] == JobState::Completed) {
@@ -137,9 +137,9 @@ TEST_F(QueueRun, AJobInSightIsNotToldButOneClosingByItselfIs) {
 // percentage in its title and the time left beside the step while the job runs.
 TEST_F(QueueRun, ProgressWindowShowsPercentAndTimeLeftWhileRunning) {
     runner->queue().hold(true);
-    const int id = runner->enqueue(setupNamed(QStringLiteral("slow")));
     host.tool =
         fakeTool("echo 'Importing: |   | (00/100)'; sleep 0.3; echo 'Importing: |   | (20/100)'; sleep 30");
+    const int id = runner->enqueue(setupNamed(QStringLiteral("slow")));
     runner->queue().hold(false);
     MuxJob* job = runner->muxJob(id);
     ASSERT_TRUE(job);
@@ -149,7 +149,7 @@ TEST_F(QueueRun, ProgressWindowShowsPercentAndTimeLeftWhileRunning) {
     EXPECT_EQ(window->windowTitle(), "20 % - slow");
     EXPECT_TRUE(window->remainingText().startsWith("about ")) << window->remainingText().toStdString();
     EXPECT_TRUE(window->remainingText().endsWith(" left"));
-    const QueueJob* entry = runner->queue().job(id);
+    const Job* entry = runner->queue().job(id);
     EXPECT_EQ(entry->percent, 20);
     EXPECT_DOUBLE_EQ(entry->fraction, 0.2 / 3); // stage 1 of 3 (video, audio, writing) at 20 %
 
@@ -174,9 +174,7 @@ namespace {
 // itself at the end, so the desktop is told how it went.
 TEST_F(QueueRun, AStartedJobIsFollowedAndToldWhenItsWindowClosesByItself) {
     setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
-    JobLauncher launcher(*services, host, autoClose);
-    QObject::connect(&launcher, &JobLauncher::jobStartedFrom, runner.get(), &QueueRunner::follow);
-    launcher.setOutputsInUse([this] { return runner->queue().outputsInUse(); });
+    JobLauncher launcher(*services, host, *runner);
     setupNamed(QStringLiteral("now"));
     launcher.start();
     ASSERT_EQ(runner->queue().jobs().size(), 1u);

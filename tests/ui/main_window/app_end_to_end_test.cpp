@@ -447,7 +447,7 @@ TEST_F(EndToEnd, FailedJobsSetupComesBackThroughEditSetupAndRetry) {
     ASSERT_EQ(started.size(), 1);
     QPointer<MuxJob> failed = started[0];
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed && !failed->running(); }, kJobTimeoutMs));
-    ASSERT_EQ(failed->outcome()->end, JobEnd::Failed);
+    ASSERT_EQ(failed->outcome()->end, JobState::Failed);
     EXPECT_FALSE(window->panel()->muxSetup().videoInput);
 
     // Into an empty window without a question, every field as it was.

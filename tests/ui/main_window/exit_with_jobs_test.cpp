@@ -105,7 +105,7 @@ TEST_F(ExitWithJobs, YesEndsEveryJobAndWindowAndTheEventLoop) {
     dropVideo(done);
     QPointer<MuxJob> finished = startJob([](MuxJob& job) { return !job.running(); });
     ASSERT_TRUE(finished && finished->outcome());
-    EXPECT_EQ(finished->outcome()->end, JobEnd::Completed);
+    EXPECT_EQ(finished->outcome()->end, JobState::Completed);
 
     // A debug terminal job on the same video (it overwrites the first output when told).
     trigger(
@@ -144,7 +144,7 @@ TEST_F(ExitWithJobs, YesEndsEveryJobAndWindowAndTheEventLoop) {
     }
     QPointer<MuxJob> failed = startJob([](MuxJob& job) { return !job.running(); });
     ASSERT_TRUE(failed && failed->outcome());
-    EXPECT_EQ(failed->outcome()->end, JobEnd::Failed);
+    EXPECT_EQ(failed->outcome()->end, JobState::Failed);
 
     // A running job, writing its file. The video is given as the short clip, then
     // replaced by a stream of a few hundred MB (the clip many times over) before the

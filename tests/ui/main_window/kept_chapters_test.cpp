@@ -67,7 +67,7 @@ class KeptChapters : public ShellTest {
 void expectCompletedWithChapters(JobQueue& queue) {
     ASSERT_EQ(queue.jobs().size(), 1u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return hasEnded(queue.jobs()[0].state); }, 180000));
-    const QueueJob& job = queue.jobs()[0];
+    const Job& job = queue.jobs()[0];
     // Completed: the check read the video's two chapters back from the output.
     EXPECT_EQ(job.state, JobState::Completed) << job.cause.toStdString();
     EXPECT_TRUE(job.summary.contains("2 chapters")) << job.summary.toStdString();

@@ -77,12 +77,12 @@ TEST_F(Season, FiveVideosWithTheirFilesBesideThemBecomeFiveJobs) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return std::all_of(queue.jobs().begin(), queue.jobs().end(),
-                               [](const QueueJob& job) { return hasEnded(job.state); });
+                               [](const Job& job) { return hasEnded(job.state); });
         },
         kTimeoutMs));
 
     for (int n = 1; n <= 5; ++n) {
-        const QueueJob& job = queue.jobs()[size_t(n - 1)];
+        const Job& job = queue.jobs()[size_t(n - 1)];
         SCOPED_TRACE(job.videoName().toStdString());
         EXPECT_EQ(job.state, JobState::Completed) << job.cause.toStdString() << job.summary.toStdString();
         const QString output =
@@ -145,7 +145,11 @@ TEST_F(Season, QueuedJobsSurviveARestartAndADamagedQueueIsSetAside) {
     MainWindow& again = startWindow();
     const auto questions = dialogs.callsOf("yesno");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].text, "Resume 3 queued jobs?");
+    // The question names what each job would write.
+    QStringList outputs;
+    for (const MuxSetup& setup : before)
+        outputs << QDir::toNativeSeparators(*setup.output);
+    EXPECT_EQ(questions[0].text, "Resume 3 queued jobs?\n\n" + outputs.join('\n'));
     JobQueue& queue = again.queueRunner()->queue();
     EXPECT_EQ(queue.limit(), 2);
     ASSERT_EQ(queue.jobs().size(), 3u);
@@ -154,7 +158,7 @@ TEST_F(Season, QueuedJobsSurviveARestartAndADamagedQueueIsSetAside) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return std::all_of(queue.jobs().begin(), queue.jobs().end(),
-                               [](const QueueJob& job) { return job.state == JobState::Completed; });
+                               [](const Job& job) { return job.state == JobState::Completed; });
         },
         kTimeoutMs));
     EXPECT_FALSE(QFile::exists("Runtime/queue.json")); // nothing waits any more
