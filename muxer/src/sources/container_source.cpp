@@ -166,13 +166,25 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
     if (laneOfStream_.size() != ctx_->nb_streams)
         laneOfStream_.assign(ctx_->nb_streams, -1);
     std::vector<int> chosen;
-    if (!argument.trackId) {
+    if (!argument.trackId && !argument.trackKind) {
         for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
             if (usable(ctx_->streams[i]))
                 chosen.push_back(int(i));
         }
         if (chosen.empty()) {
             error = "no video, audio or subtitle track in \"" + argument.path + "\"";
+            return false;
+        }
+    } else if (argument.trackKind) {
+        const AVMediaType type =
+            *argument.trackKind == TrackKind::Video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
+        for (unsigned i = 0; i < ctx_->nb_streams && chosen.empty(); ++i) {
+            if (usable(ctx_->streams[i]) && ctx_->streams[i]->codecpar->codec_type == type)
+                chosen.push_back(int(i));
+        }
+        if (chosen.empty()) {
+            error = std::string("no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " track in \"" +
+                    argument.path + "\"";
             return false;
         }
     } else {
