@@ -37,7 +37,9 @@ bool usable(const AVStream* st) {
 //   Blu-ray), which FFmpeg keeps as the stream id.
 // - Ogg: the serial number of the logical stream.
 // Elsewhere (AVI, raw audio, FLAC) N counts the streams from 1.
-std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& path) {
+// entryOf gets, per stream, the Matroska TrackEntry matched to it (empty elsewhere).
+std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& path,
+                                std::vector<MatroskaTrack>& entryOf) {
     const char* name = ctx->iformat->name;
     std::vector<int64_t> ids;
     std::vector<uint32_t> serials;
@@ -60,6 +62,8 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
                 ++k;
             if (type != 0 && k < entries.size()) {
                 ids.push_back(int64_t(entries[k].number));
+                entryOf.resize(i + 1);
+                entryOf[i] = entries[k];
                 nextEntry = k + 1;
             } else {
                 ids.push_back(-1); // attachments: no track, no number
@@ -70,7 +74,21 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
             ids.push_back(int64_t(i) + 1);
         }
     }
+    entryOf.resize(ctx->nb_streams);
     return ids;
+}
+
+// FFmpeg's Matroska reader of this age knows no WebVTT track (S_TEXT/WEBVTT): it gives
+// such a stream no codec, though its blocks are the cues' text as for SRT. Named here
+// so that it is taken like the other text tracks.
+void nameUnknownCodecs(AVFormatContext* ctx, const std::vector<MatroskaTrack>& entryOf) {
+    for (unsigned i = 0; i < ctx->nb_streams && i < entryOf.size(); ++i) {
+        AVCodecParameters* par = ctx->streams[i]->codecpar;
+        if (par->codec_id == AV_CODEC_ID_NONE && entryOf[i].codecId == "S_TEXT/WEBVTT") {
+            par->codec_type = AVMEDIA_TYPE_SUBTITLE;
+            par->codec_id = AV_CODEC_ID_WEBVTT;
+        }
+    }
 }
 
 // A delay moves audio by whole samples, the nearest number to the milliseconds asked
@@ -338,7 +356,8 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
         error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
         return false;
     }
-    trackIds_ = trackIdsOf(ctx_, argument_.path);
+    trackIds_ = trackIdsOf(ctx_, argument_.path, matroskaEntries_);
+    nameUnknownCodecs(ctx_, matroskaEntries_);
     if (!selectStreams(argument_, settings_, 0, error)) {
         if (error.empty())
             error = "cannot select the tracks of \"" + argument_.path + "\"";
@@ -376,6 +395,7 @@ bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std:
         error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
         return false;
     }
+    nameUnknownCodecs(textCtx, matroskaEntries_);
     for (unsigned i = 0; i < textCtx->nb_streams; ++i)
         textCtx->streams[i]->discard = laneOfStream[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
     std::vector<std::vector<TextEvent>> events(lanes_.size());
@@ -575,7 +595,10 @@ int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
             return ret;
         const int index =
             pkt->stream_index < int(laneOfStream_.size()) ? laneOfStream_[pkt->stream_index] : -1;
-        if (index < 0) {
+        // Text lanes were read at import. Their packets still come here when the probe
+        // read them before the stream was discarded; written as well, each cue would
+        // stand twice in the track, once as raw bytes a player misreads.
+        if (index < 0 || textStreamOfLane_[size_t(index)] >= 0) {
             av_packet_unref(pkt);
             continue;
         }

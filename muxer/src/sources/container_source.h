@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sources/decode_order_video.h"
+#include "sources/matroska_tracks.h"
 #include "sources/track_source.h"
 
 namespace mp4mux {
@@ -74,8 +75,9 @@ class ContainerSource : public TrackSource {
     std::string kindName_;
     std::shared_ptr<const TextTrackConverter> text_;
     AVFormatContext* ctx_ = nullptr;
-    std::vector<int64_t> trackIds_; // what "#N" names, per stream
-    std::vector<int> laneOfStream_; // -1 for streams not taken
+    std::vector<int64_t> trackIds_;              // what "#N" names, per stream
+    std::vector<MatroskaTrack> matroskaEntries_; // per stream; empty outside Matroska
+    std::vector<int> laneOfStream_;              // -1 for streams not taken
     void takeEncoderDelay(const AVPacket* pkt, size_t lane);
     // Import stage of lanes from firstLane on whose video needs presentation times
     // worked out (see decode_order_video.h).

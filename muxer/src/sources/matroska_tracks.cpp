@@ -19,6 +19,10 @@ constexpr uint32_t kCluster = 0x1F43B675;
 constexpr uint32_t kTrackEntry = 0xAE;
 constexpr uint32_t kTrackNumber = 0xD7;
 constexpr uint32_t kTrackType = 0x83;
+constexpr uint32_t kCodecId = 0x86;
+constexpr uint32_t kCodecDelay = 0x56AA;
+// A codec ID is a short ASCII name ("S_TEXT/WEBVTT"); a longer one is not read.
+constexpr uint64_t kMaxCodecIdBytes = 64;
 constexpr uint64_t kUnknownSize = ~uint64_t(0);
 // Track headers are small; a larger Tracks element is a broken file, not one to read.
 constexpr uint64_t kMaxTracksBytes = 16u << 20;
@@ -126,15 +130,25 @@ std::vector<MatroskaTrack> parseTracks(const std::vector<unsigned char>& body) {
         uint32_t childId = 0;
         uint64_t childSize = 0;
         while (r.position() < end && r.id(childId) && r.size(childSize)) {
-            if ((childId == kTrackNumber || childId == kTrackType) && childSize <= 8) {
+            if ((childId == kTrackNumber || childId == kTrackType || childId == kCodecDelay) &&
+                childSize <= 8) {
                 unsigned char bytes[8];
                 if (!r.read(bytes, size_t(childSize)))
                     break;
                 const uint64_t value = bigEndian(bytes, childSize);
                 if (childId == kTrackNumber)
                     track.number = value;
-                else
+                else if (childId == kTrackType)
                     track.type = int(value);
+                else
+                    track.codecDelayNs = value;
+            } else if (childId == kCodecId && childSize <= kMaxCodecIdBytes) {
+                unsigned char bytes[kMaxCodecIdBytes];
+                if (!r.read(bytes, size_t(childSize)))
+                    break;
+                track.codecId.assign(reinterpret_cast<const char*>(bytes), size_t(childSize));
+                while (!track.codecId.empty() && track.codecId.back() == '\0')
+                    track.codecId.pop_back();
             } else if (!r.skip(childSize)) {
                 break;
             }
