@@ -486,33 +486,16 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     return true;
 }
 
-// The writer keeps the reserved room right after the file type box; that box's size
-// depends on the tracks, so a header written to memory for the same tracks gives it.
-int64_t fileTypeBoxSize(const AVFormatContext* real) {
-    OutputContext dry;
-    if (avformat_alloc_output_context2(&dry.oc, real->oformat, nullptr, nullptr) < 0 || !dry.oc)
+// The writer keeps the reserved room right after the file type box, whose size depends
+// on the tracks and their side data (a Dolby Vision track adds a brand): read from the
+// header as written.
+int64_t fileTypeBoxSize(AVFormatContext* oc, const OutputFile& file) {
+    avio_flush(oc->pb);
+    uint8_t head[8];
+    if (::pread(file.fd(), head, sizeof head, 0) != ssize_t(sizeof head) ||
+        std::memcmp(head + 4, "ftyp", 4) != 0)
         return -1;
-    dry.oc->strict_std_compliance = real->strict_std_compliance;
-    for (unsigned i = 0; i < real->nb_streams; ++i) {
-        AVStream* st = avformat_new_stream(dry.oc, nullptr);
-        if (!st || avcodec_parameters_copy(st->codecpar, real->streams[i]->codecpar) < 0)
-            return -1;
-        st->time_base = real->streams[i]->time_base;
-        st->id = real->streams[i]->id;
-    }
-    if (avio_open_dyn_buf(&dry.oc->pb) < 0)
-        return -1;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);
-    const int ret = avformat_write_header(dry.oc, &options);
-    av_dict_free(&options);
-    uint8_t* bytes = nullptr;
-    const int size = avio_close_dyn_buf(dry.oc->pb, &bytes);
-    dry.oc->pb = nullptr;
-    const int64_t boxSize =
-        ret >= 0 && size >= 8 && std::memcmp(bytes + 4, "ftyp", 4) == 0 ? AV_RB32(bytes) : -1;
-    av_free(bytes);
-    return boxSize;
+    return AV_RB32(head);
 }
 
 // Tests set MP4MUX_TEST_WRITE_GATE to a path: the write stage then waits after its
@@ -660,7 +643,7 @@ bool commit(WriteState& state, const std::vector<OutLane>& lanes, const std::vec
             OutputFile& file, std::string& error) {
     AVFormatContext* oc = state.out.oc;
     const bool fits = moovBound(lanes, chapters, true) <= state.moovReserve;
-    const int64_t reservePos = fits ? 0 : fileTypeBoxSize(oc);
+    const int64_t reservePos = fits ? 0 : fileTypeBoxSize(oc, file);
     if (!fits && (reservePos < 8 || av_opt_set_int(oc->priv_data, "moov_size", 0, 0) < 0)) {
         error = "cannot finish the output: the index does not fit in the room kept for it";
         return false;
