@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "common/add_option_keys.h"
+#include "common/library_log.h"
 #include "mux/mux_job.h"
 #include "text/text_tracks.h"
 
@@ -68,6 +69,7 @@ int fail(const std::string& message) {
 
 int runCommandLine(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    takeOverLibraryLog();
     if (argc < 2) {
         printHelp();
         return 1;

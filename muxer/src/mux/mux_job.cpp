@@ -532,6 +532,15 @@ std::string endedEarly(const std::vector<OutLane>& lanes, const Input* reader) {
 }
 
 bool checkComplete(const std::vector<OutLane>& lanes, const DamageLog& damage, std::string& error) {
+    // A track without a sample is no track: a player shows nothing of it, and the file
+    // would say it holds what it does not.
+    for (const OutLane& l : lanes) {
+        if (l.written == 0) {
+            error = laneName(l.input->argument.path, l.source->lanes()[l.lane]) +
+                    ": the track gave no sample to write (it holds no data, or none that could be read)";
+            return false;
+        }
+    }
     for (const OutLane& l : lanes) {
         const Lane& lane = l.source->lanes()[l.lane];
         if (lane.sampleCount > 0 && l.written < lane.sampleCount) {

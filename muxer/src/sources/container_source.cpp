@@ -191,6 +191,16 @@ std::string ContainerSource::refusal(int index) const {
     if (isPcm(id))
         return what + ": PCM audio cannot be written to an MP4 file by this muxer; convert it to AAC, AC-3 "
                       "or FLAC first";
+    // An MP4 FLAC sample entry holds samples of up to 24 bits; FFmpeg writes a 32-bit
+    // stream's entry all the same, and no reader opens the track.
+    if (id == AV_CODEC_ID_FLAC && st->codecpar->bits_per_raw_sample > 24)
+        return what + ": " + std::to_string(st->codecpar->bits_per_raw_sample) +
+               "-bit FLAC cannot be stored in an MP4 file (24 bits at most); convert it first";
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        (st->codecpar->width <= 0 || st->codecpar->height <= 0))
+        return what + ": no picture size found (the stream holds no complete frame at its start)";
+    if (size_t(index) < matroskaEntries_.size() && matroskaEntries_[size_t(index)].encrypted)
+        return what + ": the track is encrypted; it cannot be remuxed without its key";
     const AVOutputFormat* mp4Writer = av_guess_format("mp4", nullptr, nullptr);
     if (mp4Writer && avformat_query_codec(mp4Writer, id, FF_COMPLIANCE_EXPERIMENTAL) != 1)
         return what + ": an MP4 file cannot hold " + avcodec_get_name(id) + "; convert it first";
@@ -274,6 +284,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         lane.codecpar = avcodec_parameters_alloc();
         avcodec_parameters_copy(lane.codecpar, in->codecpar);
         lane.sourceTag = lane.codecpar->codec_tag;
+        lane.sourceTrackId = size_t(index) < trackIds_.size() ? trackIds_[size_t(index)] : index + 1;
         lane.codecpar->codec_tag = 0;
         lane.timeBase = in->time_base;
         lane.frameRate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
