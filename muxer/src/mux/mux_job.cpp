@@ -472,6 +472,16 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     AVDictionary* options = nullptr;
     av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);
     av_dict_set_int(&options, "moov_size", state.moovReserve, 0);
+    // Edit lists count in the movie's time scale: at the writer's 1000 a track that
+    // starts after 0 (audio behind a leading empty edit) would move by up to half a
+    // millisecond. The finest clock of the tracks keeps every start to its sample.
+    int movieTimescale = 1000;
+    for (const OutLane& l : lanes) {
+        const AVRational tb = l.source->lanes()[l.lane].timeBase;
+        if (tb.num == 1 && tb.den > movieTimescale && tb.den <= 192000)
+            movieTimescale = tb.den;
+    }
+    av_dict_set_int(&options, "movie_timescale", movieTimescale, 0);
     ret = avformat_write_header(oc, &options);
     av_dict_free(&options);
     if (file.writeError() || file.io()->error) {
@@ -500,8 +510,11 @@ int64_t fileTypeBoxSize(AVFormatContext* oc, const OutputFile& file) {
 
 // Tests set MP4MUX_TEST_WRITE_GATE to a path: the write stage then waits after its
 // first sample until that path exists, so a test can change an input or end the run
-// at a known point of the writing.
+// at a known point of the writing. Only a build with the test hooks reads it.
 void waitAtTestGate() {
+#ifndef MP4MUX_TEST_HOOKS
+    return;
+#else
     const char* gate = std::getenv("MP4MUX_TEST_WRITE_GATE");
     if (!gate)
         return;
@@ -509,6 +522,7 @@ void waitAtTestGate() {
     struct stat st;
     for (int i = 0; i < 6000 && ::stat(gate, &st) != 0; ++i)
         ::usleep(10000);
+#endif
 }
 
 int64_t laneEndMs(const OutLane& l) {
