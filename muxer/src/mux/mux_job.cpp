@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@ extern "C" {
 #include "common/text_file.h"
 #include "common/track_settings.h"
 #include "mux/damage_log.h"
+#include "mux/packet_interleaver.h"
 #include "mux/source_factory.h"
 #include "output/moov_reserve.h"
 #include "output/output_file.h"
@@ -68,7 +68,6 @@ struct OutLane {
     bool firstOfInput = false;
     AVStream* stream = nullptr;
     AVRational timeBase{1, 1000};
-    std::deque<AVPacket*> queue;
     int64_t written = 0;            // samples written so far
     int64_t endTs = AV_NOPTS_VALUE; // latest end of a sample read, in timeBase
 };
@@ -212,14 +211,6 @@ bool assignTrackIds(std::vector<OutLane>& lanes, std::string& error) {
         used.insert(next);
     }
     return true;
-}
-
-void freePackets(std::vector<OutLane>& lanes) {
-    for (OutLane& l : lanes) {
-        for (AVPacket* p : l.queue)
-            av_packet_free(&p);
-        l.queue.clear();
-    }
 }
 
 struct OutputContext {
@@ -581,18 +572,21 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
     meter.begin("ISO File Writing");
 
     std::map<std::pair<TrackSource*, size_t>, size_t> laneIndex;
-    for (size_t i = 0; i < lanes.size(); ++i)
+    std::vector<AVRational> timeBases;
+    for (size_t i = 0; i < lanes.size(); ++i) {
         laneIndex[{lanes[i].source, lanes[i].lane}] = i;
-    int64_t buffered = 0;
+        timeBases.push_back(lanes[i].timeBase);
+    }
+    PacketInterleaver order(timeBases, kMaxBufferedBytes);
     int64_t packetsWritten = 0;
     DamageLog damage;
     AVPacket* pkt = av_packet_alloc();
     bool failed = false;
     while (!failed) {
         // Make sure every track that still has packets shows its next one.
-        for (OutLane& l : lanes) {
-            Input* in = l.reader;
-            while (l.queue.empty() && !in->done && buffered < kMaxBufferedBytes) {
+        for (size_t i = 0; i < lanes.size() && !failed; ++i) {
+            Input* in = lanes[i].reader;
+            while (!order.holds(i) && !in->done && !order.full()) {
                 size_t which = 0;
                 damage.startReading(in->argument.path);
                 const int ret = in->source->readPacket(pkt, which);
@@ -612,33 +606,22 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
                 }
                 if (pkt->flags & AV_PKT_FLAG_CORRUPT)
                     damage.noteDamagedPacket(in->argument.path);
-                OutLane& target = lanes[laneIndex[{in->source.get(), which}]];
+                const size_t target = laneIndex[{in->source.get(), which}];
+                OutLane& to = lanes[target];
                 const int64_t end = pkt->pts + std::max<int64_t>(pkt->duration, 0);
-                if (target.endTs == AV_NOPTS_VALUE || end > target.endTs)
-                    target.endTs = end;
-                buffered += pkt->size;
-                target.queue.push_back(av_packet_clone(pkt));
+                if (to.endTs == AV_NOPTS_VALUE || end > to.endTs)
+                    to.endTs = end;
+                order.push(target, av_packet_clone(pkt));
                 av_packet_unref(pkt);
             }
-            if (failed)
-                break;
         }
         if (failed)
             break;
-        // Write the packet with the earliest decode time.
-        OutLane* best = nullptr;
-        for (OutLane& l : lanes) {
-            if (l.queue.empty())
-                continue;
-            if (!best ||
-                av_compare_ts(l.queue.front()->dts, l.timeBase, best->queue.front()->dts, best->timeBase) < 0)
-                best = &l;
-        }
-        if (!best)
+        size_t track = 0;
+        AVPacket* next = order.pop(track);
+        if (!next)
             break;
-        AVPacket* next = best->queue.front();
-        best->queue.pop_front();
-        buffered -= next->size;
+        OutLane* best = &lanes[track];
         next->stream_index = best->stream->index;
         av_packet_rescale_ts(next, best->timeBase, best->stream->time_base);
         const int ret = av_write_frame(state.out.oc, next);
@@ -654,7 +637,6 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
         meter.update(double(file.bytesWritten()), double(estimate));
     }
     av_packet_free(&pkt);
-    freePackets(lanes);
     return !failed && checkComplete(lanes, damage, error);
 }
 
