@@ -41,7 +41,7 @@ void printHelp() {
                 "                     MPEG-TS PID (\"#1\" also names a file's only track)\n"
                 "  #video, #audio     the file's first video or audio track\n\n"
                 "Track options of -add:\n");
-    constexpr int kColumn = 19;
+    constexpr int kColumn = 21;
     for (const AddOptionKey& key : kAddOptionKeys) {
         const std::string head = std::string("  ") + key.text + key.usage;
         std::string help = key.help;

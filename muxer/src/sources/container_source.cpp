@@ -387,14 +387,25 @@ int ContainerSource::attach(const AddArgument& argument, const TrackSettings& se
 }
 
 bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
+    // FFmpeg's bare codes for a header it cannot read ("Input/output error" for a
+    // block length past the end of the file) say nothing a user can act on.
+    auto headerError = [this](int ret) {
+        const std::string text = avErrorText(ret);
+        const bool bare = text.find('(') == std::string::npos;
+        const std::string why =
+            bare && (ret == AVERROR(EIO) || ret == AVERROR_INVALIDDATA || ret == AVERROR_EOF)
+                ? "its header cannot be read: the file is damaged or cut short (" + text + ")"
+                : text;
+        return "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + why;
+    };
     int ret = openLocalInput(&ctx_, argument_.path, nullptr);
     if (ret < 0) {
-        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
+        error = headerError(ret);
         return false;
     }
     ret = avformat_find_stream_info(ctx_, nullptr);
     if (ret < 0) {
-        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
+        error = headerError(ret);
         return false;
     }
     trackIds_ = trackIdsOf(ctx_, argument_.path, matroskaEntries_);

@@ -322,3 +322,26 @@ TEST(MuxRealFiles, EachIsMuxedExactlyOrRefusedWithItsReason) {
         }
     }
 }
+
+// A real FLAC whose second metadata block claims more bytes than the file holds: the
+// run ends with the reason, not FFmpeg's bare error code, and leaves nothing.
+TEST(MuxRealFiles, AFlacWithABadMetadataBlockLengthIsRefused) {
+    WorkDir work;
+    QByteArray flac = readAll(realFile(QStringLiteral("flac/bear.flac")));
+    // "fLaC", STREAMINFO (4-byte head, 34 bytes), then the next block's head.
+    ASSERT_GT(flac.size(), 46);
+    ASSERT_EQ(flac.left(4), QByteArray("fLaC"));
+    flac[43] = char(0xFF);
+    flac[44] = char(0xFF);
+    flac[45] = char(0xF0);
+    ASSERT_TRUE(writeAll(work.path(QStringLiteral("bad.flac")), flac));
+    const QStringList before = corvane::testing::folderEntries(QDir::currentPath());
+    const RunResult r = runMuxer({"-add", work.path(QStringLiteral("bad.flac")) + "#1:delay=0:lang=eng",
+                                  "-new", work.path(QStringLiteral("out.mp4"))});
+    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+    ASSERT_EQ(r.errorLines().size(), 1) << r.output.toStdString();
+    EXPECT_TRUE(r.errorLines()[0].contains(QStringLiteral("bad.flac")));
+    EXPECT_TRUE(r.errorLines()[0].contains(QStringLiteral("damaged or cut short")))
+        << r.errorLines()[0].toStdString();
+    EXPECT_EQ(corvane::testing::folderEntries(QDir::currentPath()), before);
+}
