@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "common/add_option_keys.h"
+#include "common/library_log.h"
 #include "mux/mux_job.h"
 #include "text/text_tracks.h"
 
@@ -30,21 +33,27 @@ void printVersion() {
 void printHelp() {
     std::printf("%s\n\n", kIdentity);
     std::printf("Usage:\n"
-                "  MP4Box -add \"FILE[#ID][:options]\" [-add ...] -new OUTPUT.mp4\n"
+                "  MP4Box -add \"FILE[#TRACK][:options]\" [-add ...] -new OUTPUT.mp4\n"
                 "  MP4Box INPUT.mp4 -dump-chap-ogg -out CHAPTERS.txt\n"
                 "  MP4Box -version | -h\n\n"
-                "Track options of -add:\n"
-                "  #N                 the track with ID N (\"#1\" also names a file's only track)\n"
-                "  :name=TEXT         track title (handler name); may contain \":\"\n"
-                "  :lang=XXX          ISO 639-2 language code\n"
-                "  :fps=RATE          frame rate of a raw video stream (23.976, 25, 30000/1001, ...);\n"
-                "                     without it, the rate an H.264/HEVC stream states, else 25;\n"
-                "                     for MicroDVD subtitles, the rate their frames count in\n"
-                "  :delay=MS          start the track MS milliseconds later (negative: earlier)\n"
-                "  :ID=N              track ID in the output\n"
-                "  :dv-profile=P      Dolby Vision configuration: 5, 8.hdr10 or 8.bt709\n"
-                "  :hdr=none          leave out mastering display and light level metadata\n\n"
-                "Inputs: .mp4 .m4a .m4v .mov .avi .mkv .mka .webm .ts .m2ts .mts .264 .h264 .hevc\n"
+                "Track selectors of -add (without one, every track of the file):\n"
+                "  #N, #trackID=N     the track with ID N: MP4/MOV track ID, Matroska track number,\n"
+                "                     MPEG-TS PID (\"#1\" also names a file's only track)\n"
+                "  #video, #audio     the file's first video or audio track\n\n"
+                "Track options of -add:\n");
+    constexpr int kColumn = 21;
+    for (const AddOptionKey& key : kAddOptionKeys) {
+        const std::string head = std::string("  ") + key.text + key.usage;
+        std::string help = key.help;
+        size_t start = 0;
+        for (bool first = true; start <= help.size(); first = false) {
+            const size_t end = std::min(help.find('\n', start), help.size());
+            std::printf("%-*s%s\n", kColumn, first ? head.c_str() : "",
+                        help.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+    }
+    std::printf("\nInputs: .mp4 .m4a .m4v .mov .avi .mkv .mka .webm .ts .m2ts .mts .264 .h264 .hevc\n"
                 "        .h265 .m1v .m2v .aac .ac3 .eac3 .ec3 .mp2 .mp3 .flac .opus .ogg, subtitles\n"
                 "        .srt .ttxt .ass .ssa .vtt, MicroDVD .sub, .idx (with .sub), the text subtitle\n"
                 "        tracks of the containers, chapters as OGG text .txt or Matroska XML .xml\n"
@@ -60,6 +69,7 @@ int fail(const std::string& message) {
 
 int runCommandLine(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    takeOverLibraryLog();
     if (argc < 2) {
         printHelp();
         return 1;

@@ -1,7 +1,10 @@
 #include "common/add_argument_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "common/add_option_keys.h"
 
 namespace mp4mux {
 
@@ -12,17 +15,40 @@ struct KnownKey {
     std::optional<std::string> AddArgument::*field;
 };
 
-const KnownKey kKeys[] = {
-    {":name=", &AddArgument::name},   {":lang=", &AddArgument::lang},
-    {":fps=", &AddArgument::fps},     {":delay=", &AddArgument::delay},
-    {":ID=", &AddArgument::id},       {":dv-profile=", &AddArgument::dvProfile},
-    {":hdr=", &AddArgument::hdr},     {":disable", &AddArgument::disable},
-    {":group=", &AddArgument::group},
+// Where each key of kAddOptionKeys goes, in the same order.
+constexpr std::optional<std::string> AddArgument::*kKeyFields[] = {
+    &AddArgument::name,      &AddArgument::lang, &AddArgument::fps,     &AddArgument::delay, &AddArgument::id,
+    &AddArgument::dvProfile, &AddArgument::hdr,  &AddArgument::disable, &AddArgument::group,
 };
+static_assert(sizeof(kKeyFields) / sizeof(kKeyFields[0]) == kAddOptionKeyCount,
+              "every -add option key needs its field");
+
+const std::vector<KnownKey>& knownKeys() {
+    static const std::vector<KnownKey> keys = [] {
+        std::vector<KnownKey> out;
+        for (size_t i = 0; i < kAddOptionKeyCount; ++i)
+            out.push_back(KnownKey{kAddOptionKeys[i].text, kKeyFields[i]});
+        return out;
+    }();
+    return keys;
+}
+
+// "N" or "trackID=N" (up to ten digits), "video" or "audio".
+bool parseSelector(const std::string& text, AddArgument& out) {
+    if (text == "video" || text == "audio") {
+        out.trackKind = text == "video" ? TrackKind::Video : TrackKind::Audio;
+        return true;
+    }
+    const std::string digits = text.compare(0, 8, "trackID=") == 0 ? text.substr(8) : text;
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out.trackId = std::stoll(digits);
+    return true;
+}
 
 // The known key that starts at pos, if any.
 const KnownKey* keyAt(const std::string& s, size_t pos) {
-    for (const KnownKey& k : kKeys) {
+    for (const KnownKey& k : knownKeys()) {
         if (s.compare(pos, std::strlen(k.text), k.text) == 0)
             return &k;
     }
@@ -36,16 +62,13 @@ bool parseAddOptions(const std::string& remainder, AddArgument& out, std::string
     parsed.path = out.path;
     size_t pos = 0;
     if (pos < remainder.size() && remainder[pos] == '#') {
-        ++pos;
-        const size_t digitsStart = pos;
-        while (pos < remainder.size() && remainder[pos] >= '0' && remainder[pos] <= '9')
-            ++pos;
-        const size_t digits = pos - digitsStart;
-        if (digits == 0 || digits > 10 || (pos < remainder.size() && remainder[pos] != ':')) {
-            error = "bad track selector \"" + remainder.substr(0, remainder.find(':')) + "\"";
+        const size_t end = std::min(remainder.find(':', pos), remainder.size());
+        if (!parseSelector(remainder.substr(pos + 1, end - pos - 1), parsed)) {
+            error = "bad track selector \"" + remainder.substr(0, end) +
+                    "\" (#N, #trackID=N, #video or #audio is expected)";
             return false;
         }
-        parsed.trackId = std::stoll(remainder.substr(digitsStart, digits));
+        pos = end;
     }
     while (pos < remainder.size()) {
         const KnownKey* key = keyAt(remainder, pos);

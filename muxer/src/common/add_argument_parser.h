@@ -1,8 +1,9 @@
 #pragma once
 
-// The "-add" argument: "PATH[#N][:key=value...]". A path may itself hold "#" and ":",
-// so the split is resolved against the file system: the path is a prefix of the
-// argument that names an existing file and is followed by a well-formed remainder.
+// The "-add" argument: "PATH[#SELECTOR][:key=value...]", the selector being "N" or
+// "trackID=N" (the track with ID N), "video" or "audio" (the first track of that kind). A path may itself
+// hold "#" and ":", so the split is resolved against the file system: the path is a prefix of the argument
+// that names an existing file and is followed by a well-formed remainder.
 
 #include <functional>
 #include <optional>
@@ -10,9 +11,15 @@
 
 namespace mp4mux {
 
+// "#video" and "#audio": the first track of that kind.
+enum class TrackKind { Video, Audio };
+
 struct AddArgument {
     std::string path;
-    std::optional<int64_t> trackId; // "#N"; absent means every track of the input
+    // "#N" or "#trackID=N"; with trackKind, the selector names one track. Both absent
+    // mean every track of the input.
+    std::optional<int64_t> trackId;
+    std::optional<TrackKind> trackKind;
     std::optional<std::string> name;
     std::optional<std::string> lang;
     std::optional<std::string> fps;
@@ -24,7 +31,7 @@ struct AddArgument {
     std::optional<std::string> group;
 };
 
-// Splits the remainder after a path: "#N" and ":key=value" pieces. Only the known keys
+// Splits the remainder after a path: the "#" selector and ":key=value" pieces. Only the known keys
 // start an option, and only once each, so a value may contain ":" (":name=a:b:lang=eng"
 // gives "a:b"; ":name=b:name=x" gives "b:name=x").
 // Returns false with a reason when the text is not of that form.

@@ -1,5 +1,7 @@
 #include "mux/damage_log.h"
 
+#include "common/library_log.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -20,7 +22,7 @@ DamageLog::DamageLog() {
 }
 
 DamageLog::~DamageLog() {
-    av_log_set_callback(av_log_default_callback);
+    av_log_set_callback(&libraryLogCallback);
     g_current = nullptr;
 }
 
@@ -47,7 +49,7 @@ void DamageLog::note(const std::string& input, const std::string& what) {
 void DamageLog::callback(void* avcl, int level, const char* format, va_list args) {
     DamageLog* self = g_current;
     if (!self || !self->active_ || level > AV_LOG_ERROR) {
-        av_log_default_callback(avcl, level, format, args);
+        libraryLogCallback(avcl, level, format, args);
         return;
     }
     if (level > av_log_get_level())

@@ -5,7 +5,7 @@
 // skipped data is lost from the output, so each report becomes a warning line naming
 // the input, and the run counts them so it can fail instead of calling the output
 // complete. Reports outside reading (there are none at error level on sound inputs)
-// go to FFmpeg's own printer as before.
+// go to the muxer's holder of FFmpeg's lines (common/library_log.h) as before.
 
 #include <cstdarg>
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace mp4mux {
 class DamageLog {
   public:
     DamageLog();
-    ~DamageLog(); // gives FFmpeg its own printer back
+    ~DamageLog(); // gives FFmpeg's lines back to that holder
     DamageLog(const DamageLog&) = delete;
     DamageLog& operator=(const DamageLog&) = delete;
 

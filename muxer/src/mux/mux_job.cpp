@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@ extern "C" {
 #include "common/text_file.h"
 #include "common/track_settings.h"
 #include "mux/damage_log.h"
+#include "mux/packet_interleaver.h"
 #include "mux/source_factory.h"
 #include "output/moov_reserve.h"
 #include "output/output_file.h"
@@ -68,7 +68,6 @@ struct OutLane {
     bool firstOfInput = false;
     AVStream* stream = nullptr;
     AVRational timeBase{1, 1000};
-    std::deque<AVPacket*> queue;
     int64_t written = 0;            // samples written so far
     int64_t endTs = AV_NOPTS_VALUE; // latest end of a sample read, in timeBase
 };
@@ -212,14 +211,6 @@ bool assignTrackIds(std::vector<OutLane>& lanes, std::string& error) {
         used.insert(next);
     }
     return true;
-}
-
-void freePackets(std::vector<OutLane>& lanes) {
-    for (OutLane& l : lanes) {
-        for (AVPacket* p : l.queue)
-            av_packet_free(&p);
-        l.queue.clear();
-    }
 }
 
 struct OutputContext {
@@ -472,6 +463,16 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     AVDictionary* options = nullptr;
     av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);
     av_dict_set_int(&options, "moov_size", state.moovReserve, 0);
+    // Edit lists count in the movie's time scale: at the writer's 1000 a track that
+    // starts after 0 (audio behind a leading empty edit) would move by up to half a
+    // millisecond. The finest clock of the tracks keeps every start to its sample.
+    int movieTimescale = 1000;
+    for (const OutLane& l : lanes) {
+        const AVRational tb = l.source->lanes()[l.lane].timeBase;
+        if (tb.num == 1 && tb.den > movieTimescale && tb.den <= 192000)
+            movieTimescale = tb.den;
+    }
+    av_dict_set_int(&options, "movie_timescale", movieTimescale, 0);
     ret = avformat_write_header(oc, &options);
     av_dict_free(&options);
     if (file.writeError() || file.io()->error) {
@@ -486,39 +487,25 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     return true;
 }
 
-// The writer keeps the reserved room right after the file type box; that box's size
-// depends on the tracks, so a header written to memory for the same tracks gives it.
-int64_t fileTypeBoxSize(const AVFormatContext* real) {
-    OutputContext dry;
-    if (avformat_alloc_output_context2(&dry.oc, real->oformat, nullptr, nullptr) < 0 || !dry.oc)
+// The writer keeps the reserved room right after the file type box, whose size depends
+// on the tracks and their side data (a Dolby Vision track adds a brand): read from the
+// header as written.
+int64_t fileTypeBoxSize(AVFormatContext* oc, const OutputFile& file) {
+    avio_flush(oc->pb);
+    uint8_t head[8];
+    if (::pread(file.fd(), head, sizeof head, 0) != ssize_t(sizeof head) ||
+        std::memcmp(head + 4, "ftyp", 4) != 0)
         return -1;
-    dry.oc->strict_std_compliance = real->strict_std_compliance;
-    for (unsigned i = 0; i < real->nb_streams; ++i) {
-        AVStream* st = avformat_new_stream(dry.oc, nullptr);
-        if (!st || avcodec_parameters_copy(st->codecpar, real->streams[i]->codecpar) < 0)
-            return -1;
-        st->time_base = real->streams[i]->time_base;
-        st->id = real->streams[i]->id;
-    }
-    if (avio_open_dyn_buf(&dry.oc->pb) < 0)
-        return -1;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);
-    const int ret = avformat_write_header(dry.oc, &options);
-    av_dict_free(&options);
-    uint8_t* bytes = nullptr;
-    const int size = avio_close_dyn_buf(dry.oc->pb, &bytes);
-    dry.oc->pb = nullptr;
-    const int64_t boxSize =
-        ret >= 0 && size >= 8 && std::memcmp(bytes + 4, "ftyp", 4) == 0 ? AV_RB32(bytes) : -1;
-    av_free(bytes);
-    return boxSize;
+    return AV_RB32(head);
 }
 
 // Tests set MP4MUX_TEST_WRITE_GATE to a path: the write stage then waits after its
 // first sample until that path exists, so a test can change an input or end the run
-// at a known point of the writing.
+// at a known point of the writing. Only a build with the test hooks reads it.
 void waitAtTestGate() {
+#ifndef MP4MUX_TEST_HOOKS
+    return;
+#else
     const char* gate = std::getenv("MP4MUX_TEST_WRITE_GATE");
     if (!gate)
         return;
@@ -526,6 +513,7 @@ void waitAtTestGate() {
     struct stat st;
     for (int i = 0; i < 6000 && ::stat(gate, &st) != 0; ++i)
         ::usleep(10000);
+#endif
 }
 
 int64_t laneEndMs(const OutLane& l) {
@@ -549,6 +537,15 @@ std::string endedEarly(const std::vector<OutLane>& lanes, const Input* reader) {
 }
 
 bool checkComplete(const std::vector<OutLane>& lanes, const DamageLog& damage, std::string& error) {
+    // A track without a sample is no track: a player shows nothing of it, and the file
+    // would say it holds what it does not.
+    for (const OutLane& l : lanes) {
+        if (l.written == 0) {
+            error = laneName(l.input->argument.path, l.source->lanes()[l.lane]) +
+                    ": the track gave no sample to write (it holds no data, or none that could be read)";
+            return false;
+        }
+    }
     for (const OutLane& l : lanes) {
         const Lane& lane = l.source->lanes()[l.lane];
         if (lane.sampleCount > 0 && l.written < lane.sampleCount) {
@@ -575,18 +572,21 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
     meter.begin("ISO File Writing");
 
     std::map<std::pair<TrackSource*, size_t>, size_t> laneIndex;
-    for (size_t i = 0; i < lanes.size(); ++i)
+    std::vector<AVRational> timeBases;
+    for (size_t i = 0; i < lanes.size(); ++i) {
         laneIndex[{lanes[i].source, lanes[i].lane}] = i;
-    int64_t buffered = 0;
+        timeBases.push_back(lanes[i].timeBase);
+    }
+    PacketInterleaver order(timeBases, kMaxBufferedBytes);
     int64_t packetsWritten = 0;
     DamageLog damage;
     AVPacket* pkt = av_packet_alloc();
     bool failed = false;
     while (!failed) {
         // Make sure every track that still has packets shows its next one.
-        for (OutLane& l : lanes) {
-            Input* in = l.reader;
-            while (l.queue.empty() && !in->done && buffered < kMaxBufferedBytes) {
+        for (size_t i = 0; i < lanes.size() && !failed; ++i) {
+            Input* in = lanes[i].reader;
+            while (!order.holds(i) && !in->done && !order.full()) {
                 size_t which = 0;
                 damage.startReading(in->argument.path);
                 const int ret = in->source->readPacket(pkt, which);
@@ -606,33 +606,22 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
                 }
                 if (pkt->flags & AV_PKT_FLAG_CORRUPT)
                     damage.noteDamagedPacket(in->argument.path);
-                OutLane& target = lanes[laneIndex[{in->source.get(), which}]];
+                const size_t target = laneIndex[{in->source.get(), which}];
+                OutLane& to = lanes[target];
                 const int64_t end = pkt->pts + std::max<int64_t>(pkt->duration, 0);
-                if (target.endTs == AV_NOPTS_VALUE || end > target.endTs)
-                    target.endTs = end;
-                buffered += pkt->size;
-                target.queue.push_back(av_packet_clone(pkt));
+                if (to.endTs == AV_NOPTS_VALUE || end > to.endTs)
+                    to.endTs = end;
+                order.push(target, av_packet_clone(pkt));
                 av_packet_unref(pkt);
             }
-            if (failed)
-                break;
         }
         if (failed)
             break;
-        // Write the packet with the earliest decode time.
-        OutLane* best = nullptr;
-        for (OutLane& l : lanes) {
-            if (l.queue.empty())
-                continue;
-            if (!best ||
-                av_compare_ts(l.queue.front()->dts, l.timeBase, best->queue.front()->dts, best->timeBase) < 0)
-                best = &l;
-        }
-        if (!best)
+        size_t track = 0;
+        AVPacket* next = order.pop(track);
+        if (!next)
             break;
-        AVPacket* next = best->queue.front();
-        best->queue.pop_front();
-        buffered -= next->size;
+        OutLane* best = &lanes[track];
         next->stream_index = best->stream->index;
         av_packet_rescale_ts(next, best->timeBase, best->stream->time_base);
         const int ret = av_write_frame(state.out.oc, next);
@@ -648,7 +637,6 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
         meter.update(double(file.bytesWritten()), double(estimate));
     }
     av_packet_free(&pkt);
-    freePackets(lanes);
     return !failed && checkComplete(lanes, damage, error);
 }
 
@@ -660,7 +648,7 @@ bool commit(WriteState& state, const std::vector<OutLane>& lanes, const std::vec
             OutputFile& file, std::string& error) {
     AVFormatContext* oc = state.out.oc;
     const bool fits = moovBound(lanes, chapters, true) <= state.moovReserve;
-    const int64_t reservePos = fits ? 0 : fileTypeBoxSize(oc);
+    const int64_t reservePos = fits ? 0 : fileTypeBoxSize(oc, file);
     if (!fits && (reservePos < 8 || av_opt_set_int(oc->priv_data, "moov_size", 0, 0) < 0)) {
         error = "cannot finish the output: the index does not fit in the room kept for it";
         return false;

@@ -78,9 +78,15 @@ bool OutputFile::create(const std::string& finalPath, std::string& error) {
     }
     const std::string folder = dir.empty() ? std::string(".") : dir;
 #ifdef O_TMPFILE
-    // Tests set MP4MUX_TEST_NAMED_OUTPUT to run the fallback on any filesystem. The
+    // Tests set MP4MUX_TEST_NAMED_OUTPUT to run the fallback on any filesystem (in a
+    // build with the test hooks only). The
     // mode is taken through the umask, as for any new file.
-    if (!std::getenv("MP4MUX_TEST_NAMED_OUTPUT")) {
+#ifdef MP4MUX_TEST_HOOKS
+    const bool namedForTests = std::getenv("MP4MUX_TEST_NAMED_OUTPUT") != nullptr;
+#else
+    const bool namedForTests = false;
+#endif
+    if (!namedForTests) {
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             error = "cannot create the output in \"" + folder + "\": " + std::strerror(errno);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
+#include "sources/audio_frames.h"
 #include "sources/decode_order_video.h"
 #include "sources/matroska_tracks.h"
 #include "sources/ogg_serials.h"
@@ -37,7 +39,9 @@ bool usable(const AVStream* st) {
 //   Blu-ray), which FFmpeg keeps as the stream id.
 // - Ogg: the serial number of the logical stream.
 // Elsewhere (AVI, raw audio, FLAC) N counts the streams from 1.
-std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& path) {
+// entryOf gets, per stream, the Matroska TrackEntry matched to it (empty elsewhere).
+std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& path,
+                                std::vector<MatroskaTrack>& entryOf) {
     const char* name = ctx->iformat->name;
     std::vector<int64_t> ids;
     std::vector<uint32_t> serials;
@@ -60,6 +64,8 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
                 ++k;
             if (type != 0 && k < entries.size()) {
                 ids.push_back(int64_t(entries[k].number));
+                entryOf.resize(i + 1);
+                entryOf[i] = entries[k];
                 nextEntry = k + 1;
             } else {
                 ids.push_back(-1); // attachments: no track, no number
@@ -70,7 +76,21 @@ std::vector<int64_t> trackIdsOf(const AVFormatContext* ctx, const std::string& p
             ids.push_back(int64_t(i) + 1);
         }
     }
+    entryOf.resize(ctx->nb_streams);
     return ids;
+}
+
+// FFmpeg's Matroska reader of this age knows no WebVTT track (S_TEXT/WEBVTT): it gives
+// such a stream no codec, though its blocks are the cues' text as for SRT. Named here
+// so that it is taken like the other text tracks.
+void nameUnknownCodecs(AVFormatContext* ctx, const std::vector<MatroskaTrack>& entryOf) {
+    for (unsigned i = 0; i < ctx->nb_streams && i < entryOf.size(); ++i) {
+        AVCodecParameters* par = ctx->streams[i]->codecpar;
+        if (par->codec_id == AV_CODEC_ID_NONE && entryOf[i].codecId == "S_TEXT/WEBVTT") {
+            par->codec_type = AVMEDIA_TYPE_SUBTITLE;
+            par->codec_id = AV_CODEC_ID_WEBVTT;
+        }
+    }
 }
 
 // A delay moves audio by whole samples, the nearest number to the milliseconds asked
@@ -82,6 +102,22 @@ int64_t delayTicks(int64_t delayMs, const AVCodecParameters* par, AVRational tim
         return av_rescale_q(delayMs, AVRational{1, 1000}, timeBase);
     const int64_t samples = av_rescale_rnd(delayMs, rate, 1000, AV_ROUND_NEAR_INF);
     return av_rescale_q(samples, AVRational{1, rate}, timeBase);
+}
+
+// The samples an MP4/MOV track gives once its edit list is applied: the reader leaves
+// out the samples no edit shows (those after a trimmed end, say), which the sample
+// count of the track includes.
+int64_t shownSamples(AVStream* st) {
+    const int entries = avformat_index_get_entries_count(st);
+    if (entries <= 0)
+        return st->nb_frames;
+    int64_t shown = 0;
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(st, i);
+        if (entry && !(entry->flags & AVINDEX_DISCARD_FRAME))
+            ++shown;
+    }
+    return std::min<int64_t>(shown, st->nb_frames);
 }
 
 bool isTextSubtitle(AVCodecID id) {
@@ -128,8 +164,8 @@ ContainerSource::ContainerSource(const AddArgument& argument, const TrackSetting
 ContainerSource::~ContainerSource() {
     avformat_close_input(&ctx_);
     av_packet_free(&held_);
-    for (auto& queue : leading_)
-        for (AVPacket* p : queue)
+    for (auto& state : state_)
+        for (AVPacket* p : state.leading)
             av_packet_free(&p);
     for (auto& entry : ready_)
         av_packet_free(&entry.second);
@@ -155,6 +191,16 @@ std::string ContainerSource::refusal(int index) const {
     if (isPcm(id))
         return what + ": PCM audio cannot be written to an MP4 file by this muxer; convert it to AAC, AC-3 "
                       "or FLAC first";
+    // An MP4 FLAC sample entry holds samples of up to 24 bits; FFmpeg writes a 32-bit
+    // stream's entry all the same, and no reader opens the track.
+    if (id == AV_CODEC_ID_FLAC && st->codecpar->bits_per_raw_sample > 24)
+        return what + ": " + std::to_string(st->codecpar->bits_per_raw_sample) +
+               "-bit FLAC cannot be stored in an MP4 file (24 bits at most); convert it first";
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        (st->codecpar->width <= 0 || st->codecpar->height <= 0))
+        return what + ": no picture size found (the stream holds no complete frame at its start)";
+    if (size_t(index) < matroskaEntries_.size() && matroskaEntries_[size_t(index)].encrypted)
+        return what + ": the track is encrypted; it cannot be remuxed without its key";
     const AVOutputFormat* mp4Writer = av_guess_format("mp4", nullptr, nullptr);
     if (mp4Writer && avformat_query_codec(mp4Writer, id, FF_COMPLIANCE_EXPERIMENTAL) != 1)
         return what + ": an MP4 file cannot hold " + avcodec_get_name(id) + "; convert it first";
@@ -166,13 +212,25 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
     if (laneOfStream_.size() != ctx_->nb_streams)
         laneOfStream_.assign(ctx_->nb_streams, -1);
     std::vector<int> chosen;
-    if (!argument.trackId) {
+    if (!argument.trackId && !argument.trackKind) {
         for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
             if (usable(ctx_->streams[i]))
                 chosen.push_back(int(i));
         }
         if (chosen.empty()) {
             error = "no video, audio or subtitle track in \"" + argument.path + "\"";
+            return false;
+        }
+    } else if (argument.trackKind) {
+        const AVMediaType type =
+            *argument.trackKind == TrackKind::Video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
+        for (unsigned i = 0; i < ctx_->nb_streams && chosen.empty(); ++i) {
+            if (usable(ctx_->streams[i]) && ctx_->streams[i]->codecpar->codec_type == type)
+                chosen.push_back(int(i));
+        }
+        if (chosen.empty()) {
+            error = std::string("no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " track in \"" +
+                    argument.path + "\"";
             return false;
         }
     } else {
@@ -226,9 +284,27 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         lane.codecpar = avcodec_parameters_alloc();
         avcodec_parameters_copy(lane.codecpar, in->codecpar);
         lane.sourceTag = lane.codecpar->codec_tag;
+        lane.sourceTrackId = size_t(index) < trackIds_.size() ? trackIds_[size_t(index)] : index + 1;
         lane.codecpar->codec_tag = 0;
         lane.timeBase = in->time_base;
         lane.frameRate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
+        LaneState state;
+        state.streamTimeBase = in->time_base;
+        // Audio whose container clock is not its sample rate is timed by its frames
+        // (see audio_frames.h), in samples.
+        const int rate = in->codecpar->sample_rate;
+        if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && rate > 0 &&
+            hasKnownFrameLength(in->codecpar->codec_id) &&
+            av_cmp_q(in->time_base, AVRational{1, rate}) != 0) {
+            state.countsFrames = true;
+            lane.timeBase = AVRational{1, rate};
+            // What the decoder drops at the start: an Opus stream's pre-skip, which
+            // Matroska gives in nanoseconds and FFmpeg's times only to the millisecond.
+            const uint64_t delayNs =
+                size_t(index) < matroskaEntries_.size() ? matroskaEntries_[size_t(index)].codecDelayNs : 0;
+            state.codecDelay = delayNs > 0 ? av_rescale(int64_t(delayNs), rate, 1000000000)
+                                           : int64_t(std::max(in->codecpar->initial_padding, 0));
+        }
         if (const AVDictionaryEntry* e = av_dict_get(in->metadata, "language", nullptr, 0))
             lane.language = e->value;
         if (const AVDictionaryEntry* e = av_dict_get(in->metadata, "handler_name", nullptr, 0)) {
@@ -256,11 +332,9 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
         // MP4 counts its samples exactly; elsewhere (AVI audio chunks, say) a count may
         // be of something else, and the estimate from the duration is safer.
         if (in->nb_frames > 0 && std::strstr(ctx_->iformat->name, "mp4"))
-            lane.sampleCount = in->nb_frames;
+            lane.sampleCount = shownSamples(in);
         const bool text = isTextSubtitle(in->codecpar->codec_id);
-        textStreamOfLane_.push_back(text ? index : -1);
-        textSamples_.emplace_back();
-        textNext_.push_back(0);
+        state.textStream = text ? index : -1;
         if (text) {
             // Becomes MP4 timed text; the track's own codec data stays with the stream.
             avcodec_parameters_free(&lane.codecpar);
@@ -273,27 +347,22 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
             lane.sideData.clear();
         }
         const bool ts = std::strcmp(ctx_->iformat->name, "mpegts") == 0;
-        startTicks_.push_back(ts && ctx_->start_time != AV_NOPTS_VALUE
-                                  ? av_rescale_q(ctx_->start_time, AV_TIME_BASE_Q, lane.timeBase)
-                                  : 0);
-        leading_.emplace_back();
-        leadingDone_.push_back(false);
+        state.startTicks = ts && ctx_->start_time != AV_NOPTS_VALUE
+                               ? av_rescale_q(ctx_->start_time, AV_TIME_BASE_Q, lane.timeBase)
+                               : 0;
+        state.delayTicks = delayTicks(settings.delayMs, lane.codecpar, lane.timeBase);
         laneOfStream_[index] = int(lanes_.size());
         lanes_.push_back(lane);
-        lastDts_.push_back(AV_NOPTS_VALUE);
-        started_.push_back(false);
-        reorder_.emplace_back();
+        state_.push_back(std::move(state));
         if (DecodeOrderVideo::needed(ctx_, in)) {
-            reorder_.back() = std::make_unique<DecodeOrderVideo>();
-            if (!reorder_.back()->init(in->codecpar, error))
+            state_.back().reorder = std::make_unique<DecodeOrderVideo>();
+            if (!state_.back().reorder->init(in->codecpar, error))
                 return false;
         }
-        encoderDelayTicks_.push_back(0);
-        delayTicks_.push_back(delayTicks(settings.delayMs, lanes_.back().codecpar, lanes_.back().timeBase));
     }
     for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
         const int lane = laneOfStream_[i];
-        const bool demuxed = lane >= 0 && textStreamOfLane_[size_t(lane)] < 0;
+        const bool demuxed = lane >= 0 && state_[size_t(lane)].textStream < 0;
         ctx_->streams[i]->discard = demuxed ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     return true;
@@ -305,6 +374,8 @@ int ContainerSource::attach(const AddArgument& argument, const TrackSettings& se
     const size_t before = lanes_.size();
     if (!selectStreams(argument, settings, selections_, error))
         return error.empty() ? 0 : -1;
+    if (!probeLeadingPackets(before, error))
+        return -1;
     meter.begin(importTitle(lanes_[before].codecpar->codec_id));
     if (!scanDecodeOrder(before, meter, error) || !readTextLanes(before, meter, error))
         return -1;
@@ -316,23 +387,35 @@ int ContainerSource::attach(const AddArgument& argument, const TrackSettings& se
 }
 
 bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
+    // FFmpeg's bare codes for a header it cannot read ("Input/output error" for a
+    // block length past the end of the file) say nothing a user can act on.
+    auto headerError = [this](int ret) {
+        const std::string text = avErrorText(ret);
+        const bool bare = text.find('(') == std::string::npos;
+        const std::string why =
+            bare && (ret == AVERROR(EIO) || ret == AVERROR_INVALIDDATA || ret == AVERROR_EOF)
+                ? "its header cannot be read: the file is damaged or cut short (" + text + ")"
+                : text;
+        return "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + why;
+    };
     int ret = openLocalInput(&ctx_, argument_.path, nullptr);
     if (ret < 0) {
-        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
+        error = headerError(ret);
         return false;
     }
     ret = avformat_find_stream_info(ctx_, nullptr);
     if (ret < 0) {
-        error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
+        error = headerError(ret);
         return false;
     }
-    trackIds_ = trackIdsOf(ctx_, argument_.path);
+    trackIds_ = trackIdsOf(ctx_, argument_.path, matroskaEntries_);
+    nameUnknownCodecs(ctx_, matroskaEntries_);
     if (!selectStreams(argument_, settings_, 0, error)) {
         if (error.empty())
             error = "cannot select the tracks of \"" + argument_.path + "\"";
         return false;
     }
-    if (!refuseEncrypted(error))
+    if (!probeLeadingPackets(0, error))
         return false;
     meter.begin(importTitle(lanes_.front().codecpar->codec_id));
     if (!scanDecodeOrder(0, meter, error) || !readTextLanes(0, meter, error))
@@ -348,8 +431,8 @@ bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std:
     std::vector<int> laneOfStream(ctx_->nb_streams, -1);
     bool any = false;
     for (size_t lane = firstLane; lane < lanes_.size(); ++lane) {
-        if (textStreamOfLane_[lane] >= 0) {
-            laneOfStream[size_t(textStreamOfLane_[lane])] = int(lane);
+        if (state_[lane].textStream >= 0) {
+            laneOfStream[size_t(state_[lane].textStream)] = int(lane);
             any = true;
         }
     }
@@ -364,6 +447,7 @@ bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std:
         error = "cannot read \"" + argument_.path + "\" as " + kindName_ + ": " + avErrorText(ret);
         return false;
     }
+    nameUnknownCodecs(textCtx, matroskaEntries_);
     for (unsigned i = 0; i < textCtx->nb_streams; ++i)
         textCtx->streams[i]->discard = laneOfStream[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
     std::vector<std::vector<TextEvent>> events(lanes_.size());
@@ -384,8 +468,8 @@ bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std:
         if (lane >= 0 && pts != AV_NOPTS_VALUE) {
             const AVRational tb = textCtx->streams[pkt->stream_index]->time_base;
             TextEvent event;
-            event.startMs =
-                std::max<int64_t>(av_rescale_q(pts, tb, AVRational{1, 1000}) - startTicks_[size_t(lane)], 0);
+            event.startMs = std::max<int64_t>(
+                av_rescale_q(pts, tb, AVRational{1, 1000}) - state_[size_t(lane)].startTicks, 0);
             if (pkt->duration > 0)
                 event.endMs = event.startMs + av_rescale_q(pkt->duration, tb, AVRational{1, 1000});
             event.payload.assign(reinterpret_cast<const char*>(pkt->data), size_t(pkt->size));
@@ -406,36 +490,54 @@ bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std:
     }
     int ignoredTags = 0;
     for (size_t lane = firstLane; lane < lanes_.size(); ++lane) {
-        const int stream = textStreamOfLane_[lane];
+        const int stream = state_[lane].textStream;
         if (stream < 0)
             continue;
-        textSamples_[lane] =
+        state_[lane].textSamples =
             text_->convert(codecs[size_t(stream)], headers[lane], std::move(events[lane]), ignoredTags);
-        for (const TextSample& sample : textSamples_[lane])
+        for (const TextSample& sample : state_[lane].textSamples)
             lanes_[lane].estimatedBytes += int64_t(sample.body.size());
-        if (!textSamples_[lane].empty())
-            lanes_[lane].durationMs =
-                textSamples_[lane].back().startMs + textSamples_[lane].back().durationMs + delayTicks_[lane];
+        if (!state_[lane].textSamples.empty())
+            lanes_[lane].durationMs = state_[lane].textSamples.back().startMs +
+                                      state_[lane].textSamples.back().durationMs + state_[lane].delayTicks;
     }
     pendingIgnoredTags_ += ignoredTags;
     return true;
 }
 
-// Encrypted samples copied as they are make a file no player can show, reported as
-// complete; the first samples of each chosen track tell. Read with a demuxer of its
-// own, so the write stage starts from the top of the file.
-bool ContainerSource::refuseEncrypted(std::string& error) {
+// The first packets of each lane from firstLane on, read with a demuxer of its own so
+// the write stage starts from the top of the file. Encrypted samples copied as they are
+// make a file no player can show, reported as complete: they are refused. Frames shown
+// before they are decoded give the lane's decode time shift.
+bool ContainerSource::probeLeadingPackets(size_t firstLane, std::string& error) {
     AVFormatContext* probe = nullptr;
     if (openLocalInput(&probe, argument_.path, nullptr) < 0)
-        return true; // the write stage reports what is wrong with the file
-    for (unsigned i = 0; i < probe->nb_streams && i < laneOfStream_.size(); ++i)
-        probe->streams[i]->discard = laneOfStream_[i] < 0 ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+        return true;                               // the write stage reports what is wrong with the file
+    std::vector<int> probed(probe->nb_streams, 0); // packets seen per stream, -1: not looked at
+    for (unsigned i = 0; i < probe->nb_streams; ++i) {
+        const bool look = i < laneOfStream_.size() && laneOfStream_[i] >= int(firstLane);
+        probe->streams[i]->discard = look ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        probed[i] = look ? 0 : -1;
+    }
+    // Enough packets for any reordering a codec allows; a stream whose first packets
+    // are clear is taken as clear.
+    constexpr int kPerStream = 48;
+    constexpr int kTotal = 1024;
     AVPacket* pkt = av_packet_alloc();
     bool refused = false;
-    for (int n = 0; n < 64 && !refused && av_read_frame(probe, pkt) >= 0; ++n) {
+    for (int n = 0; n < kTotal && !refused && av_read_frame(probe, pkt) >= 0; ++n) {
+        const size_t index = size_t(pkt->stream_index);
+        if (index >= probed.size() || probed[index] < 0) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        ++probed[index];
+        LaneState& state = state_[size_t(laneOfStream_[index])];
+        if (!state.reorder && pkt->pts != AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE)
+            state.ctsShift = std::max(state.ctsShift, pkt->dts - pkt->pts);
         size_t size = 0;
         const uint8_t* data = av_packet_get_side_data(pkt, AV_PKT_DATA_ENCRYPTION_INFO, &size);
-        if (data && pkt->stream_index < int(laneOfStream_.size()) && laneOfStream_[pkt->stream_index] >= 0) {
+        if (data) {
             std::string scheme = "cenc";
             if (AVEncryptionInfo* info = av_encryption_info_get_side_data(data, size)) {
                 const uint32_t s = info->scheme;
@@ -443,13 +545,18 @@ bool ContainerSource::refuseEncrypted(std::string& error) {
                     scheme = {char(s >> 24), char(s >> 16), char(s >> 8), char(s)};
                 av_encryption_info_free(info);
             }
-            const size_t index = size_t(pkt->stream_index);
             const int64_t id = index < trackIds_.size() ? trackIds_[index] : int64_t(index) + 1;
-            error = "\"" + argument_.path + "\" track " + std::to_string(id) + " is encrypted (" + scheme +
-                    "); it cannot be remuxed without its key";
+            error = "\"" + argument_.path + "\" track " + std::to_string(id) + " (" +
+                    avcodec_get_name(probe->streams[index]->codecpar->codec_id) + ") is encrypted (" +
+                    scheme + "); it cannot be remuxed without its key";
             refused = true;
         }
         av_packet_unref(pkt);
+        bool enough = true;
+        for (int count : probed)
+            enough = enough && (count < 0 || count >= kPerStream);
+        if (enough)
+            break;
     }
     av_packet_free(&pkt);
     avformat_close_input(&probe);
@@ -461,7 +568,7 @@ bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, st
     bool any = false;
     for (unsigned i = 0; i < ctx_->nb_streams; ++i) {
         const int lane = laneOfStream_[i];
-        const bool scan = lane >= int(firstLane) && reorder_[size_t(lane)];
+        const bool scan = lane >= int(firstLane) && state_[size_t(lane)].reorder;
         streamLane.push_back(scan ? lane : -1);
         any = any || scan;
     }
@@ -485,14 +592,14 @@ bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, st
     // Scanning works on copies: the write stage runs its own filters from the start.
     std::vector<std::unique_ptr<DecodeOrderVideo>> scanners(lanes_.size());
     for (size_t lane = firstLane; lane < lanes_.size(); ++lane) {
-        if (reorder_[lane]) {
+        if (state_[lane].reorder) {
             scanners[lane] = std::make_unique<DecodeOrderVideo>();
             scanners[lane]->init(lanes_[lane].codecpar, error);
         }
     }
     auto drain = [&](size_t lane) {
         while (scanners[lane]->next(frame) == 0) {
-            reorder_[lane]->note(frame);
+            state_[lane].reorder->note(frame);
             av_packet_unref(frame);
         }
     };
@@ -512,7 +619,7 @@ bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, st
             continue;
         scanners[lane]->send(nullptr);
         drain(lane);
-        reorder_[lane]->finish(scanners[lane]->packed());
+        state_[lane].reorder->finish(scanners[lane]->packed());
     }
     av_packet_free(&pkt);
     av_packet_free(&frame);
@@ -536,7 +643,8 @@ void ContainerSource::takeEncoderDelay(const AVPacket* pkt, size_t lane) {
     if (!skip || size < 4)
         return;
     const int64_t samples = int64_t(AV_RL32(skip));
-    encoderDelayTicks_[lane] = av_rescale_q(samples, AVRational{1, par->sample_rate}, lanes_[lane].timeBase);
+    state_[lane].encoderDelayTicks =
+        av_rescale_q(samples, AVRational{1, par->sample_rate}, lanes_[lane].timeBase);
 }
 
 int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
@@ -546,14 +654,14 @@ int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
             // What the B-frame unpackers still hold comes last.
             if (!flushed_) {
                 flushed_ = true;
-                for (auto& video : reorder_)
-                    if (video)
-                        video->send(nullptr);
+                for (auto& state : state_)
+                    if (state.reorder)
+                        state.reorder->send(nullptr);
             }
-            for (size_t i = 0; i < reorder_.size(); ++i) {
-                if (reorder_[i] && reorder_[i]->next(pkt) == 0) {
+            for (size_t i = 0; i < state_.size(); ++i) {
+                if (state_[i].reorder && state_[i].reorder->next(pkt) == 0) {
                     lane = i;
-                    reorder_[i]->stamp(pkt);
+                    state_[i].reorder->stamp(pkt);
                     return 0;
                 }
             }
@@ -563,12 +671,15 @@ int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
             return ret;
         const int index =
             pkt->stream_index < int(laneOfStream_.size()) ? laneOfStream_[pkt->stream_index] : -1;
-        if (index < 0) {
+        // Text lanes were read at import. Their packets still come here when the probe
+        // read them before the stream was discarded; written as well, each cue would
+        // stand twice in the track, once as raw bytes a player misreads.
+        if (index < 0 || state_[size_t(index)].textStream >= 0) {
             av_packet_unref(pkt);
             continue;
         }
         lane = size_t(index);
-        if (DecodeOrderVideo* video = reorder_[lane].get()) {
+        if (DecodeOrderVideo* video = state_[lane].reorder.get()) {
             const int sent = video->send(pkt);
             av_packet_unref(pkt);
             if (sent < 0)
@@ -600,8 +711,8 @@ int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
             // Streams that ended before any frame had a decode time: decode times are
             // the presentation times in rising order, moved back so none comes late.
             bool any = false;
-            for (size_t l = 0; l < leading_.size(); ++l) {
-                std::deque<AVPacket*>& wait = leading_[l];
+            for (size_t l = 0; l < state_.size(); ++l) {
+                std::deque<AVPacket*>& wait = state_[l].leading;
                 if (wait.empty())
                     continue;
                 std::vector<int64_t> sorted;
@@ -616,7 +727,7 @@ int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
                     ready_.emplace_back(l, wait[i]);
                 }
                 wait.clear();
-                leadingDone_[l] = true;
+                state_[l].leadingDone = true;
                 any = true;
             }
             if (any)
@@ -625,16 +736,16 @@ int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
         }
         if (ret < 0)
             return ret;
-        if (leadingDone_[lane] || lanes_[lane].codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        if (state_[lane].leadingDone || lanes_[lane].codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
             return 0;
-        std::deque<AVPacket*>& wait = leading_[lane];
+        std::deque<AVPacket*>& wait = state_[lane].leading;
         constexpr size_t kMaxLeading = 64; // far more than any reorder depth
         if (pkt->dts == AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && wait.size() < kMaxLeading) {
             wait.push_back(av_packet_clone(pkt));
             av_packet_unref(pkt);
             continue;
         }
-        leadingDone_[lane] = true;
+        state_[lane].leadingDone = true;
         if (wait.empty())
             return 0;
         // Count back from the first decode time, a frame apart, and never after the
@@ -659,13 +770,53 @@ int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
     }
 }
 
+void ContainerSource::countFrames(AVPacket* pkt, size_t lane) {
+    LaneState& state = state_[lane];
+    const AVRational laneBase = lanes_[lane].timeBase;
+    const int64_t stated = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    const int64_t container =
+        stated == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(stated, state.streamTimeBase, laneBase);
+    const int frame = frameSamples(lanes_[lane].codecpar, pkt->data, pkt->size);
+    if (frame <= 0) {
+        // A packet that does not say its length keeps the container's times.
+        av_packet_rescale_ts(pkt, state.streamTimeBase, laneBase);
+        if (container != AV_NOPTS_VALUE)
+            state.frameClock = container + int64_t(std::max<int64_t>(pkt->duration, 0));
+        return;
+    }
+    // Within a frame of the container's time the count goes on; further off, the
+    // stream has a gap (a cut, a lost packet) and the count starts again there.
+    const int64_t slack = std::max<int64_t>(frame, laneBase.den / 100);
+    if (state.frameClock == AV_NOPTS_VALUE) {
+        state.frameClock = container == AV_NOPTS_VALUE ? 0 : container;
+        // The first frame starts the decoder's delay before 0, the sample exactly
+        // (the container rounds it).
+        if (state.codecDelay > 0 && container != AV_NOPTS_VALUE &&
+            std::llabs(container + state.codecDelay) <= slack)
+            state.frameClock = -state.codecDelay;
+    } else if (container != AV_NOPTS_VALUE && std::llabs(container - state.frameClock) > slack) {
+        state.frameClock = container;
+    }
+    pkt->pts = pkt->dts = state.frameClock;
+    pkt->duration = frame;
+    state.frameClock += frame;
+}
+
 int ContainerSource::readTimedPacket(AVPacket* pkt, size_t& lane) {
     const int ret = nextWithDecodeTime(pkt, lane);
     if (ret < 0)
         return ret;
+    LaneState& state = state_[lane];
+    // MP4/MOV can show a frame before it is decoded (negative composition offsets, as
+    // an iPhone writes HEVC); the writer takes no such packet, so decode times move
+    // back by the largest offset and every frame keeps its presentation time.
+    if (pkt->dts != AV_NOPTS_VALUE)
+        pkt->dts -= state.ctsShift;
+    if (state.countsFrames)
+        countFrames(pkt, lane);
     // Packets without a decode time take the presentation time or follow the
     // previous one; decode times must rise strictly within a track.
-    int64_t& last = lastDts_[lane];
+    int64_t& last = state.lastDts;
     if (pkt->dts == AV_NOPTS_VALUE)
         pkt->dts = pkt->pts != AV_NOPTS_VALUE && last == AV_NOPTS_VALUE ? pkt->pts
                    : last == AV_NOPTS_VALUE                             ? 0
@@ -675,11 +826,11 @@ int ContainerSource::readTimedPacket(AVPacket* pkt, size_t& lane) {
     if (pkt->pts == AV_NOPTS_VALUE || pkt->pts < pkt->dts)
         pkt->pts = pkt->dts;
     last = pkt->dts;
-    if (!started_[lane]) {
-        started_[lane] = true;
+    if (!state_[lane].started) {
+        state_[lane].started = true;
         takeEncoderDelay(pkt, lane);
     }
-    const int64_t shift = delayTicks_[lane] - encoderDelayTicks_[lane] - startTicks_[lane];
+    const int64_t shift = state_[lane].delayTicks - state_[lane].encoderDelayTicks - state_[lane].startTicks;
     pkt->dts += shift;
     pkt->pts += shift;
     pkt->pos = -1;
@@ -703,25 +854,26 @@ int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
     // The earliest text sample goes first when it starts no later than the packet held.
     size_t text = lanes_.size();
     for (size_t l = 0; l < lanes_.size(); ++l) {
-        if (textNext_[l] >= textSamples_[l].size())
+        if (state_[l].textNext >= state_[l].textSamples.size())
             continue;
-        if (text == lanes_.size() ||
-            textSamples_[l][textNext_[l]].startMs < textSamples_[text][textNext_[text]].startMs)
+        if (text == lanes_.size() || state_[l].textSamples[state_[l].textNext].startMs <
+                                         state_[text].textSamples[state_[text].textNext].startMs)
             text = l;
     }
     if (text < lanes_.size()) {
-        const int64_t start = textSamples_[text][textNext_[text]].startMs + delayTicks_[text];
+        const int64_t start =
+            state_[text].textSamples[state_[text].textNext].startMs + state_[text].delayTicks;
         if (!heldValid_ ||
             av_compare_ts(start, AVRational{1, 1000}, held_->dts, lanes_[heldLane_].timeBase) <= 0) {
-            const size_t index = textNext_[text]++;
-            std::vector<uint8_t>& body = textSamples_[text][index].body;
+            const size_t index = state_[text].textNext++;
+            std::vector<uint8_t>& body = state_[text].textSamples[index].body;
             const int ret = av_new_packet(pkt, int(body.size()));
             if (ret < 0)
                 return ret;
             std::copy(body.begin(), body.end(), pkt->data);
             std::vector<uint8_t>().swap(body);
             pkt->pts = pkt->dts = start;
-            pkt->duration = textSamples_[text][index].durationMs;
+            pkt->duration = state_[text].textSamples[index].durationMs;
             pkt->flags |= AV_PKT_FLAG_KEY;
             lane = text;
             return 0;

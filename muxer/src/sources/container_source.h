@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sources/decode_order_video.h"
+#include "sources/matroska_tracks.h"
 #include "sources/track_source.h"
 
 namespace mp4mux {
@@ -62,9 +63,9 @@ class ContainerSource : public TrackSource {
     // Why a stream cannot go into the MP4 file; empty when it can.
     std::string refusal(int index) const;
     // Import stage of text subtitle lanes from firstLane on: their cues become tx3g
-    // samples, read ahead (see textLanes_).
+    // samples, read ahead (see LaneState).
     bool readTextLanes(size_t firstLane, ProgressMeter& meter, std::string& error);
-    // The next packet of the demuxer with a decode time (see leading_).
+    // The next packet of the demuxer with a decode time (see LaneState::leading).
     int nextWithDecodeTime(AVPacket* pkt, size_t& lane);
     // nextWithDecodeTime() with times made to rise and the delays applied.
     int readTimedPacket(AVPacket* pkt, size_t& lane);
@@ -74,45 +75,62 @@ class ContainerSource : public TrackSource {
     std::string kindName_;
     std::shared_ptr<const TextTrackConverter> text_;
     AVFormatContext* ctx_ = nullptr;
-    std::vector<int64_t> trackIds_; // what "#N" names, per stream
-    std::vector<int> laneOfStream_; // -1 for streams not taken
+    std::vector<int64_t> trackIds_;              // what "#N" names, per stream
+    std::vector<MatroskaTrack> matroskaEntries_; // per stream; empty outside Matroska
+    std::vector<int> laneOfStream_;              // -1 for streams not taken
     void takeEncoderDelay(const AVPacket* pkt, size_t lane);
     // Import stage of lanes from firstLane on whose video needs presentation times
     // worked out (see decode_order_video.h).
     bool scanDecodeOrder(size_t firstLane, ProgressMeter& meter, std::string& error);
-    bool refuseEncrypted(std::string& error);
+    bool probeLeadingPackets(size_t firstLane, std::string& error);
+    // Times an audio packet by its frame length (see LaneState::countsFrames).
+    void countFrames(AVPacket* pkt, size_t lane);
     // The next packet of a taken stream, B-frames unpacked and timed.
     int nextPacket(AVPacket* pkt, size_t& lane);
 
-    std::vector<int64_t> lastDts_;
-    std::vector<bool> started_;
-    std::vector<std::unique_ptr<DecodeOrderVideo>> reorder_; // per lane, null when not needed
+    // What the source keeps for each lane while it reads.
+    struct LaneState {
+        int64_t lastDts = AV_NOPTS_VALUE;
+        bool started = false;
+        std::unique_ptr<DecodeOrderVideo> reorder; // null when not needed
+        int64_t encoderDelayTicks = 0;             // MP3 encoder delay, in the lane's time base
+        int64_t delayTicks = 0;
+        // The container's start time, taken off the lane: a transport stream's clock
+        // starts anywhere, the programme at 0.
+        int64_t startTicks = 0;
+        // Text subtitle lanes (SRT, ASS/SSA, WebVTT in Matroska and the like) are read
+        // at import and merged by time into the demuxed packets; their streams are not
+        // demuxed again. textStream is -1 for other lanes.
+        int textStream = -1;
+        std::vector<TextSample> textSamples;
+        size_t textNext = 0;
+        // Matroska keeps presentation times only; FFmpeg works decode times out from
+        // them but leaves the first frames of a stream with B-frames without one. Those
+        // frames wait here until the first frame with a decode time, then get times
+        // counted back from it, one frame apart.
+        std::deque<AVPacket*> leading;
+        bool leadingDone = false;
+        AVRational streamTimeBase{1, 1000};
+        // Decode times move back by this much, in the stream's time base, so no frame
+        // is shown before it is decoded.
+        int64_t ctsShift = 0;
+        // Audio timed by its frame lengths in samples, not the container's clock;
+        // frameClock is where the next frame starts, codecDelay what the decoder drops
+        // at the start (in samples).
+        bool countsFrames = false;
+        int64_t frameClock = AV_NOPTS_VALUE;
+        int64_t codecDelay = 0;
+    };
+    std::vector<LaneState> state_; // one per lane
     bool flushed_ = false;
-    std::vector<int64_t> encoderDelayTicks_; // MP3 encoder delay, in the lane's time base
-    std::vector<int64_t> delayTicks_;
     int selections_ = 1;
-    // The container's start time, taken off every lane: a transport stream's clock
-    // starts anywhere, the programme at 0.
-    std::vector<int64_t> startTicks_;
 
-    // Text subtitle lanes (SRT, ASS/SSA, WebVTT in Matroska and the like) are read at
-    // import and merged by time into the demuxed packets; their streams are not demuxed
-    // again.
-    std::vector<int> textStreamOfLane_; // -1 for other lanes
-    std::vector<std::vector<TextSample>> textSamples_;
-    std::vector<size_t> textNext_;
     AVPacket* held_ = nullptr; // the next demuxed packet while text samples go first
     size_t heldLane_ = 0;
     bool heldValid_ = false;
     bool demuxEnded_ = false;
     int pendingIgnoredTags_ = 0; // ASS override tags left out, said after the stage
 
-    // Matroska keeps presentation times only; FFmpeg works decode times out from them
-    // but leaves the first frames of a stream with B-frames without one. Those frames
-    // wait here until the first frame with a decode time, then get times counted back
-    // from it, one frame apart.
-    std::vector<std::deque<AVPacket*>> leading_;
-    std::vector<bool> leadingDone_;
     std::deque<std::pair<size_t, AVPacket*>> ready_;
 };
 

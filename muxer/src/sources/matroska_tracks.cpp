@@ -19,6 +19,14 @@ constexpr uint32_t kCluster = 0x1F43B675;
 constexpr uint32_t kTrackEntry = 0xAE;
 constexpr uint32_t kTrackNumber = 0xD7;
 constexpr uint32_t kTrackType = 0x83;
+constexpr uint32_t kCodecId = 0x86;
+constexpr uint32_t kCodecDelay = 0x56AA;
+constexpr uint32_t kContentEncodings = 0x6D80;
+constexpr uint32_t kContentEncoding = 0x6240;
+constexpr uint32_t kContentEncodingType = 0x5033;
+constexpr uint32_t kContentEncryption = 0x5035;
+// A codec ID is a short ASCII name ("S_TEXT/WEBVTT"); a longer one is not read.
+constexpr uint64_t kMaxCodecIdBytes = 64;
 constexpr uint64_t kUnknownSize = ~uint64_t(0);
 // Track headers are small; a larger Tracks element is a broken file, not one to read.
 constexpr uint64_t kMaxTracksBytes = 16u << 20;
@@ -108,6 +116,41 @@ uint64_t bigEndian(const unsigned char* data, uint64_t size) {
     return v;
 }
 
+// Whether the ContentEncodings element at the reader (of size bytes) encrypts the
+// frames: an encoding of type 1 or with ContentEncryption settings.
+bool encryptsFrames(Reader& r, uint64_t size, size_t limit) {
+    if (size == kUnknownSize || size > limit - r.position())
+        return false;
+    const size_t end = r.position() + size_t(size);
+    bool encrypted = false;
+    uint32_t id = 0;
+    uint64_t childSize = 0;
+    while (r.position() < end && r.id(id) && r.size(childSize)) {
+        if (id == kContentEncoding) {
+            if (childSize == kUnknownSize || r.position() > end || childSize > end - r.position())
+                break;
+            const size_t encodingEnd = r.position() + size_t(childSize);
+            uint32_t innerId = 0;
+            uint64_t innerSize = 0;
+            while (r.position() < encodingEnd && r.id(innerId) && r.size(innerSize)) {
+                if (innerId == kContentEncryption)
+                    encrypted = true;
+                if (innerId == kContentEncodingType && innerSize <= 8) {
+                    unsigned char bytes[8];
+                    if (!r.read(bytes, size_t(innerSize)))
+                        break;
+                    encrypted = encrypted || bigEndian(bytes, innerSize) == 1;
+                } else if (!r.skip(innerSize)) {
+                    break;
+                }
+            }
+        } else if (!r.skip(childSize)) {
+            break;
+        }
+    }
+    return encrypted;
+}
+
 std::vector<MatroskaTrack> parseTracks(const std::vector<unsigned char>& body) {
     std::vector<MatroskaTrack> tracks;
     Reader r(body);
@@ -126,15 +169,33 @@ std::vector<MatroskaTrack> parseTracks(const std::vector<unsigned char>& body) {
         uint32_t childId = 0;
         uint64_t childSize = 0;
         while (r.position() < end && r.id(childId) && r.size(childSize)) {
-            if ((childId == kTrackNumber || childId == kTrackType) && childSize <= 8) {
+            if ((childId == kTrackNumber || childId == kTrackType || childId == kCodecDelay) &&
+                childSize <= 8) {
                 unsigned char bytes[8];
                 if (!r.read(bytes, size_t(childSize)))
                     break;
                 const uint64_t value = bigEndian(bytes, childSize);
                 if (childId == kTrackNumber)
                     track.number = value;
-                else
+                else if (childId == kTrackType)
                     track.type = int(value);
+                else
+                    track.codecDelayNs = value;
+            } else if (childId == kContentEncodings) {
+                const size_t at = r.position();
+                if (at > end || childSize == kUnknownSize || childSize > end - at)
+                    break;
+                track.encrypted = encryptsFrames(r, childSize, end);
+                if (r.position() > at + size_t(childSize))
+                    break;
+                r.skip(at + size_t(childSize) - r.position());
+            } else if (childId == kCodecId && childSize <= kMaxCodecIdBytes) {
+                unsigned char bytes[kMaxCodecIdBytes];
+                if (!r.read(bytes, size_t(childSize)))
+                    break;
+                track.codecId.assign(reinterpret_cast<const char*>(bytes), size_t(childSize));
+                while (!track.codecId.empty() && track.codecId.back() == '\0')
+                    track.codecId.pop_back();
             } else if (!r.skip(childSize)) {
                 break;
             }

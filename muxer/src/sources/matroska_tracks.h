@@ -14,7 +14,10 @@ namespace mp4mux {
 
 struct MatroskaTrack {
     uint64_t number = 0;
-    int type = 0; // 1 video, 2 audio, 0x11 subtitle, others as stored
+    int type = 0;              // 1 video, 2 audio, 0x11 subtitle, others as stored
+    std::string codecId;       // "V_MPEG4/ISO/AVC", "S_TEXT/WEBVTT"...
+    uint64_t codecDelayNs = 0; // CodecDelay: what the decoder drops at the start (Opus pre-skip)
+    bool encrypted = false;    // a ContentEncoding of the track encrypts its frames
 };
 
 // The TrackEntry list of the first Tracks element before the first cluster. Empty when

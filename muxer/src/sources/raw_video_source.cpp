@@ -96,6 +96,11 @@ bool RawVideoSource::open(ProgressMeter& meter, std::string& error) {
         error = "no track with ID " + std::to_string(*argument_.trackId) + " in \"" + argument_.path + "\"";
         return false;
     }
+    if (argument_.trackKind == TrackKind::Audio) {
+        avformat_close_input(&ctx);
+        error = "no audio track in \"" + argument_.path + "\": it is " + kindName_;
+        return false;
+    }
     Lane lane;
     lane.codecpar = avcodec_parameters_alloc();
     avcodec_parameters_copy(lane.codecpar, ctx->streams[0]->codecpar);

@@ -2,11 +2,18 @@
 
 #include <cctype>
 
+#include "common/library_log.h"
+
 namespace mp4mux {
 
 TrackSource::~TrackSource() {
     for (Lane& lane : lanes_)
         avcodec_parameters_free(&lane.codecpar);
+}
+
+std::string laneName(const std::string& path, const Lane& lane) {
+    return "\"" + path + "\" track " + std::to_string(lane.sourceTrackId) + " (" +
+           avcodec_get_name(lane.codecpar->codec_id) + ")";
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -89,7 +96,13 @@ int openLocalInput(AVFormatContext** ctx, const std::string& path, const AVInput
 std::string avErrorText(int err) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
     av_strerror(err, buf, sizeof buf);
-    return buf;
+    // FFmpeg's codes are broad ("Invalid argument"); the line it logged says which.
+    std::string detail = takeLibraryMessage();
+    // The reader that would take the file is one openLocalInput() keeps out.
+    const size_t refused = detail.find(" not on whitelist");
+    if (detail.compare(0, 7, "Format ") == 0 && refused != std::string::npos)
+        return "its content is " + detail.substr(7, refused - 7) + ", which this muxer does not read";
+    return detail.empty() ? std::string(buf) : std::string(buf) + " (" + detail + ")";
 }
 
 } // namespace mp4mux

@@ -33,9 +33,13 @@ struct Lane {
     // Samples the lane will give, when the input says so (0: unknown). Sizes the
     // room kept for the index at the front of the output.
     int64_t sampleCount = 0;
-    int selection = 0;      // which "-add" of this source the lane belongs to (0: the first)
-    uint32_t sourceTag = 0; // the input's own codec tag (its sample entry), 0 when none
+    int selection = 0;         // which "-add" of this source the lane belongs to (0: the first)
+    uint32_t sourceTag = 0;    // the input's own codec tag (its sample entry), 0 when none
+    int64_t sourceTrackId = 1; // the ID "#N" names it by, for messages
 };
+
+// "\"PATH\" track N (codec)", how messages name a lane.
+std::string laneName(const std::string& path, const Lane& lane);
 
 class TrackSource {
   public:

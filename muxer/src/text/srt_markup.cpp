@@ -12,13 +12,13 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-std::string lowered(std::string s) {
+std::string lowerCaseCopy(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 
 // "#RRGGBB", "RRGGBB", "#RGB" or one of the sixteen basic colour names, as RGBA.
-bool parseColour(const std::string& value, uint32_t& rgba) {
+bool parseFontColour(const std::string& value, uint32_t& rgba) {
     static const struct {
         const char* name;
         uint32_t rgb;
@@ -27,7 +27,7 @@ bool parseColour(const std::string& value, uint32_t& rgba) {
                   {"fuchsia", 0xFF00FF}, {"magenta", 0xFF00FF}, {"green", 0x008000}, {"lime", 0x00FF00},
                   {"olive", 0x808000},   {"yellow", 0xFFFF00},  {"navy", 0x000080},  {"blue", 0x0000FF},
                   {"teal", 0x008080},    {"aqua", 0x00FFFF},    {"cyan", 0x00FFFF},  {"orange", 0xFFA500}};
-    const std::string v = lowered(value);
+    const std::string v = lowerCaseCopy(value);
     for (const auto& n : kNames) {
         if (v == n.name) {
             rgba = n.rgb << 8 | 0xFF;
@@ -48,7 +48,7 @@ bool parseColour(const std::string& value, uint32_t& rgba) {
 
 // The value of the color attribute inside a <font ...> tag, if it has one.
 bool fontColour(const std::string& inner, uint32_t& rgba) {
-    const std::string low = lowered(inner);
+    const std::string low = lowerCaseCopy(inner);
     const size_t key = low.find("color");
     if (key == std::string::npos)
         return false;
@@ -67,7 +67,7 @@ bool fontColour(const std::string& inner, uint32_t& rgba) {
     }
     if (end == std::string::npos)
         end = low.size();
-    return parseColour(inner.substr(p, end - p), rgba);
+    return parseFontColour(inner.substr(p, end - p), rgba);
 }
 
 struct StyleState {
@@ -130,7 +130,7 @@ void parseSrtMarkup(const std::string& marked, std::string& text, std::vector<Te
                 const bool closing = !inner.empty() && inner[0] == '/';
                 if (closing)
                     inner.erase(0, 1);
-                const std::string name = lowered(inner.substr(0, inner.find_first_of(" \t")));
+                const std::string name = lowerCaseCopy(inner.substr(0, inner.find_first_of(" \t")));
                 int* counter = name == "b"   ? &bold
                                : name == "i" ? &italic
                                : name == "u" ? &underline

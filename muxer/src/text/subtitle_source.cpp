@@ -30,6 +30,11 @@ bool checkSelector(const AddArgument& argument, std::string& error) {
         error = "no track with ID " + std::to_string(*argument.trackId) + " in \"" + argument.path + "\"";
         return false;
     }
+    if (argument.trackKind) {
+        error = std::string("no ") + (*argument.trackKind == TrackKind::Video ? "video" : "audio") +
+                " track in \"" + argument.path + "\": it holds subtitles";
+        return false;
+    }
     return true;
 }
 

@@ -128,6 +128,30 @@ TEST(MuxAddArgument, SplitsPathSelectorAndOptions) {
     }
 }
 
+// MP4Box's own selectors, as scripts written for it use them, beside the plain "#N".
+TEST(MuxAddArgument, TakesMp4BoxTrackSelectors) {
+    struct Case {
+        const char* argument;
+        int64_t trackId; // -1: none
+        std::optional<TrackKind> kind;
+        std::optional<std::string> lang;
+    } cases[] = {
+        {"v.ts#4113:lang=eng", 4113, std::nullopt, "eng"},
+        {"v.ts#trackID=256", 256, std::nullopt, std::nullopt},
+        {"v.ts#trackID=2:lang=fre", 2, std::nullopt, "fre"},
+        {"v.ts#video", -1, TrackKind::Video, std::nullopt},
+        {"v.ts#audio:lang=ger", -1, TrackKind::Audio, "ger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const AddArgument a = parseOk({"v.ts"}, c.argument);
+        EXPECT_EQ(a.path, "v.ts");
+        EXPECT_EQ(a.trackId.value_or(-1), c.trackId);
+        EXPECT_EQ(a.trackKind, c.kind);
+        EXPECT_EQ(a.lang, c.lang);
+    }
+}
+
 TEST(MuxAddArgument, RefusesWithOneReason) {
     struct Case {
         const char* argument;
@@ -136,6 +160,10 @@ TEST(MuxAddArgument, RefusesWithOneReason) {
         {"missing.mp4#1:name=x", "not found: \"missing.mp4\""},
         {"v.mp4#1:foo=1", "unknown option"},
         {"v.mp4#x", "bad track selector"},
+        {"v.mp4#trackID=", "bad track selector"},
+        {"v.mp4#trackID=x:lang=eng", "bad track selector"},
+        {"v.mp4#Video", "bad track selector"},
+        {"v.mp4#text", "bad track selector"},
         {"", "empty"},
     };
     const std::set<std::string> files{"v.mp4"};

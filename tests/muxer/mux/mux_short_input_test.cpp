@@ -107,6 +107,8 @@ TEST(MuxShortInput, AnInputThatEndsEarlyOrIsDamagedFailsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        if (c.shrinkDuringRun && !muxerHasTestHooks())
+            continue; // needs the write gate
         const QStringList before = filesIn(work.path("."));
         const RunResult r = runShrinking({"-add", c.add, "-new", "out.mp4"},
                                          c.shrinkDuringRun ? work.path(c.input) : QString());

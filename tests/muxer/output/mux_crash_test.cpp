@@ -40,6 +40,8 @@ QProcessEnvironment gatedEnvironment(const QString& gate, bool named) {
 } // namespace
 
 TEST(MuxCrash, NoNameIsVisibleWhileWritingAndNothingIsLeftByAnySignal) {
+    if (!muxerHasTestHooks())
+        GTEST_SKIP() << "the muxer was built without its test hooks (CORVANE_MUXER_TEST_HOOKS)";
     WorkDir work;
     ASSERT_TRUE(copyFile(media("with_chapters.mp4"), work.path("in.mp4")));
     const QStringList before = corvane::testing::folderEntries(work.path("."));
@@ -68,6 +70,8 @@ TEST(MuxCrash, NoNameIsVisibleWhileWritingAndNothingIsLeftByAnySignal) {
 // job runner removes it after any ending but a clean one. The gate makes the kill
 // land while the named file is being written.
 TEST(MuxCrash, TheJobRunnerRemovesTheNamedTemporaryOutputOfAKilledMuxer) {
+    if (!muxerHasTestHooks())
+        GTEST_SKIP() << "the muxer was built without its test hooks (CORVANE_MUXER_TEST_HOOKS)";
     WorkDir work;
     ASSERT_TRUE(copyFile(media("with_chapters.mp4"), work.path("in.mp4")));
     const QStringList before = corvane::testing::folderEntries(work.path("."));

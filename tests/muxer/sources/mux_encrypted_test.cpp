@@ -21,9 +21,10 @@ TEST(MuxEncrypted, AnEncryptedTrackIsRefusedWithItsScheme) {
         QString add;
         QString error;
     } cases[] = {
-        {"enc.mp4", R"(Error: "enc.mp4" track 1 is encrypted (cenc); it cannot be remuxed without its key)"},
+        {"enc.mp4",
+         R"(Error: "enc.mp4" track 1 (h264) is encrypted (cenc); it cannot be remuxed without its key)"},
         {"enc.mp4#2",
-         R"(Error: "enc.mp4" track 2 is encrypted (cenc); it cannot be remuxed without its key)"},
+         R"(Error: "enc.mp4" track 2 (aac) is encrypted (cenc); it cannot be remuxed without its key)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.add.toStdString());

@@ -13,7 +13,16 @@
 
 namespace muxtest {
 
-QString muxer();                    // the built muxer
+QString muxer(); // the built muxer
+// Whether the built muxer reads its test hooks (MP4MUX_TEST_WRITE_GATE,
+// MP4MUX_TEST_NAMED_OUTPUT); a normal build leaves them out.
+constexpr bool muxerHasTestHooks() {
+#ifdef MP4MUX_TEST_HOOKS
+    return true;
+#else
+    return false;
+#endif
+}
 QString media(const QString& name); // a file of the generated test media
 
 struct RunResult {
