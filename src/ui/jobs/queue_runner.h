@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -16,6 +17,9 @@ namespace corvane {
 
 class MuxJob;
 class Notifier;
+namespace queue_file {
+class Keeper;
+}
 
 // Runs the session's jobs: the queued ones in their turn and those "Start Job"
 // started at once, each a MuxJob with its progress window (hidden for queued jobs until
@@ -63,10 +67,10 @@ class QueueRunner : public QObject {
     std::function<QString()> mp4boxPath_;
     QWidget* windowParent_;
     QString queueFile_;
+    std::unique_ptr<queue_file::Keeper> keeper_; // set when queueFile_ is
     JobQueue queue_;
     QHash<int, QPointer<MuxJob>> jobs_;
-    QList<int> savedIds_;      // the waiting jobs as last written
-    bool fileBlocked_ = false; // a damaged file could not be moved aside: never written over
+    QList<int> savedIds_; // the waiting jobs as last written
     bool ending_ = false;
 };
 

@@ -12,6 +12,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace corvane;
 
 namespace {
@@ -38,8 +44,8 @@ TEST(QueueFile, ADamagedOrForeignFileIsSetAsideWithItsBytesAndReadsAsNoJobs) {
         {"a list", R"([1, 2])", "it is not a queue of this program"},
         {"a later version", R"({"format": "corvane-queue", "version": 9, "jobs": []})",
          "it was written by another"},
-        {"a job of the wrong type", R"({"format": "corvane-queue", "version": 1, "jobs": [7]})",
-         "job 1 cannot be read"},
+        {"larger than any queue", QByteArray(queue_file::kMaxFileBytes + 1, ' '),
+         "it is larger than any queue"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -244,4 +250,190 @@ TEST(QueueFile, AJobWrittenBeforeTrackIdsAndImportedChaptersWereKeptStillReads) 
     EXPECT_EQ(jobs->at(0).chapterInput, dir.path() + "/Show.txt");
     for (const SubtitleTrackSetup& track : jobs->front().subtitleTracks)
         EXPECT_EQ(track.trackId, 1);
+}
+
+namespace {
+QStringList listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name);
+}
+
+QByteArray fileWithJobs(const QJsonArray& jobs) {
+    const QJsonObject root{
+        {"format", queue_file::kFormat}, {"version", queue_file::kVersion}, {"jobs", jobs}};
+    return QJsonDocument(root).toJson();
+}
+
+QJsonObject jobObject(const MuxSetup& setup) {
+    return QJsonDocument::fromJson(queue_file::serialise({setup}))
+        .object()
+        .value("jobs")
+        .toArray()
+        .at(0)
+        .toObject();
+}
+
+// Runs step in a child process of its own, so that a limit it sets or a user it becomes
+// ends with it, and returns the text it gave back.
+QString inChildProcess(const std::function<QString()>& step) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const QByteArray answer = step().toUtf8();
+        (void)!::write(channel[1], answer.constData(), static_cast<size_t>(answer.size()));
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<int>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QString::fromUtf8(answer);
+}
+} // namespace
+
+// The queue file of the folder is replaced only by a file that holds every byte: when
+// the disk is full or the folder cannot be written, the old file stays as it was,
+// nothing else is left in the folder, and the cause is given.
+TEST(QueueFile, AWriteThatFailsLeavesTheOldFileWholeAndSaysWhy) {
+    const struct {
+        const char* label;
+        std::function<void(const QString& folder)> hinder; // run in the child before writing
+        const char* cause;
+    } cases[] = {
+        {"disk full",
+         [](const QString&) {
+             // The room left on a full disk: what the old file took and little more.
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{2000, 2000};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "File too large"},
+        {"read-only folder",
+         [](const QString& folder) {
+             // The superuser writes anywhere: the child becomes an ordinary user first.
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                               QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+             if (::geteuid() == 0)
+                 (void)!::setuid(65534);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(),
+                              QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        const QString path = dir.filePath(queue_file::kFileName);
+        ASSERT_TRUE(queue_file::write(path, {fullSetup(dir.path())}));
+        const QByteArray before = readAll(path);
+        const QStringList listed = listing(dir.path());
+        const QString folder = dir.path();
+        const QString answer = inChildProcess([&] {
+            c.hinder(folder);
+            std::vector<MuxSetup> more(8, fullSetup(folder));
+            QString error;
+            const bool written = queue_file::write(path, more, &error);
+            queue_file::Keeper keeper(path);
+            const std::optional<QString> told = keeper.save(more);
+            const std::optional<QString> toldAgain = keeper.save(more);
+            return QStringLiteral("%1|%2|%3|%4")
+                .arg(written ? "written" : "failed", error, told.value_or("untold"),
+                     toldAgain ? QStringLiteral("told twice") : QStringLiteral("once"));
+        });
+        const QStringList parts = answer.split('|');
+        ASSERT_EQ(parts.size(), 4) << answer.toStdString();
+        EXPECT_EQ(parts[0], "failed");
+        EXPECT_TRUE(parts[1].contains(c.cause)) << parts[1].toStdString();
+        EXPECT_TRUE(parts[2].startsWith("The waiting jobs cannot be kept")) << parts[2].toStdString();
+        EXPECT_TRUE(parts[2].contains(c.cause)) << parts[2].toStdString();
+        EXPECT_EQ(parts[3], "once");
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(listing(dir.path()), listed);
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::WriteOwner);
+    }
+}
+
+// One job that cannot be used is set aside on its own: the others are offered, the
+// whole file is kept as a copy, and the file keeps only the usable jobs.
+TEST(QueueFile, OneBadJobAmongGoodOnesIsSetAsideAlone) {
+    QTemporaryDir dir;
+    const MuxSetup good = fullSetup(dir.path());
+    QJsonObject refusedTitle = jobObject(good);
+    refusedTitle.insert("videoTitle", "x:lang=ger");
+    QJsonObject hugeTitle = jobObject(good);
+    hugeTitle.insert("videoTitle", QString(queue_file::kMaxFieldChars + 1, 'x'));
+    const struct {
+        const char* label;
+        QJsonValue bad;
+        const char* reason;
+    } cases[] = {
+        {"wrong type", 7, "it is not a job"},
+        {"refused title", refusedTitle, ""},
+        {"huge title", hugeTitle, "longer than any path or title"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(queue_file::kFileName);
+        const QByteArray bytes = fileWithJobs({jobObject(good), c.bad, jobObject(MuxSetup{})});
+        writeAll(path, bytes);
+        const queue_file::ReadResult result = queue_file::read(path);
+        EXPECT_FALSE(result.problem);
+        ASSERT_EQ(result.jobs.size(), 2u);
+        EXPECT_TRUE(result.jobs[0] == good);
+        EXPECT_TRUE(result.jobs[1] == MuxSetup{});
+        ASSERT_EQ(result.refusedJobs.size(), 1u);
+        EXPECT_EQ(result.refusedJobs[0].number, 2);
+        EXPECT_TRUE(result.refusedJobs[0].reason.contains(c.reason))
+            << result.refusedJobs[0].reason.toStdString();
+        ASSERT_FALSE(result.setAsidePath.isEmpty());
+        EXPECT_EQ(readAll(result.setAsidePath), bytes);
+        QFile::remove(result.setAsidePath);
+        const queue_file::ReadResult again = queue_file::read(path);
+        EXPECT_EQ(again.jobs.size(), 2u);
+        EXPECT_TRUE(again.refusedJobs.empty());
+    }
+}
+
+// Two programs started in one folder: the first owns the queue file until it ends;
+// the second neither offers nor overwrites the first one's jobs, and says once that its
+// own waiting jobs cannot be kept.
+TEST(QueueFile, TwoProgramsInOneFolderNeverLoseEachOthersJobs) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(queue_file::kFileName);
+    const MuxSetup first = fullSetup(dir.path());
+    MuxSetup second;
+    second.videoInput = dir.filePath("other.h264");
+    auto owner = std::make_unique<queue_file::Keeper>(path);
+    EXPECT_FALSE(owner->heldElsewhere());
+    EXPECT_FALSE(owner->save({first}));
+    // The second program in its own process, as it would be.
+    const QString answer = inChildProcess([&] {
+        queue_file::Keeper other(path);
+        const std::optional<QString> told = other.save({second});
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(other.heldElsewhere() ? "elsewhere" : "owner")
+            .arg(other.read().jobs.size())
+            .arg(told.value_or("untold"))
+            .arg(other.save({second, second}) ? "told twice" : "once");
+    });
+    const QStringList parts = answer.split('|');
+    ASSERT_EQ(parts.size(), 4) << answer.toStdString();
+    EXPECT_EQ(parts[0], "elsewhere");
+    EXPECT_EQ(parts[1], "0");
+    EXPECT_TRUE(parts[2].contains("another copy of this program")) << parts[2].toStdString();
+    EXPECT_EQ(parts[3], "once");
+    const queue_file::ReadResult kept = queue_file::read(path);
+    ASSERT_EQ(kept.jobs.size(), 1u);
+    EXPECT_TRUE(kept.jobs[0] == first);
+    // Once the first program ends, the next one owns the file and finds its jobs.
+    owner.reset();
+    queue_file::Keeper next(path);
+    EXPECT_FALSE(next.heldElsewhere());
+    EXPECT_EQ(next.read().jobs.size(), 1u);
 }
