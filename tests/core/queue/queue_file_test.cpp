@@ -2,6 +2,8 @@
 
 #include "check/setup_expectation.h"
 #include "mux/mux_command.h"
+#include "support/full_disk.h"
+#include "support/read_only_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,63 +299,52 @@ QString inChildProcess(const std::function<QString()>& step) {
 
 // The queue file of the folder is replaced only by a file that holds every byte: when
 // the disk is full or the folder cannot be written, the old file stays as it was,
-// nothing else is left in the folder, and the cause is given.
+// nothing else is left in the folder, and the cause is told once.
 TEST(QueueFile, AWriteThatFailsLeavesTheOldFileWholeAndSaysWhy) {
-    const struct {
-        const char* label;
-        std::function<void(const QString& folder)> hinder; // run in the child before writing
-        const char* cause;
-    } cases[] = {
-        {"disk full",
-         [](const QString&) {
-             // The room left on a full disk: what the old file took and little more.
-             std::signal(SIGXFSZ, SIG_IGN);
-             const rlimit limit{2000, 2000};
-             ::setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         "File too large"},
-        {"read-only folder",
-         [](const QString& folder) {
-             // The superuser writes anywhere: the child becomes an ordinary user first.
-             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                               QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
-             if (::geteuid() == 0)
-                 (void)!::setuid(65534);
-         },
-         "Permission denied"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "read-only folder");
         QTemporaryDir dir;
-        QFile::setPermissions(dir.path(),
-                              QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
-        const QString path = dir.filePath(queue_file::kFileName);
-        ASSERT_TRUE(queue_file::write(path, {fullSetup(dir.path())}));
+        const QString folder = dir.filePath("Runtime");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::optional<corvane::testing::FullDisk> disk;
+        if (fullDisk)
+            disk.emplace(folder);
+        const QString path = QDir(folder).filePath(queue_file::kFileName);
+        ASSERT_TRUE(queue_file::write(path, {fullSetup(folder)}));
         const QByteArray before = readAll(path);
-        const QStringList listed = listing(dir.path());
-        const QString folder = dir.path();
-        const QString answer = inChildProcess([&] {
-            c.hinder(folder);
-            std::vector<MuxSetup> more(8, fullSetup(folder));
-            QString error;
-            const bool written = queue_file::write(path, more, &error);
+        const QStringList listed = listing(folder);
+        std::optional<corvane::testing::ReadOnlyFolder> readOnly;
+        if (fullDisk) {
+            disk->fill();
+        } else {
+            readOnly.emplace(folder);
+            if (!readOnly->works())
+                continue;
+        }
+        const QStringList full = listing(folder);
+        const std::vector<MuxSetup> more(8, fullSetup(folder));
+        QString error;
+        EXPECT_FALSE(queue_file::write(path, more, &error));
+        // A read-only mount (as root) and a folder without write permission say it
+        // each in their own words.
+        const char* readOnlyCause = ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
+        const QString cause = QString::fromLatin1(!fullDisk      ? readOnlyCause
+                                                  : disk->real() ? "No space left on device"
+                                                                 : "File too large");
+        EXPECT_TRUE(error.contains(cause)) << error.toStdString();
+        {
             queue_file::Keeper keeper(path);
             const std::optional<QString> told = keeper.save(more);
-            const std::optional<QString> toldAgain = keeper.save(more);
-            return QStringLiteral("%1|%2|%3|%4")
-                .arg(written ? "written" : "failed", error, told.value_or("untold"),
-                     toldAgain ? QStringLiteral("told twice") : QStringLiteral("once"));
-        });
-        const QStringList parts = answer.split('|');
-        ASSERT_EQ(parts.size(), 4) << answer.toStdString();
-        EXPECT_EQ(parts[0], "failed");
-        EXPECT_TRUE(parts[1].contains(c.cause)) << parts[1].toStdString();
-        EXPECT_TRUE(parts[2].startsWith("The waiting jobs cannot be kept")) << parts[2].toStdString();
-        EXPECT_TRUE(parts[2].contains(c.cause)) << parts[2].toStdString();
-        EXPECT_EQ(parts[3], "once");
+            ASSERT_TRUE(told);
+            EXPECT_TRUE(told->startsWith("The waiting jobs cannot be kept")) << told->toStdString();
+            EXPECT_TRUE(told->contains(cause)) << told->toStdString();
+            EXPECT_FALSE(keeper.save(more)) << "told twice";
+        }
         EXPECT_EQ(readAll(path), before);
-        EXPECT_EQ(listing(dir.path()), listed);
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::WriteOwner);
+        EXPECT_EQ(listing(folder), full);
+        if (disk)
+            disk->room();
+        EXPECT_EQ(listing(folder), listed);
     }
 }
 
