@@ -1,5 +1,7 @@
 #include "media/media_report.h"
 
+#include "media/video_frame_rate.h"
+
 #include <MediaInfo/MediaInfo.h>
 
 #include <QDir>
@@ -226,6 +228,9 @@ std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString&
             report.tracks.push_back(readTrack(info, streamKind, position));
     }
     info.Close();
+    // Read here, on the reading's own thread, never where the report is used.
+    if (!cancelled.load(std::memory_order_relaxed))
+        addStatedFrameRates(file.absoluteFilePath(), report);
     return report;
 }
 
