@@ -1,5 +1,6 @@
 // Corvane: puts one MP4 file together from separate media files with MP4Box.
 #include "config/config_store.h"
+#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "platform/browser.h"
 #include "platform/job_registry.h"
@@ -17,6 +18,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -68,45 +72,57 @@ int main(int argc, char** argv) {
         }
     }
 
-    QApplication app(argc, argv);
-    // Files named on the command line (a file manager's "Open With") are taken as a
-    // drop of those files would be. Qt's own options are already gone from the list.
-    QCommandLineParser arguments;
-    describeArguments(arguments);
-    arguments.process(app);
-
-    // Installed, the working folder is the user's own; from a build folder it is the
-    // current folder as always.
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const corvane::WorkingFolder folder = corvane::workingFolderFor(
-        programDir, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    corvane::useWorkingFolder(folder);
-    if (folder.installed())
-        corvane::prepareUserWorkingFolder(folder, programDir);
-    endAfterStartUpForTests(app);
-
-    corvane::ConfigStore config(folder.configFile());
+    int code = 0;
+    // Outside the window's scope: a reading given up on may still use it as that ends.
     corvane::MediaInfoInspector media;
-    corvane::QtDialogs dialogs;
-    // The jobs' process trees also end the tools a window stops; they outlive both.
-    corvane::JobRegistry jobs;
-    corvane::ProcessToolRunner tools(jobs.processTrees());
-    corvane::DesktopBrowserOpener browser;
-    corvane::Services services{config, media, dialogs, tools, browser, jobs};
+    {
+        QApplication app(argc, argv);
+        // Files named on the command line (a file manager's "Open With") are taken as a
+        // drop of those files would be. Qt's own options are already gone from the list.
+        QCommandLineParser arguments;
+        describeArguments(arguments);
+        arguments.process(app);
 
-    corvane::MainWindow window(services);
-    QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    corvane::driveFromScriptForTests(app, window);
-    window.startUp();
-    const QStringList files = arguments.positionalArguments();
-    if (!files.isEmpty())
-        // Once the event loop runs: a file of several audio tracks opens its choice
-        // window, which needs the window shown and the loop running.
-        QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
-    const int code = app.exec();
-    // Jobs still running when the event loop ends some other way (a session logout)
-    // must not outlive the program.
-    jobs.endAll();
+        // Installed, the working folder is the user's own; from a build folder it is the
+        // current folder as always.
+        const QString programDir = QCoreApplication::applicationDirPath();
+        const corvane::WorkingFolder folder = corvane::workingFolderFor(
+            programDir, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        corvane::useWorkingFolder(folder);
+        if (folder.installed())
+            corvane::prepareUserWorkingFolder(folder, programDir);
+        endAfterStartUpForTests(app);
+
+        corvane::ConfigStore config(folder.configFile());
+        corvane::QtDialogs dialogs;
+        // The jobs' process trees also end the tools a window stops; they outlive both.
+        corvane::JobRegistry jobs;
+        corvane::ProcessToolRunner tools(jobs.processTrees());
+        corvane::DesktopBrowserOpener browser;
+        corvane::Services services{config, media, dialogs, tools, browser, jobs};
+
+        corvane::MainWindow window(services);
+        QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        corvane::driveFromScriptForTests(app, window);
+        window.startUp();
+        const QStringList files = arguments.positionalArguments();
+        if (!files.isEmpty())
+            // Once the event loop runs: a file of several audio tracks opens its choice
+            // window, which needs the window shown and the loop running.
+            QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
+        code = app.exec();
+        // Jobs still running when the event loop ends some other way (a session logout)
+        // must not outlive the program.
+        jobs.endAll();
+    }
+    // A reading given up on may still be inside MediaInfo, or in a read the system
+    // holds (a share that stopped answering): the program ends without waiting for it,
+    // and without the static destructors that thread could still be using.
+    if (corvane::InspectionSlot::unfinishedRuns() > 0) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -11,12 +11,20 @@ bool isTextByte(unsigned char c) {
     return c == '\t' || c == '\n' || c == '\r' || c == '\f' || c >= 0x20;
 }
 
-bool allTextBytes(const QByteArray& bytes, int from) {
-    for (int i = from; i < bytes.size(); ++i) {
+// Text with a stray control byte or two (one put in front of a subtitle file to pass
+// as media, a form feed, a damaged line) is still text: what decides is the share.
+// Media heads are far from it: containers are full of zero bytes, and compressed
+// streams show a control byte in about one of eight bytes.
+bool mostlyTextBytes(const QByteArray& bytes, int from) {
+    const qsizetype size = bytes.size() - from;
+    if (size <= 0)
+        return false;
+    qsizetype others = 0;
+    for (qsizetype i = from; i < bytes.size(); ++i) {
         if (!isTextByte(static_cast<unsigned char>(bytes.at(i))))
-            return false;
+            ++others;
     }
-    return true;
+    return others * 100 <= size;
 }
 
 // UTF-16 in the given byte order: every unit a text character (no control but the
@@ -48,12 +56,12 @@ bool looksLikeText(const QByteArray& head) {
     if (head.isEmpty())
         return false;
     if (head.startsWith("\xEF\xBB\xBF"))
-        return allTextBytes(head, 3);
+        return mostlyTextBytes(head, 3);
     if (head.startsWith("\xFF\xFE") && utf16Text(head, 2, true))
         return true;
     if (head.startsWith("\xFE\xFF") && utf16Text(head, 2, false))
         return true;
-    if (allTextBytes(head, 0))
+    if (mostlyTextBytes(head, 0))
         return true;
     return utf16Text(head, 0, true) || utf16Text(head, 0, false);
 }

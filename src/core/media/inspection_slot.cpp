@@ -3,54 +3,39 @@
 #include "media/content_sniff.h"
 
 #include <QMetaObject>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace corvane {
 
 namespace {
-// Inspections have their own threads: a reader held up by a slow disk never keeps
-// another window's inspection, or Qt's shared pool, waiting.
-QThreadPool& inspectionPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(8);
-        p->setExpiryTimeout(10000);
-        return p;
-    }();
-    return *pool;
-}
+std::atomic<int> liveWorkers{0};
 } // namespace
 
 struct InspectionSlot::Run {
     std::atomic<bool> cancelled{false};
     Done done;
+    // Guards owner: the worker posts to the slot only while it is there.
     std::mutex mutex;
-    std::condition_variable ended;
+    InspectionSlot* owner = nullptr;
     bool workerDone = false;
-
-    void markDone() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        workerDone = true;
-        ended.notify_all();
-    }
-    void waitForWorker() {
-        std::unique_lock<std::mutex> lock(mutex);
-        ended.wait(lock, [this] { return workerDone; });
-    }
 };
 
 InspectionSlot::InspectionSlot(const MediaInspector& inspector, QObject* parent)
     : QObject(parent), inspector_(inspector) {}
 
 InspectionSlot::~InspectionSlot() {
-    for (const std::shared_ptr<Run>& run : workers_)
+    for (const std::shared_ptr<Run>& run : workers_) {
         run->cancelled = true;
-    for (const std::shared_ptr<Run>& run : workers_)
-        run->waitForWorker();
+        const std::lock_guard<std::mutex> lock(run->mutex);
+        run->owner = nullptr;
+    }
+}
+
+int InspectionSlot::unfinishedRuns() {
+    return liveWorkers.load();
 }
 
 void InspectionSlot::start(const QString& path, bool refuseText, Done done) {
@@ -59,6 +44,7 @@ void InspectionSlot::start(const QString& path, bool refuseText, Done done) {
     const bool wasBusy = busy();
     auto run = std::make_shared<Run>();
     run->done = std::move(done);
+    run->owner = this;
     run_ = run;
     path_ = path;
     workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
@@ -70,8 +56,10 @@ void InspectionSlot::start(const QString& path, bool refuseText, Done done) {
     workers_.push_back(run);
 
     const MediaInspector* inspector = &inspector_;
-    InspectionSlot* self = this;
-    inspectionPool().start([run, inspector, path, refuseText, self] {
+    ++liveWorkers;
+    // A thread of its own rather than a pool's: a pool full of readers held by a stalled
+    // share would keep every later reading waiting for a free thread.
+    std::thread([run, inspector, path, refuseText] {
         Inspection result;
         if (refuseText && looksLikeText(readHead(path))) {
             result.outcome = Inspection::Outcome::NotMedia;
@@ -79,13 +67,17 @@ void InspectionSlot::start(const QString& path, bool refuseText, Done done) {
             result.report = inspector->inspectCancellable(path, run->cancelled);
             result.outcome = result.report ? Inspection::Outcome::Report : Inspection::Outcome::Unreadable;
         }
-        // The slot waits in its destructor for markDone, so it is alive while this
-        // posts; a call posted to it is dropped by Qt should it be deleted before.
-        if (!run->cancelled)
-            QMetaObject::invokeMethod(
-                self, [self, run, result] { self->deliver(run, result); }, Qt::QueuedConnection);
-        run->markDone();
-    });
+        {
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            // Posted while the slot is there: should it be deleted before the call is
+            // delivered, Qt drops the call with it.
+            if (InspectionSlot* self = run->owner; self && !run->cancelled)
+                QMetaObject::invokeMethod(
+                    self, [self, run, result] { self->deliver(run, result); }, Qt::QueuedConnection);
+            run->workerDone = true;
+        }
+        --liveWorkers;
+    }).detach();
     if (!wasBusy)
         emit busyChanged(true);
 }

@@ -27,15 +27,26 @@ struct Inspection {
 // One run at a time: starting another, cancelling or destroying the slot makes the
 // earlier run's result vanish unseen, so a late answer for a file the user has since
 // replaced never lands. The answer is delivered on the thread the slot lives in.
+//
+// A run given up on is abandoned at once: nothing waits for its worker, which ends on
+// its own (MediaInfo stops between two pieces of the file; a read the system holds,
+// on a share that stopped answering, ends when the system lets go). Each run has its
+// own thread, so an abandoned one never keeps a later reading waiting. The inspector
+// must outlive every run, abandoned ones too: the program's one inspector lives as long
+// as the program, which ends without waiting for them (see unfinishedRuns()).
 class InspectionSlot : public QObject {
     Q_OBJECT
   public:
     using Done = std::function<void(const Inspection&)>;
 
     explicit InspectionSlot(const MediaInspector& inspector, QObject* parent = nullptr);
-    // Cancels a run and waits for its worker to let go of the inspector (MediaInfo
-    // stops between two pieces of the file, so the wait is short).
+    // Cancels a run without waiting for its worker.
     ~InspectionSlot() override;
+
+    // Workers of every slot, abandoned ones included, that have not ended yet. The
+    // program ends without running its static destructors while any is left, since
+    // such a worker may still be inside MediaInfo.
+    static int unfinishedRuns();
 
     // refuseText: a file whose first bytes are plain text is NotMedia without MediaInfo
     // reading it (inputs that must be media; a subtitle input would not ask this).
@@ -55,8 +66,8 @@ class InspectionSlot : public QObject {
 
     const MediaInspector& inspector_;
     std::shared_ptr<Run> run_;
-    // Runs whose worker may still be going, current or not: the destructor waits for
-    // them all, since each one uses the inspector and posts to this slot.
+    // Runs whose worker may still be going, current or not: the destructor tells them
+    // all that this slot is gone, so none posts to it afterwards.
     std::vector<std::shared_ptr<Run>> workers_;
     QString path_;
 };

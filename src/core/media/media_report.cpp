@@ -1,5 +1,7 @@
 #include "media/media_report.h"
 
+#include "media/video_frame_rate.h"
+
 #include <MediaInfo/MediaInfo.h>
 
 #include <QDir>
@@ -9,8 +11,6 @@
 #include <QSet>
 
 #include <bitset>
-#include <chrono>
-#include <mutex>
 #include <vector>
 
 namespace corvane {
@@ -173,22 +173,17 @@ std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString&
     if (!input.open(QIODevice::ReadOnly))
         return std::nullopt;
 
-    // One reading at a time in this program: two MediaInfo objects parsing at once on
-    // different threads do not keep their options apart (a raw stream read whole beside
-    // a headers-only reading came back with the frames of its first pieces only). A
-    // reading waiting its turn still gives up when its caller does.
-    static std::timed_mutex oneAtATime;
-    std::unique_lock<std::timed_mutex> turn(oneAtATime, std::defer_lock);
-    while (!turn.try_lock_for(std::chrono::milliseconds(20))) {
-        if (cancelled.load(std::memory_order_relaxed))
-            return std::nullopt;
-    }
-
-    // Its own object per call, so calls on several threads never share parser state.
+    // Its own object per call, so calls on several threads never share parser state,
+    // and only options of that object ("File_..."): MediaInfo's other options are one
+    // set for the whole program, so two readings of different depths at once would
+    // parse with whichever was set last (a raw stream read whole came back with the
+    // frames of its first pieces only). No reading ever waits for another.
     MediaInfo info;
     // Half-speed parsing reads enough for every value the program uses; full speed
     // walks whole files and takes seconds on a large MKV.
-    info.Option(L"ParseSpeed", depth_ == Depth::HeadersOnly ? L"0" : depth_ == Depth::Full ? L"1" : L"0.5");
+    info.Option(L"File_ParseSpeed", depth_ == Depth::HeadersOnly ? L"0"
+                                    : depth_ == Depth::Full      ? L"1"
+                                                                 : L"0.5");
     // The file is fed to MediaInfo in pieces rather than opened by it, so that a reader
     // whose caller gave up stops between two pieces instead of parsing to the end.
     // The name still goes in: MediaInfo tells some raw streams apart by it.
@@ -233,6 +228,9 @@ std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString&
             report.tracks.push_back(readTrack(info, streamKind, position));
     }
     info.Close();
+    // Read here, on the reading's own thread, never where the report is used.
+    if (!cancelled.load(std::memory_order_relaxed))
+        addStatedFrameRates(file.absoluteFilePath(), report);
     return report;
 }
 

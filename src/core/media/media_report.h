@@ -25,6 +25,10 @@ inline const QString kDuration = QStringLiteral("Duration");
 // MediaInfo's Delay; when that is absent or 0, the container's Source_Delay (an MP4
 // edit list, e.g. "120", or "-21" for the AAC encoder delay ffmpeg writes).
 inline const QString kDelay = QStringLiteral("Delay");
+// Not MediaInfo's: the frame rate a raw H.264 or HEVC stream states in its own timing
+// information, added by the program's reading (see video_frame_rate.h). Empty when the
+// stream states none.
+inline const QString kStatedFrameRate = QStringLiteral("corvane:StatedFrameRate");
 } // namespace media_field
 
 // One track of a report: its type ("General", "Video", "Audio", "Text", "Menu", ...)

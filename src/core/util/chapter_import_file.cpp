@@ -16,14 +16,16 @@ QString chapterImportTarget(const QString& videoPath) {
 QString chapterImportScratchPath(const QString& target) {
     // Reserve a unique name, then free it again: the dump must create the file itself,
     // so that its existence afterwards proves the dump wrote it.
-    QTemporaryFile reserve(target + QStringLiteral(".import-XXXXXX"));
+    // A short name of its own in the target's folder, not one grown from the target's:
+    // a video whose name is near the system's limit would otherwise get no scratch file.
+    QTemporaryFile reserve(QFileInfo(target).dir().filePath(QStringLiteral(".corvane-import-XXXXXX")));
     if (reserve.open()) {
         const QString name = reserve.fileName();
         reserve.close();
         reserve.remove();
         return name;
     }
-    return target + QStringLiteral(".import");
+    return QFileInfo(target).dir().filePath(QStringLiteral(".corvane-import"));
 }
 
 namespace {

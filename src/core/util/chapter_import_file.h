@@ -20,7 +20,8 @@ struct ChapterImportPlace {
 // folder still gets its chapters.
 ChapterImportPlace chapterImportPlace(const QString& videoPath, const QString& fallbackFolder);
 
-// A name beside target that no file has yet, for the dump to write to first.
+// A short name in target's folder that no file has yet, for the dump to write to first;
+// its length does not grow with target's.
 QString chapterImportScratchPath(const QString& target);
 
 // Puts a finished dump (scratch) in place and returns where it now is; empty when

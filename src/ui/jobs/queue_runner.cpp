@@ -23,6 +23,8 @@ QueueRunner::QueueRunner(Services& services, SharedSetting& autoCloseWindow, Not
                          QObject* parent)
     : QObject(parent), services_(services), autoCloseWindow_(autoCloseWindow), notifier_(notifier),
       mp4boxPath_(std::move(mp4boxPath)), windowParent_(windowParent), queueFile_(std::move(queueFile)) {
+    if (!queueFile_.isEmpty())
+        keeper_ = std::make_unique<queue_file::Keeper>(queueFile_);
     connect(&queue_, &JobQueue::startRequested, this, &QueueRunner::startInTurn);
     connect(&queue_, &JobQueue::listChanged, this, &QueueRunner::saveWaiting);
     connect(&queue_, &JobQueue::jobChanged, this, &QueueRunner::saveWaiting);
@@ -171,14 +173,13 @@ void QueueRunner::notifyIfOutOfSight(const Job& entry, JobState state, const QSt
 }
 
 void QueueRunner::offerSavedQueue(QWidget* parent) {
-    if (queueFile_.isEmpty())
+    if (!keeper_)
         return;
-    queue_file::ReadResult saved = queue_file::read(queueFile_);
+    queue_file::ReadResult saved = keeper_->read();
     if (saved.problem) {
-        fileBlocked_ = saved.setAsidePath.isEmpty();
         services_.dialogs.error(
             parent, QStringLiteral("Error"),
-            fileBlocked_
+            saved.setAsidePath.isEmpty()
                 ? QStringLiteral("The queued jobs of the last session in %1 cannot be used: %2.\n\nThe "
                                  "file is left as it is; no queue is kept this session.")
                       .arg(QDir::toNativeSeparators(queueFile_), *saved.problem)
@@ -187,6 +188,19 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
                       .arg(QDir::toNativeSeparators(queueFile_), *saved.problem,
                            QDir::toNativeSeparators(saved.setAsidePath)));
         return;
+    }
+    if (!saved.refusedJobs.empty()) {
+        // Each unusable job is named; the others are still offered.
+        QStringList refused;
+        for (const queue_file::RefusedJob& job : saved.refusedJobs)
+            refused << QStringLiteral("job %1: %2").arg(job.number).arg(job.reason);
+        services_.dialogs.error(
+            parent, QStringLiteral("Error"),
+            QStringLiteral("Some queued jobs of the last session in %1 cannot be used:\n%2\n\n%3")
+                .arg(QDir::toNativeSeparators(queueFile_), refused.join(QLatin1Char('\n')),
+                     saved.setAsidePath.isEmpty() ? QStringLiteral("The file is left as it is.")
+                                                  : QStringLiteral("The whole file was kept as %1.")
+                                                        .arg(QDir::toNativeSeparators(saved.setAsidePath))));
     }
     if (saved.jobs.empty())
         return;
@@ -206,7 +220,7 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
                                        .arg(count == 1 ? QStringLiteral("job") : QStringLiteral("jobs"),
                                             outputs.join(QLatin1Char('\n'))));
     if (!resume) {
-        queue_file::write(queueFile_, {});
+        keeper_->save({});
         // Chapters those jobs had imported into the program's folder have no reader left.
         std::vector<MuxSetup> setups;
         for (const Job& job : jobs)
@@ -260,7 +274,7 @@ void QueueRunner::endWithProgram() {
 }
 
 void QueueRunner::saveWaiting() {
-    if (queueFile_.isEmpty() || fileBlocked_)
+    if (!keeper_)
         return;
     QList<int> ids;
     std::vector<MuxSetup> setups;
@@ -270,9 +284,14 @@ void QueueRunner::saveWaiting() {
     }
     if (ids == savedIds_)
         return;
-    // A write that fails is tried again with the next change; the queue itself goes on.
-    if (queue_file::write(queueFile_, setups))
+    // A write that fails is tried again with the next change; the queue itself goes on,
+    // and the user hears once that its waiting jobs would not outlive the program.
+    const std::optional<QString> problem = keeper_->save(setups);
+    if (!problem) {
         savedIds_ = ids;
+        return;
+    }
+    services_.dialogs.error(windowParent_, QStringLiteral("Error"), *problem);
 }
 
 } // namespace corvane

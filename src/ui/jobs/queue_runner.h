@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -16,6 +17,9 @@ namespace corvane {
 
 class MuxJob;
 class Notifier;
+namespace queue_file {
+class Keeper;
+}
 
 // Runs the session's jobs, every one the same way: the queued ones in their turn, and
 // those "Start Job" or "Retry" started at once, each run with its progress window
@@ -86,10 +90,10 @@ class QueueRunner : public QObject {
     QWidget* windowParent_;
     QString queueFile_;
     std::function<void(const MuxSetup&)> editSetup_;
+    std::unique_ptr<queue_file::Keeper> keeper_; // set when queueFile_ is
     JobQueue queue_;
     QHash<int, QPointer<MuxJob>> jobs_;
-    QList<int> savedIds_;      // the waiting jobs as last written
-    bool fileBlocked_ = false; // a damaged file could not be moved aside: never written over
+    QList<int> savedIds_; // the waiting jobs as last written
     bool ending_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/quarlen/quarlen_window.h"
 
+#include "ui/main_window/frames/reading_patience.h"
+
 #include "extraction/chapter_extraction.h"
 #include "extraction/demux_setup.h"
 #include "media/media_report.h"
@@ -91,12 +93,18 @@ QuarlenWindow::QuarlenWindow(Services& services, DemuxSetup& setup, ConfigStore:
     setPalette(p);
     setAutoFillBackground(true);
     inspection_ = new InspectionSlot(services_.media, this);
+    patience_ = new ReadingPatience(services_.dialogs, this,
+                                    QStringLiteral("leaves the chapter source empty."), this);
     buildControls();
     resize(kWidth, kHeight);
 }
 
 bool QuarlenWindow::busy() const {
     return inspection_->busy() || extracting_;
+}
+
+void QuarlenWindow::setPatienceMs(int ms) {
+    patience_->setPatienceMs(ms);
 }
 
 void QuarlenWindow::buildControls() {
@@ -180,15 +188,29 @@ void QuarlenWindow::updateFileInput(const QString& path) {
     // Until this file is known to carry chapters, nothing can be extracted from it.
     extractButton_->setEnabled(false);
 
-    const QString reading = QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName());
+    const QString reading = readingText(path);
     if (!inspection_->busy())
         statusBeforeReading_ = status_->text();
     widget_helpers::setReadOnlyText(inputEntry_, reading);
     widget_helpers::setLiveText(status_, reading);
+    // A slow source (a share that stopped answering, a crafted file) is asked about as
+    // the main window's inputs are; "No" abandons the reading at once.
+    patience_->start(
+        path, [this, path] { return inspection_->busy() && inspection_->path() == path; },
+        [this] { giveUpReading(); });
     inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
 }
 
+void QuarlenWindow::giveUpReading() {
+    inspection_->cancel();
+    setup_.chapterSourceInput.clear();
+    inputEntry_->clear();
+    inputEntry_->setEnabled(false);
+    widget_helpers::setLiveText(status_, statusBeforeReading_);
+}
+
 void QuarlenWindow::takeInspection(const QString& path, const Inspection& result) {
+    patience_->stop();
     inputEntry_->setEnabled(true);
     inputEntry_->clear();
     widget_helpers::setLiveText(status_, statusBeforeReading_);

@@ -14,6 +14,7 @@ class QLineEdit;
 namespace corvane {
 
 class HoverButton;
+class ReadingPatience;
 struct DemuxSetup;
 
 // The chapter extraction window: pick an MP4 or MKV source (dialog or drop), pick the
@@ -36,6 +37,8 @@ class QuarlenWindow : public QWidget {
     QString statusText() const;
     // True while the source is being read or the chapters extracted.
     bool busy() const;
+    // How long a source may be read before "Keep waiting?" is asked (for tests).
+    void setPatienceMs(int ms);
 
   private:
     void buildControls();
@@ -44,6 +47,7 @@ class QuarlenWindow : public QWidget {
     void startJob();
     void takeInspection(const QString& path, const Inspection& result);
     void refuseExtension(const QString& path);
+    void giveUpReading();
 
     Services& services_;
     DemuxSetup& setup_;
@@ -55,6 +59,7 @@ class QuarlenWindow : public QWidget {
     HoverButton* extractButton_ = nullptr;
     QLabel* status_ = nullptr;
     InspectionSlot* inspection_ = nullptr;
+    ReadingPatience* patience_ = nullptr;
     std::unique_ptr<ToolRunHandle> extraction_; // destroyed with the window: the tool is ended
     bool extracting_ = false;
     QString statusBeforeReading_;

@@ -113,7 +113,11 @@ TEST(ContentSniff, TextAndMediaHeads) {
         {"UTF-16BE with BOM", QByteArray("\xFE\xFF") + utf16be, true},
         {"UTF-16BE without BOM", utf16be, true},
         {"empty", QByteArray(), false},
-        {"a zero byte in text", QByteArray("abc\0def", 7), false},
+        {"a zero byte in a short text", QByteArray("abc\0def", 7), false},
+        {"one control byte in front of text", QByteArray("\x01") + srt, true},
+        {"a zero byte in front of text", QByteArray(1, '\0') + srt, true},
+        {"text with a control byte in every line", QByteArray(srt).replace('\n', QByteArray("\x02\n")),
+         false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(looksLikeText(row.head.left(kSniffBytes)), row.text) << row.label;
@@ -212,12 +216,14 @@ TEST(InspectionSlot, LateResultsAreDropped) {
         EXPECT_FALSE(delivered);
     }
     {
-        // Destroyed while its worker holds the inspector: the destructor stops the run.
+        // Destroyed while its worker holds the inspector: the destructor stops the run
+        // without waiting for it, and nothing of it lands.
         auto slot = std::make_unique<InspectionSlot>(inspector);
         slot->start(QStringLiteral("/held.mp4"), false, [](const Inspection&) { ADD_FAILURE(); });
         ASSERT_TRUE(pumpUntil([&] { return inspector.calls == 2; }));
         slot.reset();
-        EXPECT_EQ(inspector.cancelledRuns, 2);
+        ASSERT_TRUE(pumpUntil([&] { return inspector.cancelledRuns == 2; }));
+        ASSERT_TRUE(pumpUntil([&] { return InspectionSlot::unfinishedRuns() == 0; }));
         QCoreApplication::processEvents();
     }
 }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace corvane;
 namespace f = corvane::media_field;
 
@@ -260,4 +263,33 @@ TEST(MediaReport, FilesThatCannotBeOpenedGiveNoReport) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(inspector.inspect(path).has_value());
     }
+}
+
+// Readings on several threads at once keep their own depth: a raw stream read whole
+// beside headers-only readings counts all its frames, and neither waits for the other.
+TEST(MediaReport, ReadingsAtOnceKeepTheirOwnDepth) {
+    const QString stream = corvane::testing::testMedia(QStringLiteral("video.h264"));
+    const QString container = corvane::testing::testMedia(QStringLiteral("with_chapters.mp4"));
+    const MediaInfoInspector whole(MediaInfoInspector::Depth::Full);
+    const MediaInfoInspector headers(MediaInfoInspector::Depth::HeadersOnly);
+    const auto frames = [&] {
+        const std::optional<MediaReport> report = whole.inspect(stream);
+        const auto videos =
+            report ? report->tracksOfType(QStringLiteral("Video")) : std::vector<const MediaTrack*>();
+        return videos.empty() ? QString()
+                              : videos.front()->value(QStringLiteral("FrameCount")).value_or(QString());
+    };
+    const QString alone = frames();
+    ASSERT_FALSE(alone.isEmpty());
+    std::atomic<bool> done{false};
+    std::thread beside([&] {
+        while (!done)
+            (void)headers.inspect(container);
+    });
+    QStringList together;
+    for (int i = 0; i < 4; ++i)
+        together << frames();
+    done = true;
+    beside.join();
+    EXPECT_EQ(together, QStringList(4, alone));
 }

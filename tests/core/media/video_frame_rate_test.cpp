@@ -26,14 +26,16 @@ TEST(VideoFrameRate, RawStreamsTakeTheRateTheyState) {
         const char* file;
         const char* mediaInfo; // what MediaInfo says (for the record)
         const char* taken;
+        bool raw = true; // the stream's own rate is read with the report
     } cases[] = {
         {"video_5994_no_b.264", "119.880", "59.940"},     // x264 without B-frames
         {"video_23976_pyramid.h264", "23.483", "23.976"}, // x264 with a B-pyramid
         {"video.h264", "23.976", "23.976"},               // x264 with B-frames
         {"video_2997.hevc", "29.970", "29.970"},          // x265
         {"video_no_timing.h265", "", ""},                 // no timing: MediaInfo's, here none
-        {"with_chapters.mp4", "23.976", "23.976"},        // a container: MediaInfo's
-        {"video.avi", "23.976", "23.976"},
+        {"with_chapters.mp4", "23.976", "23.976", false}, // a container: MediaInfo's
+        {"video.avi", "23.976", "23.976", false},
+        {"plain.mkv", "23.976", "23.976", false},
     };
     for (const auto& c : cases) {
         const auto report = MediaInfoInspector().inspect(corvane::testing::testMedia(c.file));
@@ -44,6 +46,9 @@ TEST(VideoFrameRate, RawStreamsTakeTheRateTheyState) {
             << c.file;
         EXPECT_EQ(videoFrameRate(corvane::testing::testMedia(c.file), *videos[0]).toStdString(), c.taken)
             << c.file;
+        // Taken from the report alone, as the window does: the file is not read again.
+        EXPECT_EQ(videoFrameRate(*videos[0]).toStdString(), c.taken) << c.file;
+        EXPECT_EQ(videos[0]->value(media_field::kStatedFrameRate).has_value(), c.raw) << c.file;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "check/setup_expectation.h"
 #include "mux/mux_command.h"
+#include "support/full_disk.h"
+#include "support/read_only_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvane;
 
@@ -38,8 +44,8 @@ TEST(QueueFile, ADamagedOrForeignFileIsSetAsideWithItsBytesAndReadsAsNoJobs) {
         {"a list", R"([1, 2])", "it is not a queue of this program"},
         {"a later version", R"({"format": "corvane-queue", "version": 9, "jobs": []})",
          "it was written by another"},
-        {"a job of the wrong type", R"({"format": "corvane-queue", "version": 1, "jobs": [7]})",
-         "job 1 cannot be read"},
+        {"larger than any queue", QByteArray(queue_file::kMaxFileBytes + 1, ' '),
+         "it is larger than any queue"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -244,4 +250,179 @@ TEST(QueueFile, AJobWrittenBeforeTrackIdsAndImportedChaptersWereKeptStillReads) 
     EXPECT_EQ(jobs->at(0).chapterInput, dir.path() + "/Show.txt");
     for (const SubtitleTrackSetup& track : jobs->front().subtitleTracks)
         EXPECT_EQ(track.trackId, 1);
+}
+
+namespace {
+QStringList listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name);
+}
+
+QByteArray fileWithJobs(const QJsonArray& jobs) {
+    const QJsonObject root{
+        {"format", queue_file::kFormat}, {"version", queue_file::kVersion}, {"jobs", jobs}};
+    return QJsonDocument(root).toJson();
+}
+
+QJsonObject jobObject(const MuxSetup& setup) {
+    return QJsonDocument::fromJson(queue_file::serialise({setup}))
+        .object()
+        .value("jobs")
+        .toArray()
+        .at(0)
+        .toObject();
+}
+
+// Runs step in a child process of its own, so that a limit it sets or a user it becomes
+// ends with it, and returns the text it gave back.
+QString inChildProcess(const std::function<QString()>& step) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const QByteArray answer = step().toUtf8();
+        (void)!::write(channel[1], answer.constData(), static_cast<size_t>(answer.size()));
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<int>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QString::fromUtf8(answer);
+}
+} // namespace
+
+// The queue file of the folder is replaced only by a file that holds every byte: when
+// the disk is full or the folder cannot be written, the old file stays as it was,
+// nothing else is left in the folder, and the cause is told once.
+TEST(QueueFile, AWriteThatFailsLeavesTheOldFileWholeAndSaysWhy) {
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "read-only folder");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Runtime");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::optional<corvane::testing::FullDisk> disk;
+        if (fullDisk)
+            disk.emplace(folder);
+        const QString path = QDir(folder).filePath(queue_file::kFileName);
+        ASSERT_TRUE(queue_file::write(path, {fullSetup(folder)}));
+        const QByteArray before = readAll(path);
+        const QStringList listed = listing(folder);
+        std::optional<corvane::testing::ReadOnlyFolder> readOnly;
+        if (fullDisk) {
+            disk->fill();
+        } else {
+            readOnly.emplace(folder);
+            if (!readOnly->works())
+                continue;
+        }
+        const QStringList full = listing(folder);
+        const std::vector<MuxSetup> more(8, fullSetup(folder));
+        QString error;
+        EXPECT_FALSE(queue_file::write(path, more, &error));
+        // A read-only mount (as root) and a folder without write permission say it
+        // each in their own words.
+        const char* readOnlyCause = ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
+        const QString cause = QString::fromLatin1(!fullDisk      ? readOnlyCause
+                                                  : disk->real() ? "No space left on device"
+                                                                 : "File too large");
+        EXPECT_TRUE(error.contains(cause)) << error.toStdString();
+        {
+            queue_file::Keeper keeper(path);
+            const std::optional<QString> told = keeper.save(more);
+            ASSERT_TRUE(told);
+            EXPECT_TRUE(told->startsWith("The waiting jobs cannot be kept")) << told->toStdString();
+            EXPECT_TRUE(told->contains(cause)) << told->toStdString();
+            EXPECT_FALSE(keeper.save(more)) << "told twice";
+        }
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(listing(folder), full);
+        if (disk)
+            disk->room();
+        EXPECT_EQ(listing(folder), listed);
+    }
+}
+
+// One job that cannot be used is set aside on its own: the others are offered, the
+// whole file is kept as a copy, and the file keeps only the usable jobs.
+TEST(QueueFile, OneBadJobAmongGoodOnesIsSetAsideAlone) {
+    QTemporaryDir dir;
+    const MuxSetup good = fullSetup(dir.path());
+    QJsonObject refusedTitle = jobObject(good);
+    refusedTitle.insert("videoTitle", "x:lang=ger");
+    QJsonObject hugeTitle = jobObject(good);
+    hugeTitle.insert("videoTitle", QString(queue_file::kMaxFieldChars + 1, 'x'));
+    const struct {
+        const char* label;
+        QJsonValue bad;
+        const char* reason;
+    } cases[] = {
+        {"wrong type", 7, "it is not a job"},
+        {"refused title", refusedTitle, ""},
+        {"huge title", hugeTitle, "longer than any path or title"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(queue_file::kFileName);
+        const QByteArray bytes = fileWithJobs({jobObject(good), c.bad, jobObject(MuxSetup{})});
+        writeAll(path, bytes);
+        const queue_file::ReadResult result = queue_file::read(path);
+        EXPECT_FALSE(result.problem);
+        ASSERT_EQ(result.jobs.size(), 2u);
+        EXPECT_TRUE(result.jobs[0] == good);
+        EXPECT_TRUE(result.jobs[1] == MuxSetup{});
+        ASSERT_EQ(result.refusedJobs.size(), 1u);
+        EXPECT_EQ(result.refusedJobs[0].number, 2);
+        EXPECT_TRUE(result.refusedJobs[0].reason.contains(c.reason))
+            << result.refusedJobs[0].reason.toStdString();
+        ASSERT_FALSE(result.setAsidePath.isEmpty());
+        EXPECT_EQ(readAll(result.setAsidePath), bytes);
+        QFile::remove(result.setAsidePath);
+        const queue_file::ReadResult again = queue_file::read(path);
+        EXPECT_EQ(again.jobs.size(), 2u);
+        EXPECT_TRUE(again.refusedJobs.empty());
+    }
+}
+
+// Two programs started in one folder: the first owns the queue file until it ends;
+// the second neither offers nor overwrites the first one's jobs, and says once that its
+// own waiting jobs cannot be kept.
+TEST(QueueFile, TwoProgramsInOneFolderNeverLoseEachOthersJobs) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(queue_file::kFileName);
+    const MuxSetup first = fullSetup(dir.path());
+    MuxSetup second;
+    second.videoInput = dir.filePath("other.h264");
+    auto owner = std::make_unique<queue_file::Keeper>(path);
+    EXPECT_FALSE(owner->heldElsewhere());
+    EXPECT_FALSE(owner->save({first}));
+    // The second program in its own process, as it would be.
+    const QString answer = inChildProcess([&] {
+        queue_file::Keeper other(path);
+        const std::optional<QString> told = other.save({second});
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(other.heldElsewhere() ? "elsewhere" : "owner")
+            .arg(other.read().jobs.size())
+            .arg(told.value_or("untold"))
+            .arg(other.save({second, second}) ? "told twice" : "once");
+    });
+    const QStringList parts = answer.split('|');
+    ASSERT_EQ(parts.size(), 4) << answer.toStdString();
+    EXPECT_EQ(parts[0], "elsewhere");
+    EXPECT_EQ(parts[1], "0");
+    EXPECT_TRUE(parts[2].contains("another copy of this program")) << parts[2].toStdString();
+    EXPECT_EQ(parts[3], "once");
+    const queue_file::ReadResult kept = queue_file::read(path);
+    ASSERT_EQ(kept.jobs.size(), 1u);
+    EXPECT_TRUE(kept.jobs[0] == first);
+    // Once the first program ends, the next one owns the file and finds its jobs.
+    owner.reset();
+    queue_file::Keeper next(path);
+    EXPECT_FALSE(next.heldElsewhere());
+    EXPECT_EQ(next.read().jobs.size(), 1u);
 }

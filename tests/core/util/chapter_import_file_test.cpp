@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,8 +30,16 @@ TEST(ChapterImportFile, ScratchNameIsFreeAndBesideTheTarget) {
     QTemporaryDir dir;
     const QString target = dir.filePath("movie.txt");
     const QString scratch = chapterImportScratchPath(target);
-    EXPECT_TRUE(scratch.startsWith(target));
+    EXPECT_EQ(QFileInfo(scratch).dir(), QFileInfo(target).dir());
     EXPECT_FALSE(QFile::exists(scratch));
+    // A name at the system's limit (255 bytes) still has a scratch name that fits.
+    const QString longTarget = dir.filePath(QString(251, 'x') + ".txt");
+    const QString longScratch = chapterImportScratchPath(longTarget);
+    EXPECT_LE(QFile::encodeName(QFileInfo(longScratch).fileName()).size(), 255);
+    QFile file(longScratch);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << file.errorString().toStdString();
+    file.close();
+    EXPECT_TRUE(QFile::rename(longScratch, longTarget));
 }
 
 // What is at the target (and its first alternative) before the dump is placed, and

@@ -375,7 +375,9 @@ bool VideoFrame::chaptersInUse(const QString& file, bool afterThisSession) const
 }
 
 bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
-    const std::optional<FrameRate> rate = FrameRate::fromText(videoFrameRate(path, track));
+    (void)path;
+    // From the report alone: a raw stream's stated rate was read with it, on the worker.
+    const std::optional<FrameRate> rate = FrameRate::fromText(videoFrameRate(track));
     setup_.videoFrameRate = rate;
     fps_->setEnabled(true);
     fps_->clear();

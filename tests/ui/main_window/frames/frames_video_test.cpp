@@ -97,11 +97,12 @@ TEST_F(VideoFrameTest, EmbeddedChaptersAreImportedOnlyWhenTheSettingIsOn) {
     openThrough("input_button", video);
     ASSERT_EQ(tools.calls.size(), 1u);
     EXPECT_EQ(tools.calls[0].program, builtMp4box());
-    // The dump writes to a fresh name beside the target first, then is moved in place.
+    // The dump writes to a fresh short name beside the target first, then is moved in place.
     const QStringList args = tools.calls[0].arguments;
     ASSERT_EQ(args.size(), 4);
     EXPECT_EQ(args.mid(0, 3), QStringList({normalisedPath(video), "-dump-chap-ogg", "-out"}));
-    EXPECT_TRUE(args[3].startsWith(normalisedPath(chapters) + ".import-")) << args[3].toStdString();
+    EXPECT_TRUE(args[3].startsWith(normalisedPath(QFileInfo(chapters).dir().filePath(".corvane-import-"))))
+        << args[3].toStdString();
     EXPECT_FALSE(QFileInfo::exists(args[3]));
     EXPECT_TRUE(QFileInfo::exists(chapters));
     EXPECT_EQ(panel->muxSetup().chapterInput, normalisedPath(chapters));
