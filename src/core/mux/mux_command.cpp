@@ -61,8 +61,8 @@ std::optional<CommandPart> videoPart(const MuxSetup& setup) {
     const std::optional<QString> fps = fpsOption(setup);
     if (!setup.videoInput || !fps)
         return std::nullopt;
-    return addPart(*setup.videoInput + QStringLiteral("#1") + titleOption(setup.videoTitle) +
-                   QStringLiteral(":lang=") + setup.videoLanguageCode + *fps +
+    return addPart(*setup.videoInput + QLatin1Char('#') + QString::number(setup.videoTrackId.value_or(1)) +
+                   titleOption(setup.videoTitle) + QStringLiteral(":lang=") + setup.videoLanguageCode + *fps +
                    dolbyFragment(setup.dolbyProfile) + idOption(1));
 }
 

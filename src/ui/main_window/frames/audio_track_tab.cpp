@@ -222,19 +222,14 @@ void AudioTrackTab::offerTrackChoice(const MediaReport& report, const AudioTrack
     for (int i = 0; i < check.tracksWithoutId; ++i)
         services_.dialogs.error(row_->button()->window(), QStringLiteral("Error!"),
                                 QStringLiteral("Cannot auto detect track ID"));
-    QStringList labels;
-    for (const TrackChoice& choice : check.choices)
-        labels << choice.label;
     if (choiceWindow_)
         choiceWindow_->close();
     track().offerChoices(check.choices);
-    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), labels, [this](const QString& label) {
-        if (number_ <= 0)
-            return;
-        for (const TrackChoice& choice : track().choices)
-            if (choice.label == label)
-                track().chosenId = choice.id;
-    });
+    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), check.choices,
+                                          QStringLiteral("Audio track"), [this](int id) {
+                                              if (number_ > 0)
+                                                  track().chosenId = id;
+                                          });
     // The fields above describe the last track whose language was found; once the
     // user has picked one, they describe that one.
     connect(choiceWindow_, &TrackChoiceWindow::cancelledByUser, this, [this] {

@@ -166,20 +166,13 @@ bool SubtitleTrackTab::chooseContainerTrack(const QString& path, const std::opti
     track().trackId = check.choices.front().id;
     if (check.choices.size() == 1)
         return true;
-    QStringList labels;
-    for (const TrackChoice& choice : check.choices)
-        labels << choice.label;
     if (choiceWindow_)
         choiceWindow_->close();
-    const std::vector<TrackChoice> choices = check.choices;
-    choiceWindow_ =
-        new TrackChoiceWindow(row_->button()->window(), labels, [this, choices](const QString& label) {
-            if (number_ <= 0)
-                return;
-            for (const TrackChoice& choice : choices)
-                if (choice.label == label)
-                    track().trackId = choice.id;
-        });
+    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), check.choices,
+                                          QStringLiteral("Subtitle track"), [this](int id) {
+                                              if (number_ > 0)
+                                                  track().trackId = id;
+                                          });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "language/language_table.h"
 #include "media/video_frame_rate.h"
 #include "mux/input_kinds.h"
+#include "mux/video_track_choice.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
 #include "ui/common/dialogs.h"
@@ -13,6 +14,7 @@
 #include "ui/main_window/frames/file_input_row.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/output_frame.h"
+#include "ui/track_choice/track_choice_window.h"
 #include "util/chapter_import_file.h"
 #include "util/message_text.h"
 #include "util/paths.h"
@@ -165,6 +167,7 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
     }
     releaseImportedChapters(false);
     setup_.videoInput = path;
+    setup_.videoTrackId.reset();
     setup_.videoChapterCount.reset();
     setup_.setDefaultOutput(path);
     title_->setEnabled(true);
@@ -178,7 +181,10 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
     showStatus(reading);
     patience_->start(
         path, [this, path] { return inspection_->busy() && inspection_->path() == path; },
-        [this] { clearVideo(); });
+        [this] {
+            choiceWindow_ = nullptr; // closing already
+            clearVideo();
+        });
     inspection_->start(
         path, true, [this, path, shown](const Inspection& result) { takeInspection(path, shown, result); });
 }
@@ -190,6 +196,7 @@ void VideoFrame::refuse(const QString& path) {
     fps_->clear();
     setup_.videoFrameRate.reset();
     setup_.videoInput.reset();
+    setup_.videoTrackId.reset();
     setup_.videoChapterCount.reset();
 }
 
@@ -209,21 +216,50 @@ void VideoFrame::takeInspection(const QString& path, const QString& shown, const
     row_->showPath(shown);
     if (!result.report)
         return; // unreadable: what is set so far stands
-    // Nothing of an earlier video is reset: a file without a Video track keeps its values.
-    for (const MediaTrack& track : result.report->tracks) {
-        if (track.type == QLatin1String("General")) {
-            if (track.value(mf::kMenuCount) &&
-                services_.config.value(config_keys::kAutoChapterSection, config_keys::kOptionKey) ==
-                    QLatin1String("on"))
-                importChapters(path, chapterCountOf(*result.report));
-        } else if (track.type == QLatin1String("Video")) {
-            if (!takeVideoTrack(path, track))
-                return;
-        }
+    const MediaReport& report = *result.report;
+    // A transport stream's program table is reported as a menu too; only real chapter
+    // lists are imported.
+    if (holdsChapters(report) && services_.config.value(config_keys::kAutoChapterSection,
+                                                        config_keys::kOptionKey) == QLatin1String("on"))
+        importChapters(path, chapterCountOf(report));
+    chooseVideoTrack(path, report);
+}
+
+void VideoFrame::chooseVideoTrack(const QString& path, const MediaReport& report) {
+    const std::vector<const MediaTrack*> videos = report.tracksOfType(QStringLiteral("Video"));
+    if (videos.empty())
+        return; // nothing of an earlier video is reset: a file without a Video track keeps its values
+    const VideoTrackCheck check = checkVideoTracks(report);
+    if (check.choices.empty()) {
+        // Several tracks and none with an ID: the file's first track, named as track 1.
+        takeVideoTrack(path, *videos.front(), std::nullopt);
+        return;
     }
+    if (check.choices.size() == 1) {
+        takeVideoTrack(path, *videoTrackOf(report, check.choices.front().id), check.choices.front().id);
+        return;
+    }
+    dropTrackChoice();
+    auto picked = std::make_shared<int>(check.choices.front().id);
+    choiceWindow_ = new TrackChoiceWindow(window(), check.choices, QStringLiteral("Video track"),
+                                          [picked](int id) { *picked = id; });
+    // Cancelling takes no track of the file: the video is removed, as when it cannot be read.
+    connect(choiceWindow_, &TrackChoiceWindow::cancelledByUser, this, [this] {
+        choiceWindow_ = nullptr; // closing already
+        clearVideo();
+    });
+    connect(choiceWindow_, &TrackChoiceWindow::closed, this,
+            [this, path, report, picked, window = choiceWindow_.data()] {
+                if (window != choiceWindow_.data())
+                    return; // cancelled, or the video was replaced or removed meanwhile
+                choiceWindow_ = nullptr;
+                if (const MediaTrack* track = videoTrackOf(report, *picked))
+                    takeVideoTrack(path, *track, *picked);
+            });
 }
 
 void VideoFrame::stopWork() {
+    dropTrackChoice();
     const bool wasBusy = busy();
     patience_->stop();
     inspection_->cancel();
@@ -374,13 +410,14 @@ bool VideoFrame::chaptersInUse(const QString& file, bool afterThisSession) const
     return links_.chaptersInUse && links_.chaptersInUse(file, afterThisSession);
 }
 
-bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
+void VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track, std::optional<int> id) {
+    setup_.videoTrackId = id;
     const std::optional<FrameRate> rate = FrameRate::fromText(videoFrameRate(path, track));
     setup_.videoFrameRate = rate;
     fps_->setEnabled(true);
     fps_->clear();
     if (!rate)
-        return false; // the field stays enabled and empty; the command will refuse the video
+        return; // the field stays enabled and empty; the command will refuse the video
     fps_->setText(rate->text());
     fps_->setEnabled(false);
     if (const std::optional<int> position = LanguageTable::detect(track.renditions(mf::kLanguage))) {
@@ -388,7 +425,6 @@ bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
         title_->clear();
         fw::showTitle(title_, track.value(mf::kTitle).value_or(QString()));
     }
-    return true;
 }
 
 void VideoFrame::clearVideo() {
@@ -426,8 +462,17 @@ void VideoFrame::removeInputs() {
     stopWork();
     releaseImportedChapters(false);
     setup_.videoInput.reset();
+    setup_.videoTrackId.reset();
     setup_.videoFrameRate.reset();
     setup_.videoChapterCount.reset();
+}
+
+void VideoFrame::dropTrackChoice() {
+    // Forgotten before it closes, so its closing takes no track.
+    if (TrackChoiceWindow* open = choiceWindow_.data()) {
+        choiceWindow_ = nullptr;
+        open->close();
+    }
 }
 
 } // namespace corvane
