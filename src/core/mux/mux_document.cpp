@@ -302,11 +302,11 @@ void MuxDocument::setImportedChapters(const QString& path, const QString& videoF
     emit chaptersChanged();
 }
 
-void MuxDocument::removeChapters() {
+void MuxDocument::removeChapters(bool keepVideoChapters) {
     setup_.chapterInput.reset();
     setup_.chaptersImportedFrom.reset();
-    // Chapters removed by hand are not expected in the output.
-    setup_.videoChapterCount.reset();
+    if (!keepVideoChapters)
+        setup_.videoChapterCount.reset();
     emit chaptersChanged();
 }
 

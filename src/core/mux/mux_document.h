@@ -75,7 +75,9 @@ class MuxDocument : public QObject {
     // held to the video's count. Imported ones name the video they came from.
     void setChapters(const QString& path);
     void setImportedChapters(const QString& path, const QString& videoFileName);
-    void removeChapters();
+    // Removed by the user, the video's own chapters are no longer expected in the output
+    // either; a chapter file refused or cleared with the window keeps that expectation.
+    void removeChapters(bool keepVideoChapters = false);
 
     void chooseOutput(const QString& path);
     void removeOutput();

@@ -87,10 +87,10 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kPanelStyle).arg(QLatin1String(theme::kWindowBackground)));
 
-    output_ = new OutputFrame(services_, setup_, this);
-    chapter_ = new ChapterFrame(services_, setup_, this);
-    subtitle_ = new SubtitleFrame(services_, setup_, this);
-    audio_ = new AudioFrame(services_, setup_, this);
+    output_ = new OutputFrame(services_, document_, this);
+    chapter_ = new ChapterFrame(services_, document_, this);
+    subtitle_ = new SubtitleFrame(services_, document_, this);
+    audio_ = new AudioFrame(services_, document_, this);
     VideoFrame::Links links;
     links.output = output_;
     links.chapter = chapter_;
@@ -108,7 +108,7 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.chaptersInUse = [this](const QString& file, bool afterThisSession) {
         return chaptersInUse_ && chaptersInUse_(file, afterThisSession);
     };
-    video_ = new VideoFrame(services_, setup_, std::move(links), this);
+    video_ = new VideoFrame(services_, document_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
     showCommand_->setEnabled(false);
@@ -504,13 +504,14 @@ void MainPanel::takeNextDroppedFile() {
 }
 
 void MainPanel::queueCompanionFiles(const QString& video, const QStringList& given) {
-    if (setup_.videoInput != video)
+    const MuxSetup& setup = document_.setup();
+    if (setup.videoInput != video)
         return; // the video was refused
     QStringList held = given;
-    for (const AudioTrackSetup& track : setup_.audioTracks)
+    for (const AudioTrackSetup& track : setup.audioTracks)
         if (track.input)
             held << *track.input;
-    for (const SubtitleTrackSetup& track : setup_.subtitleTracks)
+    for (const SubtitleTrackSetup& track : setup.subtitleTracks)
         if (track.input)
             held << *track.input;
     // One listing of the video's folder.
@@ -561,7 +562,9 @@ void MainPanel::showSetup(const MuxSetup& shown) {
     chapter_->showChapters(shown);
     // The controls wrote what they show; the setup is taken whole, with what no control
     // shows (the track choices, the last output, the save dialog's proposal).
-    setup_ = shown;
+    document_.restore(shown);
+    audio_->followDocument();
+    subtitle_->followDocument();
     output_->showOutput();
     if (shown.videoInput)
         unlockInputs();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mux/input_kinds.h"
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 
 #include <QFuture>
@@ -29,7 +29,7 @@ class VideoFrame;
 
 // Everything below the main window's menu bar: the Video, Audio, Subtitle, Chapter and
 // Output frames, the two job buttons and the status bar with its hints. Owns the one
-// MuxSetup of the program.
+// mux document of the program.
 class MainPanel : public QWidget {
     Q_OBJECT
   public:
@@ -38,8 +38,9 @@ class MainPanel : public QWidget {
     MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent = nullptr);
     ~MainPanel() override;
 
-    MuxSetup& muxSetup() { return setup_; }
-    const MuxSetup& muxSetup() const { return setup_; }
+    // The mux being prepared; the frames change it through its intents only.
+    MuxDocument& document() { return document_; }
+    const MuxSetup& muxSetup() const { return document_.setup(); }
 
     // File > Clear Inputs.
     void clearInputs();
@@ -104,7 +105,7 @@ class MainPanel : public QWidget {
     Services& services_;
     std::function<QString()> mp4boxPath_;
     std::function<bool(const QString&, bool)> chaptersInUse_;
-    MuxSetup setup_;
+    MuxDocument document_;
     VideoFrame* video_ = nullptr;
     AudioFrame* audio_ = nullptr;
     SubtitleFrame* subtitle_ = nullptr;

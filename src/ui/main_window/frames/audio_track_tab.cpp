@@ -28,13 +28,14 @@ const QStringList& AudioTrackTab::acceptedExtensions() {
     return corvane::acceptedExtensions(InputKind::Audio);
 }
 
-AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number)
-    : QObject(page), services_(services), setup_(setup), number_(number) {
+AudioTrackTab::AudioTrackTab(Services& services, MuxDocument& document, QWidget* page, int number,
+                             TrackRef ref)
+    : QObject(page), services_(services), document_(document), number_(number), ref_(ref) {
     row_ = new FileInputRow(TrackNames(QStringLiteral("audio"), number).rowNames(), page);
     row_->button()->setEnabled(false);
     language_ = fw::languageCombo({}, {}, page, [this](const QString& code) {
         if (number_ > 0)
-            track().languageCode = code;
+            document_.setLanguage(ref_, code);
     });
     title_ = fw::titleEntry({}, {}, page);
     default_ =
@@ -69,11 +70,11 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
     connect(row_->deleteButton(), &QPushButton::clicked, this, &AudioTrackTab::deleteClicked);
     connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (number_ > 0)
-            track().title = text;
+            document_.setTitle(ref_, text);
     });
     connect(delay_, &DelaySpinBox::delayChanged, this, [this](int delayMs) {
         if (number_ > 0)
-            track().delayMs = delayMs;
+            document_.setDelay(ref_, delayMs);
     });
 }
 
@@ -105,8 +106,9 @@ void AudioTrackTab::setNumber(int number) {
     names.name(delay_, QStringLiteral("delay_spinbox"), QStringLiteral("Audio delay"));
 }
 
-AudioTrackSetup& AudioTrackTab::track() {
-    return setup_.audioTracks.at(size_t(number_ - 1));
+const AudioTrackSetup& AudioTrackTab::track() const {
+    // A tab only asks while it is attached (number above 0), when its track exists.
+    return *document_.audioTrack(ref_);
 }
 
 void AudioTrackTab::showDefault(bool isDefault) {
@@ -120,7 +122,7 @@ void AudioTrackTab::setLanguageOf(const QString& path, const QString& languageCo
 }
 
 bool AudioTrackTab::hasInput() const {
-    return number_ > 0 && setup_.audioTracks.at(size_t(number_ - 1)).input.has_value();
+    return number_ > 0 && track().input.has_value();
 }
 
 void AudioTrackTab::chooseAudioFile() {
@@ -142,9 +144,7 @@ AudioTrackTab::Before AudioTrackTab::current() {
 
 void AudioTrackTab::restore(const Before& before) {
     // The default choice is the frame's, made meanwhile perhaps on another tab: it stays.
-    const bool isDefault = track().defaultTrack;
-    track() = before.track;
-    track().defaultTrack = isDefault;
+    document_.replaceTrack(ref_, before.track);
     fw::setReadOnlyText(row_->entry(), before.shownPath);
     row_->entry()->setEnabled(before.pathFieldEnabled);
     language_->setCurrentIndex(before.language);
@@ -163,7 +163,7 @@ void AudioTrackTab::handleAudioPath(const QString& path) {
         refuse();
         return; // the field stays enabled and empty
     }
-    track().input = path;
+    document_.setInput(ref_, path);
     title_->setEnabled(true);
 
     // One inspection, on a worker, serves the language, the title and the track check;
@@ -176,7 +176,7 @@ void AudioTrackTab::refuse() {
     delay_->setDelay(0);
     language_->setCurrentIndex(0);
     fw::emptyIfEnabled(title_);
-    track().input.reset();
+    document_.removeInput(ref_);
 }
 
 void AudioTrackTab::takeInspection(const QString& path, const Inspection& result) {
@@ -210,7 +210,7 @@ void AudioTrackTab::checkAudioTracks(const QString& path, const MediaReport& rep
         refuseTracklessFile(path);
         return;
     case AudioTrackCheck::Result::SingleTrack:
-        track().offerChoices(check.choices);
+        document_.offerChoices(ref_, check.choices);
         return;
     case AudioTrackCheck::Result::Choice:
         offerTrackChoice(report, check);
@@ -224,11 +224,11 @@ void AudioTrackTab::offerTrackChoice(const MediaReport& report, const AudioTrack
                                 QStringLiteral("Cannot auto detect track ID"));
     if (choiceWindow_)
         choiceWindow_->close();
-    track().offerChoices(check.choices);
+    document_.offerChoices(ref_, check.choices);
     choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), check.choices,
                                           QStringLiteral("Audio track"), [this](int id) {
                                               if (number_ > 0)
-                                                  track().chosenId = id;
+                                                  document_.chooseTrack(ref_, id);
                                           });
     // The fields above describe the last track whose language was found; once the
     // user has picked one, they describe that one.
@@ -262,18 +262,18 @@ void AudioTrackTab::refuseTracklessFile(const QString& path) {
         row_->button()->window(), QStringLiteral("Info"),
         QStringLiteral("\"%1\"\n\nhas 0 audio streams, please open a file with at least 1 audio stream.")
             .arg(QFileInfo(path).fileName()));
-    track().input.reset();
+    document_.removeInput(ref_);
 }
 
 void AudioTrackTab::clearAudio() {
     inspection_->cancel();
-    track().title.reset();
+    document_.setTitle(ref_, std::nullopt);
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
     if (!track().input)
         return; // nothing to remove: language and delay stay as they are
-    track().input.reset();
+    document_.removeInput(ref_);
     language_->setCurrentIndex(0);
     delay_->setDelay(0);
 }
@@ -288,19 +288,19 @@ void AudioTrackTab::showTrack(const AudioTrackSetup& shown) {
     title_->setText(shown.title.value_or(QString()));
     title_->setEnabled(shown.input.has_value());
     delay_->setDelay(shown.delayMs);
-    track() = shown; // the controls wrote what they show; the track is taken whole
+    document_.replaceTrack(ref_, shown); // the controls wrote what they show; the track is taken whole
 }
 
 void AudioTrackTab::clearForReset() {
     inspection_->cancel();
-    track().title.reset();
+    document_.setTitle(ref_, std::nullopt);
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
     language_->setCurrentIndex(0);
     delay_->setDelay(0);
     row_->button()->setEnabled(false);
-    track().input.reset();
+    document_.removeInput(ref_);
 }
 
 } // namespace corvane

@@ -3,7 +3,7 @@
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/audio_track_choice.h"
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
 #include "ui/track_choice/track_choice_window.h"
@@ -27,11 +27,14 @@ class AudioTrackTab : public QObject {
   public:
     static const QStringList& acceptedExtensions();
 
-    AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
+    AudioTrackTab(Services& services, MuxDocument& document, QWidget* page, int number, TrackRef ref);
 
     // Renames the controls after the tab's place; number 0 detaches the tab from the
     // setup (it is being removed).
     void setNumber(int number);
+    // The document's track this tab shows and changes.
+    TrackRef ref() const { return ref_; }
+    void setRef(TrackRef ref) { ref_ = ref; }
     int number() const { return number_; }
 
     HoverButton* inputButton() const { return row_->button(); }
@@ -59,7 +62,7 @@ class AudioTrackTab : public QObject {
 
   private:
     void describeTab();
-    AudioTrackSetup& track();
+    const AudioTrackSetup& track() const;
     void handleAudioPath(const QString& path);
     void takeInspection(const QString& path, const Inspection& result);
     void refuse();
@@ -82,8 +85,9 @@ class AudioTrackTab : public QObject {
     void restore(const Before& before);
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     int number_;
+    TrackRef ref_;
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;

@@ -48,8 +48,8 @@ const QStringList& VideoFrame::acceptedExtensions() {
     return corvane::acceptedExtensions(InputKind::Video);
 }
 
-VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Video "), parent), services_(services), setup_(setup),
+VideoFrame::VideoFrame(Services& services, MuxDocument& document, Links links, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Video "), parent), services_(services), document_(document),
       links_(std::move(links)) {
     setAccessibleName(QStringLiteral("Video"));
     QTabWidget* tabs = fw::frameNotebook(this);
@@ -64,7 +64,7 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
                             inputPage);
     language_ =
         fw::languageCombo(QStringLiteral("video_combo_language"), QStringLiteral("Video language"), inputPage,
-                          [this](const QString& code) { setup_.videoLanguageCode = code; });
+                          [this](const QString& code) { document_.setLanguage(MuxDocument::kVideo, code); });
     language_->setMinimumContentsLength(15);
     // The video row also holds a 15-character combobox and the frame-rate field: the title
     // keeps 15 characters so the window still fits its 605 pixels.
@@ -111,10 +111,11 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
 
     connect(row_->button(), &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &VideoFrame::clearVideo);
-    connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) { setup_.videoTitle = text; });
+    connect(title_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { document_.setTitle(MuxDocument::kVideo, text); });
     connect(dolby_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && size_t(index) < dolbyProfiles().size())
-            setup_.dolbyProfile = dolbyProfiles()[size_t(index)].profile;
+            document_.setDolbyProfile(dolbyProfiles()[size_t(index)].profile);
     });
 
     inspection_ = new InspectionSlot(services_.media, this);
@@ -150,7 +151,7 @@ void VideoFrame::chooseVideoFile() {
 }
 
 void VideoFrame::tellChosen(const QString& path) {
-    if (setup_.videoInput == path && links_.videoChosen)
+    if (document_.setup().videoInput == path && links_.videoChosen)
         links_.videoChosen(path);
 }
 
@@ -166,10 +167,7 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
         return; // the field stays enabled and empty; output and other inputs stay
     }
     releaseImportedChapters(false);
-    setup_.videoInput = path;
-    setup_.videoTrackId.reset();
-    setup_.videoChapterCount.reset();
-    setup_.setDefaultOutput(path);
+    document_.openVideo(path);
     title_->setEnabled(true);
     links_.output->showOutput();
     links_.unlockInputs();
@@ -194,10 +192,7 @@ void VideoFrame::refuse(const QString& path) {
     language_->setCurrentIndex(0);
     fw::emptyIfEnabled(title_);
     fps_->clear();
-    setup_.videoFrameRate.reset();
-    setup_.videoInput.reset();
-    setup_.videoTrackId.reset();
-    setup_.videoChapterCount.reset();
+    document_.removeVideo();
 }
 
 void VideoFrame::takeInspection(const QString& path, const QString& shown, const Inspection& result) {
@@ -272,7 +267,7 @@ void VideoFrame::stopWork() {
 void VideoFrame::importChapters(const QString& path, int chapterCount) {
     // What the check of the finished job expects, whether or not the import succeeds.
     if (chapterCount > 0)
-        setup_.videoChapterCount = chapterCount;
+        document_.setVideoChapterCount(chapterCount);
     const QString source = normalisedPath(path);
     const ChapterImportPlace place = chapterImportPlace(source, links_.chaptersFolder);
     if (place.target.isEmpty()) {
@@ -392,7 +387,7 @@ void VideoFrame::releaseImportedChapters(bool programEnds) {
 void VideoFrame::releaseChaptersOfEndedJobs() {
     QStringList stillNamed;
     for (const QString& file : std::as_const(keptForJobs_)) {
-        if (chaptersInUse(file) || setup_.chapterInput == file || outsideChapters_.contains(file))
+        if (chaptersInUse(file) || document_.setup().chapterInput == file || outsideChapters_.contains(file))
             stillNamed << file;
         else
             QFile::remove(file);
@@ -411,9 +406,8 @@ bool VideoFrame::chaptersInUse(const QString& file, bool afterThisSession) const
 }
 
 void VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track, std::optional<int> id) {
-    setup_.videoTrackId = id;
     const std::optional<FrameRate> rate = FrameRate::fromText(videoFrameRate(path, track));
-    setup_.videoFrameRate = rate;
+    document_.takeVideoTrack(id, rate);
     fps_->setEnabled(true);
     fps_->clear();
     if (!rate)
@@ -435,7 +429,7 @@ void VideoFrame::clearVideo() {
 void VideoFrame::clearFieldsForReset() {
     // No title option first: emptying a title field that holds text gives the video an
     // empty title again through the title handler, an empty field leaves it without.
-    setup_.videoTitle.reset();
+    document_.setTitle(MuxDocument::kVideo, std::nullopt);
     fw::setReadOnlyText(title_, QString());
     language_->setCurrentIndex(0);
     row_->clearPath();
@@ -461,10 +455,7 @@ void VideoFrame::showVideo(const MuxSetup& shown) {
 void VideoFrame::removeInputs() {
     stopWork();
     releaseImportedChapters(false);
-    setup_.videoInput.reset();
-    setup_.videoTrackId.reset();
-    setup_.videoFrameRate.reset();
-    setup_.videoChapterCount.reset();
+    document_.removeVideo();
 }
 
 void VideoFrame::dropTrackChoice() {

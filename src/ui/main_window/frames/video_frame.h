@@ -2,7 +2,7 @@
 
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "platform/tool_runner.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
@@ -48,7 +48,7 @@ class VideoFrame : public QGroupBox {
         std::function<bool(const QString& file, bool afterThisSession)> chaptersInUse;
     };
 
-    VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
+    VideoFrame(Services& services, MuxDocument& document, Links links, QWidget* parent = nullptr);
     // Stops a reading or an import still going; removes chapters imported into the
     // program's own folder.
     ~VideoFrame() override;
@@ -102,7 +102,7 @@ class VideoFrame : public QGroupBox {
     void dropTrackChoice();
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     Links links_;
     FileInputRow* row_;
     QComboBox* language_;
