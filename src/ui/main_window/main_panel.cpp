@@ -1,8 +1,8 @@
 #include "ui/main_window/main_panel.h"
 
-#include "media/content_sniff.h"
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
+#include "mux/drop_intake.h"
 #include "mux/input_kinds.h"
 #include "platform/working_folder.h"
 #include "queue/companion_files.h"
@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPromise>
-#include <QSet>
 #include <QShortcut>
 #include <QThreadPool>
 #include <QTimer>
@@ -338,26 +337,16 @@ void MainPanel::planNextDrop() {
     planning_ = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([this, promise, reading, &media, paths = unplannedDrops_.front()] {
-        // Each file is read at most once, though both the count and the plan ask. Text
-        // under a media name is not handed to MediaInfo, which would parse all of it:
-        // it counts as unreadable, so it goes to the video frame, which refuses it.
-        QHash<QString, std::optional<MediaReport>> read;
-        QSet<QString> text;
+        // Text under a media name counts as unreadable, so it goes to the video frame,
+        // which refuses it.
         QStringList leftOut;
-        const auto inspect = [&](const QString& path) {
-            const auto known = read.constFind(path);
-            if (known != read.constEnd())
-                return *known;
+        DropReader reader([&](const QString& path) {
             std::optional<MediaReport> report;
-            if (looksLikeText(readHead(path))) {
-                text.insert(path);
-                return *read.insert(path, std::move(report));
-            }
             const int index = int(paths.indexOf(path));
             {
                 const std::lock_guard<std::mutex> hold(reading->lock);
                 if (reading->stopAll)
-                    return *read.insert(path, std::move(report));
+                    return report;
                 reading->current = index;
                 reading->cancelCurrent = false;
             }
@@ -377,24 +366,10 @@ void MainPanel::planNextDrop() {
                 leftOut << path;
                 report.reset();
             }
-            return *read.insert(path, std::move(report));
-        };
-        // Every file that needs reading is read first, in the drop's order; a file whose
-        // reading was given up then takes no part in the drop.
-        for (const QString& path : paths)
-            (void)isVideoFile(path, inspect);
-        SortedDrop sorted;
-        sorted.leftOut = leftOut;
-        for (const QString& path : paths)
-            if (!leftOut.contains(path))
-                sorted.kept << path;
-        // Several videos at once are a season: each becomes a job of its own.
-        sorted.season = std::count_if(sorted.kept.begin(), sorted.kept.end(), [&](const QString& path) {
-                            return isVideoFile(path, inspect) && !text.contains(path);
-                        }) >= 2;
-        if (!sorted.season)
-            sorted.plan = planDrop(sorted.kept, inspect);
-        promise->addResult(std::move(sorted));
+            return report;
+        });
+        // A file whose reading was given up takes no part in the drop.
+        promise->addResult(sortDrop(paths, reader, leftOut));
         promise->finish();
     });
     planWatcher_->setFuture(planning_);

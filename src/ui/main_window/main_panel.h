@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mux/drop_intake.h"
 #include "mux/input_kinds.h"
 #include "mux/mux_document.h"
 #include "ui/common/services.h"
@@ -124,12 +125,6 @@ class MainPanel : public QWidget {
     // tell a video from an audio file), oldest first; the first is the one being sorted.
     std::deque<QStringList> unplannedDrops_;
     // A sorted drop: its plan, or a season when it holds several videos.
-    struct SortedDrop {
-        DropPlan plan;
-        bool season = false;
-        QStringList kept;    // the files of the drop, less those left out
-        QStringList leftOut; // files whose reading the user gave up: no frame gets them
-    };
     QFuture<SortedDrop> planning_;
     QFutureWatcher<SortedDrop>* planWatcher_ = nullptr;
     bool dropSortingCancelled_ = false;        // the drop being sorted came before showSetup()

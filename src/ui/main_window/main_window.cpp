@@ -1,7 +1,7 @@
 #include "ui/main_window/main_window.h"
 
 #include "config/config_store.h"
-#include "media/content_sniff.h"
+#include "mux/drop_intake.h"
 #include "mux/input_kinds.h"
 #include "platform/desktop_notifier.h"
 #include "platform/included_tools.h"
@@ -42,7 +42,6 @@
 #include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -492,28 +491,8 @@ void MainWindow::addVideos(const QStringList& paths) {
         seasonWindow_ = window;
     });
     watcher->setFuture(runInPool([paths, &media] {
-        // Text under a media name is no video, and never handed to MediaInfo, which
-        // would parse all of it.
-        QSet<QString> text;
-        const auto inspect = [&media, &text](const QString& path) -> std::optional<MediaReport> {
-            if (looksLikeText(readHead(path))) {
-                text.insert(path);
-                return std::nullopt;
-            }
-            return media.inspect(path);
-        };
-        QStringList videos;
-        for (const QString& path : paths)
-            if (isVideoFile(path, inspect) && !text.contains(path) && !videos.contains(path))
-                videos << path;
-        // A video of the batch is never another one's audio (an .mp4 beside an .mp4).
-        QStringList names;
-        for (const QString& video : videos)
-            names << QFileInfo(video).fileName();
-        std::vector<VideoSidecars> found;
-        for (const QString& video : videos)
-            found.push_back(findSidecars(video, frameSidecarKinds(), names));
-        return found;
+        DropReader reader([&media](const QString& path) { return media.inspect(path); });
+        return seasonVideos(paths, reader);
     }));
 }
 

@@ -1,0 +1,58 @@
+// Sorting a drop without a window: each file read once, text under a media name never
+// handed to MediaInfo and never a video, files the user gave up on left out.
+
+#include "mux/drop_intake.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+TEST(DropIntake, EachFileIsReadOnceAndTextUnderAMediaNameIsNeitherReadNorAVideo) {
+    QTemporaryDir dir;
+    const QString text = dir.filePath("subtitles saved as.mp4");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:02,000\nHello\n\n");
+    }
+    const QString video = corvane::testing::testMedia("video_only.mp4");
+    const QString audio = corvane::testing::testMedia("audio.m4a");
+    const QString givenUp = corvane::testing::testMedia("with_chapters.mp4");
+    QStringList asked;
+    QStringList leftOut;
+    const MediaInfoInspector media;
+    DropReader reader([&](const QString& path) -> std::optional<MediaReport> {
+        asked << path;
+        if (path == givenUp) {
+            leftOut << path;
+            return std::nullopt;
+        }
+        return media.inspect(path);
+    });
+    const SortedDrop sorted = sortDrop({text, video, audio, givenUp}, reader, leftOut);
+    EXPECT_EQ(asked, QStringList({video, givenUp})); // .m4a is audio by its name alone
+    EXPECT_TRUE(reader.isText(text));
+    EXPECT_FALSE(reader.isVideo(text));
+    EXPECT_EQ(sorted.leftOut, QStringList({givenUp}));
+    EXPECT_EQ(sorted.kept, QStringList({text, video, audio}));
+    EXPECT_FALSE(sorted.season); // the text is no second video
+    // The text goes where an unreadable ".mp4" goes: to the video frame, which refuses it.
+    EXPECT_EQ(sorted.plan.video, text);
+    EXPECT_TRUE(sorted.plan.audio.contains(audio));
+
+    // Two videos are a season; no file is read twice.
+    asked.clear();
+    leftOut.clear();
+    const QString second = corvane::testing::testMedia("with_chapters.mp4");
+    DropReader seasonReader([&](const QString& path) -> std::optional<MediaReport> {
+        asked << path;
+        return media.inspect(path);
+    });
+    EXPECT_TRUE(sortDrop({video, second, text}, seasonReader, leftOut).season);
+    EXPECT_EQ(asked, QStringList({video, second}));
+    EXPECT_EQ(seasonVideos({video, second, text, video}, seasonReader).size(), 2u);
+    EXPECT_EQ(asked.size(), 2);
+}
