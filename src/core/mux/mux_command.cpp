@@ -1,5 +1,6 @@
 #include "mux/mux_command.h"
 
+#include "mux/input_kinds.h"
 #include "util/paths.h"
 
 #include <algorithm>
@@ -52,9 +53,13 @@ QString failureName(const CommandFailure& failure) {
 }
 
 std::optional<QString> fpsOption(const MuxSetup& setup) {
-    if (!setup.videoFrameRate)
+    if (setup.videoFrameRate)
+        return QStringLiteral(":fps=") + setup.videoFrameRate->text();
+    // A container times its video itself; only a raw stream cannot go without a rate,
+    // and chapters without a video have nothing to be timed against.
+    if (!setup.videoInput || isRawVideoStream(*setup.videoInput))
         return std::nullopt;
-    return QStringLiteral(":fps=") + setup.videoFrameRate->text();
+    return QString();
 }
 
 std::optional<CommandPart> videoPart(const MuxSetup& setup) {

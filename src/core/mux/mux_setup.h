@@ -111,7 +111,8 @@ struct MuxSetup {
     // nullopt for a setup saved before the video had an ID: its command names track 1,
     // as it always did.
     std::optional<int> videoTrackId;
-    // The video's frame rate; nullopt when none is known (the video cannot be muxed).
+    // The video's frame rate; nullopt when none is known: a container's video is then
+    // timed by its container, a raw stream cannot be muxed.
     std::optional<FrameRate> videoFrameRate;
     std::optional<QString> videoTitle = QString();
     QString videoLanguageCode = kUndeterminedLanguage;

@@ -49,7 +49,7 @@ SeasonJob seasonJob(const MuxSetup& base, const VideoSidecars& match, bool useBa
         if (video)
             setup.videoFrameRate = FrameRate::fromText(videoFrameRate(match.video, *video));
     }
-    if (!setup.videoFrameRate)
+    if (!setup.videoFrameRate && isRawVideoStream(match.video))
         job.notes << QStringLiteral("%1 states no frame rate; the job will fail.").arg(videoName);
 
     if (!keepFiles) {

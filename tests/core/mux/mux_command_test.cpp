@@ -181,11 +181,15 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
              s.chapterInput = "C:/v/a.txt";
          },
          {K::Video, K::Chapter}},
-        {"frame rate not a number",
-         [](MuxSetup& s) { s.videoFrameRate = FrameRate::fromText(""); },
-         {K::Video}},
-        {"frame rate not a number and a chapter file",
+        {"raw stream whose frame rate is not a number",
          [](MuxSetup& s) {
+             s.videoInput = "C:/v/a.h264";
+             s.videoFrameRate = FrameRate::fromText("");
+         },
+         {K::Video}},
+        {"raw stream whose frame rate is not a number, and a chapter file",
+         [](MuxSetup& s) {
+             s.videoInput = "C:/v/a.HEVC";
              s.videoFrameRate = FrameRate::fromText("N/A");
              s.chapterInput = "C:/v/a.txt";
          },
@@ -217,6 +221,38 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
     EXPECT_EQ(failureName(K::Audio), "audio #1");
     EXPECT_EQ(failureName(K::Subtitle), "subtitle");
     EXPECT_EQ(failureName(K::Chapter), "chapter");
+}
+
+// Only a raw stream needs the rate from the command: a container times its own video,
+// so one whose rate MediaInfo does not give is muxed without the option.
+TEST(MuxCommand, AContainerVideoWithoutAKnownRateGoesWithoutTheRateOption) {
+    const struct {
+        const char* video;
+        std::optional<QString> part; // nullopt: refused
+    } cases[] = {
+        {"C:/v/a.ts", "C:/v/a.ts#1:name=Main:lang=eng:ID=1"},
+        {"C:/v/00000.MTS", "C:/v/00000.MTS#1:name=Main:lang=eng:ID=1"},
+        {"C:/v/a.mkv", "C:/v/a.mkv#1:name=Main:lang=eng:ID=1"},
+        {"C:/v/a.264", std::nullopt},
+        {"C:/v/a.h265", std::nullopt},
+        {"C:/v/a.m2v", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Example ex;
+        ex.setup.videoInput = c.video;
+        ex.setup.videoFrameRate.reset();
+        ex.setup.chapterInput = "C:/v/c.txt";
+        const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
+        if (!c.part) {
+            EXPECT_EQ(cmd.failures,
+                      (std::vector<CommandFailure>{CommandPartKind::Video, CommandPartKind::Chapter}))
+                << c.video;
+            continue;
+        }
+        ASSERT_TRUE(cmd.ok()) << c.video;
+        EXPECT_EQ(cmd.arguments.at(1), *c.part) << c.video;
+        EXPECT_TRUE(cmd.arguments.contains("C:/v/c.txt")) << c.video;
+    }
 }
 
 TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {

@@ -37,6 +37,15 @@ std::optional<QString> runTool(const QString& program, const QStringList& argume
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The frames of a file's first video stream, as a player reads them.
+int videoFrames(const QString& file) {
+    const std::optional<QString> probed =
+        runTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                            "stream=nb_read_packets", "-of", "csv=p=0", file});
+    // A transport stream lists its stream again under its program: the first line counts.
+    return probed ? probed->section('\n', 0, 0).section(',', 0, 0).toInt() : -1;
+}
+
 // The setup the video frame and an audio tab make of these files.
 MuxSetup setupOf(const QString& video, const QString& audio, const QString& output) {
     MuxSetup setup;
@@ -97,12 +106,16 @@ TEST(VideoTrack, TheVideoOfATransportStreamOrOfAMovWithAudioFirstIsMuxedAsVideo)
         {realMedia("ts/sample_h262_mpeg_audio.ts"), realMedia("ts/sample_h262_mpeg_audio.ts"), 256,
          "mpeg2video", "mp3"}, // MPEG-1 Layer II, which MP4 labels as MPEG audio
         {audioFirst, audioFirst, 2, "h264", "aac"},
+        // H.264 PID 257 whose frame rate MediaInfo does not give: the container times it.
+        {realMedia("ts/sd-hls0000000000.ts"), realMedia("ts/sd-hls0000000000.ts"), 257, "h264", "aac"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.video.toStdString());
         const MuxSetup setup = setupOf(c.video, c.audio, dir.filePath(QStringLiteral("out%1.mp4").arg(++n)));
         EXPECT_EQ(setup.videoTrackId, c.videoId);
+        if (c.video.endsWith("sd-hls0000000000.ts")) // the case is only worth something without a rate
+            EXPECT_FALSE(setup.videoFrameRate);
         const MuxCommand command = MuxCommand::form(corvane::testing::builtMp4box(), setup);
         ASSERT_TRUE(command.ok());
         EXPECT_TRUE(command.arguments.at(1).startsWith(c.video + QStringLiteral("#%1:").arg(c.videoId)));
@@ -116,6 +129,9 @@ TEST(VideoTrack, TheVideoOfATransportStreamOrOfAMovWithAudioFirstIsMuxedAsVideo)
         for (const QString& line : probed->split('\n', Qt::SkipEmptyParts))
             streams << line.section(',', 0, 1).trimmed();
         EXPECT_EQ(streams.join(';'), QStringLiteral("%1,video;%2,audio").arg(c.videoCodec, c.audioCodec));
+        const int frames = videoFrames(c.video);
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(videoFrames(setup.lastOutput), frames);
         const OutputCheckResult check = checkOutput(expectationOf(setup));
         EXPECT_TRUE(check.matches()) << check.differences.join('\n').toStdString();
     }

@@ -408,12 +408,12 @@ bool VideoFrame::chaptersInUse(const QString& file, bool afterThisSession) const
 void VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track, std::optional<int> id) {
     const std::optional<FrameRate> rate = FrameRate::fromText(videoFrameRate(path, track));
     document_.takeVideoTrack(id, rate);
-    fps_->setEnabled(true);
     fps_->clear();
-    if (!rate)
-        return; // the field stays enabled and empty; the command will refuse the video
-    fps_->setText(rate->text());
-    fps_->setEnabled(false);
+    if (rate)
+        fps_->setText(rate->text());
+    // Empty and enabled only for a raw stream that states no rate, which the command
+    // refuses; a container without one is timed by its container and shows nothing.
+    fps_->setEnabled(!rate && isRawVideoStream(path));
     if (const std::optional<int> position = LanguageTable::detect(track.renditions(mf::kLanguage))) {
         language_->setCurrentIndex(*position);
         title_->clear();
