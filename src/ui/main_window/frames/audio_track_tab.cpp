@@ -42,7 +42,19 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxDocument& document, QWidget*
         fw::defaultBox(QStringLiteral("audio"), page, [this](bool checked) { emit defaultClicked(checked); });
     delay_ = new DelaySpinBox(page);
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
-    inspection_ = new InspectionSlot(services_.media, this);
+    intake_ = new TrackIntake(document_, services_.media, ref_, this);
+    connect(intake_, &TrackIntake::refused, this, &AudioTrackTab::showRefusal);
+    connect(intake_, &TrackIntake::reading, this, [this](const QString& path) {
+        title_->setEnabled(true);
+        row_->showPath(readingText(path));
+    });
+    connect(intake_, &TrackIntake::taken, this, [this](const QString& path) { row_->showPath(path); });
+    connect(intake_, &TrackIntake::detailsFound, this, [this](const TrackDetails& details) {
+        language_->setCurrentIndex(details.languagePosition.value_or(0));
+        title_->clear();
+        fw::showTitle(title_, details.title);
+    });
+    connect(intake_, &TrackIntake::choiceNeeded, this, &AudioTrackTab::offerTrackChoice);
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
     connect(row_->entry(), &QLineEdit::textChanged, this, &AudioTrackTab::describeTab);
@@ -87,7 +99,7 @@ void AudioTrackTab::describeTab() {
 void AudioTrackTab::setNumber(int number) {
     number_ = number;
     if (number <= 0) {
-        inspection_->cancel();
+        intake_->cancel();
         if (choiceWindow_)
             choiceWindow_->close();
         // The page is deleted later; until then nothing may find its controls by name.
@@ -156,77 +168,38 @@ void AudioTrackTab::restore(const Before& before) {
 void AudioTrackTab::handleAudioPath(const QString& path) {
     // What the tab held before this file, for a track choice the user cancels; a file
     // replacing one still being read keeps the state from before that one.
-    if (!inspection_->busy())
+    if (!intake_->busy())
         beforeFile_ = current();
-    inspection_->cancel(); // an earlier file's reading is dropped unseen
-    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        refuse();
-        return; // the field stays enabled and empty
-    }
-    document_.setInput(ref_, path);
-    title_->setEnabled(true);
-
-    // One inspection, on a worker, serves the language, the title and the track check;
-    // "Open File" and "X" stay usable meanwhile.
-    row_->showPath(readingText(path));
-    inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
+    row_->entry()->setEnabled(true);
+    row_->entry()->clear();
+    // The reading runs on a worker; "Open File" and "X" stay usable meanwhile.
+    intake_->take(path);
 }
 
-void AudioTrackTab::refuse() {
+void AudioTrackTab::showRefusal(const IntakeRefusal& refusal) {
     delay_->setDelay(0);
     language_->setCurrentIndex(0);
-    fw::emptyIfEnabled(title_);
-    document_.removeInput(ref_);
-}
-
-void AudioTrackTab::takeInspection(const QString& path, const Inspection& result) {
-    if (number_ == 0)
-        return; // the tab was taken out meanwhile
-    if (result.outcome == Inspection::Outcome::NotMedia) {
+    if (refusal.reason == IntakeRefusal::Reason::NoAudio) {
+        title_->clear();
+        row_->clearPath();
+    } else {
+        // The field stays enabled and empty.
         row_->entry()->setEnabled(true);
         row_->entry()->clear();
-        services_.dialogs.information(row_->button()->window(), QString::fromLatin1(kUnsupportedFileTitle),
-                                      unsupportedFileMessage(path));
-        refuse();
-        return;
+        fw::emptyIfEnabled(title_);
     }
-    row_->showPath(path);
-    if (!result.report)
-        return; // unreadable: the input stays, no track check runs
-    const MediaReport& report = *result.report;
-    if (const std::optional<TrackDetails> details = detailsOfFile(report)) {
-        language_->setCurrentIndex(*details->languagePosition);
-        title_->clear();
-        fw::showTitle(title_, details->title);
-    }
-    // The delay keeps what the user typed; a track's own delay only shows in its description.
-    checkAudioTracks(path, report);
+    services_.dialogs.information(row_->button()->window(), refusal.title, refusal.text);
 }
 
-void AudioTrackTab::checkAudioTracks(const QString& path, const MediaReport& report) {
-    const AudioTrackCheck check = corvane::checkAudioTracks(report);
-    switch (check.result) {
-    case AudioTrackCheck::Result::NoAudio:
-        refuseTracklessFile(path);
-        return;
-    case AudioTrackCheck::Result::SingleTrack:
-        document_.offerChoices(ref_, check.choices);
-        return;
-    case AudioTrackCheck::Result::Choice:
-        offerTrackChoice(report, check);
-        return;
-    }
-}
-
-void AudioTrackTab::offerTrackChoice(const MediaReport& report, const AudioTrackCheck& check) {
-    for (int i = 0; i < check.tracksWithoutId; ++i)
+void AudioTrackTab::offerTrackChoice(const std::vector<TrackChoice>& choices, int tracksWithoutId,
+                                     const MediaReport& report) {
+    for (int i = 0; i < tracksWithoutId; ++i)
         services_.dialogs.error(row_->button()->window(), QStringLiteral("Error!"),
                                 QStringLiteral("Cannot auto detect track ID"));
     if (choiceWindow_)
         choiceWindow_->close();
-    document_.offerChoices(ref_, check.choices);
-    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), check.choices,
-                                          QStringLiteral("Audio track"), [this](int id) {
+    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), choices, QStringLiteral("Audio track"),
+                                          [this](int id) {
                                               if (number_ > 0)
                                                   document_.chooseTrack(ref_, id);
                                           });
@@ -253,20 +226,8 @@ void AudioTrackTab::takeChosenTrackDetails(const MediaReport& report) {
     }
 }
 
-void AudioTrackTab::refuseTracklessFile(const QString& path) {
-    delay_->setDelay(0);
-    language_->setCurrentIndex(0);
-    title_->clear();
-    row_->clearPath();
-    services_.dialogs.information(
-        row_->button()->window(), QStringLiteral("Info"),
-        QStringLiteral("\"%1\"\n\nhas 0 audio streams, please open a file with at least 1 audio stream.")
-            .arg(QFileInfo(path).fileName()));
-    document_.removeInput(ref_);
-}
-
 void AudioTrackTab::clearAudio() {
-    inspection_->cancel();
+    intake_->cancel();
     document_.setTitle(ref_, std::nullopt);
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
@@ -292,7 +253,7 @@ void AudioTrackTab::showTrack(const AudioTrackSetup& shown) {
 }
 
 void AudioTrackTab::clearForReset() {
-    inspection_->cancel();
+    intake_->cancel();
     document_.setTitle(ref_, std::nullopt);
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
