@@ -1,6 +1,7 @@
 #include "mux/drop_intake.h"
 
 #include "media/content_sniff.h"
+#include "queue/companion_files.h"
 #include "queue/season_setup.h"
 
 #include <QFileInfo>
@@ -51,6 +52,20 @@ std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& re
     for (const QString& video : videos)
         found.push_back(findSidecars(video, frameSidecarKinds(), names));
     return found;
+}
+
+std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& video,
+                                       const QStringList& given) {
+    if (setup.videoInput != video)
+        return {};
+    QStringList held = given;
+    for (const AudioTrackSetup& track : setup.audioTracks)
+        if (track.input)
+            held << *track.input;
+    for (const SubtitleTrackSetup& track : setup.subtitleTracks)
+        if (track.input)
+            held << *track.input;
+    return companionFilesToOffer(findSidecars(video, frameSidecarKinds()), held);
 }
 
 } // namespace corvane

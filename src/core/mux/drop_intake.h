@@ -2,6 +2,7 @@
 
 #include "media/media_report.h"
 #include "mux/input_kinds.h"
+#include "mux/mux_setup.h"
 #include "queue/season_matcher.h"
 
 #include <QHash>
@@ -48,5 +49,10 @@ SortedDrop sortDrop(const QStringList& paths, DropReader& reader, const QStringL
 // The videos of a batch ("Add Videos"), each with the files beside it that belong to
 // it; a video of the batch is never another one's audio (an .mp4 beside an .mp4).
 std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& reader);
+
+// The files beside the video that the user is offered to add with it: those whose names
+// belong to it and that no track holds yet nor the drop gives (given). None once the
+// video is no longer the setup's (it was refused or replaced). Lists the video's folder.
+std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& video, const QStringList& given);
 
 } // namespace corvane

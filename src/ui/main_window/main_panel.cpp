@@ -479,19 +479,7 @@ void MainPanel::takeNextDroppedFile() {
 }
 
 void MainPanel::queueCompanionFiles(const QString& video, const QStringList& given) {
-    const MuxSetup& setup = document_.setup();
-    if (setup.videoInput != video)
-        return; // the video was refused
-    QStringList held = given;
-    for (const AudioTrackSetup& track : setup.audioTracks)
-        if (track.input)
-            held << *track.input;
-    for (const SubtitleTrackSetup& track : setup.subtitleTracks)
-        if (track.input)
-            held << *track.input;
-    // One listing of the video's folder.
-    const std::vector<Sidecar> offered =
-        companionFilesToOffer(findSidecars(video, frameSidecarKinds()), held);
+    const std::vector<Sidecar> offered = companionsOffered(document_.setup(), video, given);
     if (offered.empty() || !services_.dialogs.askYesNo(window(), QString::fromLatin1(kCompanionFilesTitle),
                                                        companionQuestion(offered)))
         return;

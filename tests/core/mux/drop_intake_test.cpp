@@ -5,6 +5,7 @@
 #include "support/test_env.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,4 +56,31 @@ TEST(DropIntake, EachFileIsReadOnceAndTextUnderAMediaNameIsNeitherReadNorAVideo)
     EXPECT_EQ(asked, QStringList({video, second}));
     EXPECT_EQ(seasonVideos({video, second, text, video}, seasonReader).size(), 2u);
     EXPECT_EQ(asked.size(), 2);
+}
+
+// The files beside a video offered with it: those of its name that neither a track nor
+// the drop holds, and none once the video is not the setup's.
+TEST(DropIntake, CompanionsOfferedAreTheVideosFilesNotYetHeld) {
+    QTemporaryDir dir;
+    const QString video = dir.filePath("Film.mkv");
+    const QStringList files{video, dir.filePath("Film.eng.srt"), dir.filePath("Film.fre.srt"),
+                            dir.filePath("Film.ac3"), dir.filePath("Other.srt")};
+    for (const QString& path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MuxSetup setup;
+    setup.videoInput = video;
+    setup.subtitleTracks[0].input = dir.filePath("Film.eng.srt");
+    const auto names = [](const std::vector<Sidecar>& offered) {
+        QStringList found;
+        for (const Sidecar& sidecar : offered)
+            found << QFileInfo(sidecar.path).fileName();
+        return found;
+    };
+    EXPECT_EQ(names(companionsOffered(setup, video, {})), QStringList({"Film.ac3", "Film.fre.srt"}));
+    EXPECT_EQ(names(companionsOffered(setup, video, {dir.filePath("Film.ac3")})),
+              QStringList({"Film.fre.srt"}));
+    setup.videoInput = dir.filePath("Other.mkv");
+    EXPECT_TRUE(companionsOffered(setup, video, {}).empty());
 }
