@@ -3,6 +3,7 @@
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/drop_intake.h"
+#include "mux/drop_sorting.h"
 #include "mux/input_kinds.h"
 #include "platform/working_folder.h"
 #include "queue/companion_files.h"
@@ -24,9 +25,7 @@
 #include "util/paths.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,9 +36,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
-#include <QPromise>
 #include <QShortcut>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace corvane {
@@ -70,15 +67,6 @@ QString leftOutOfDropText(const QStringList& paths) {
     return QStringLiteral("Stopped reading %1: left out of the drop").arg(names.join(QStringLiteral(", ")));
 }
 } // namespace
-
-// The worker reads one file of the drop at a time; the window may give up the one
-// being read, or the whole drop.
-struct MainPanel::DropReading {
-    std::mutex lock;
-    int current = -1; // index of the file being read in the drop, -1 between files
-    std::atomic<bool> cancelCurrent{false};
-    bool stopAll = false;
-};
 
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)
     : QWidget(parent), services_(services), mp4boxPath_(std::move(mp4boxPath)) {
@@ -156,19 +144,18 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     multiDrop_ = new MultiFileDrop([this](const QStringList& paths) { takeDroppedFiles(paths); }, this);
     dropPatience_ = new ReadingPatience(
         services_.dialogs, this, QStringLiteral("leaves it out of the drop; the other files go on."), this);
-    planWatcher_ = new QFutureWatcher<SortedDrop>(this);
-    connect(planWatcher_, &QFutureWatcherBase::finished, this, [this] {
-        const bool cancelled = dropSortingCancelled_;
-        dropSortingCancelled_ = false;
+    sorting_ = new DropSorting(services_.media, this);
+    connect(sorting_, &DropSorting::fileReadingStarted, this, &MainPanel::dropFileReadingStarted);
+    connect(sorting_, &DropSorting::fileReadingEnded, this, &MainPanel::dropFileReadingEnded);
+    connect(sorting_, &DropSorting::sorted, this, [this](const SortedDrop& sorted, bool stopped) {
         dropPatience_->stop();
-        dropReading_.reset();
         dropReadingIndex_ = -1;
         if (!dropReadingText_.isEmpty() && status_->text() == dropReadingText_)
             widget_helpers::setLiveText(status_, QString());
         dropReadingText_.clear();
         unplannedDrops_.pop_front();
-        if (!cancelled && planWatcher_->future().resultCount() > 0) {
-            const SortedDrop sorted = planWatcher_->result();
+        // A drop stopped by showSetup() is dropped with the rest.
+        if (!stopped) {
             if (!sorted.leftOut.isEmpty())
                 widget_helpers::setLiveText(status_, leftOutOfDropText(sorted.leftOut));
             if (sorted.season)
@@ -245,9 +232,9 @@ void MainPanel::focusFirstControl() {
 MainPanel::~MainPanel() {
     // The worker sorting a drop reads through the services' inspector: it is told to
     // stop reading and ends first.
-    planWatcher_->disconnect(this);
-    stopDropReading();
-    planning_.waitForFinished();
+    dropPatience_->stop();
+    delete sorting_;
+    sorting_ = nullptr;
     // The video frame lets go of its chapters while this panel can still say which of
     // them a job needs.
     delete video_;
@@ -327,90 +314,31 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
 }
 
 void MainPanel::planNextDrop() {
-    // Telling a video from an audio file may read the file: that happens on a worker,
-    // and the drop's steps join the queue when it is done. The worker tells the window
-    // which file it reads, so the status bar shows it and a slow one can be given up.
-    MediaInspector& media = services_.media;
-    auto promise = std::make_shared<QPromise<SortedDrop>>();
-    auto reading = std::make_shared<DropReading>();
-    dropReading_ = reading;
-    planning_ = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([this, promise, reading, &media, paths = unplannedDrops_.front()] {
-        // Text under a media name counts as unreadable, so it goes to the video frame,
-        // which refuses it.
-        QStringList leftOut;
-        DropReader reader([&](const QString& path) {
-            std::optional<MediaReport> report;
-            const int index = int(paths.indexOf(path));
-            {
-                const std::lock_guard<std::mutex> hold(reading->lock);
-                if (reading->stopAll)
-                    return report;
-                reading->current = index;
-                reading->cancelCurrent = false;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, reading, index, path] { dropFileReadingStarted(reading, index, path); },
-                Qt::QueuedConnection);
-            report = media.inspectCancellable(path, reading->cancelCurrent);
-            bool gaveUp = false;
-            {
-                const std::lock_guard<std::mutex> hold(reading->lock);
-                gaveUp = reading->cancelCurrent && !reading->stopAll;
-                reading->current = -1;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, reading, index] { dropFileReadingEnded(reading, index); }, Qt::QueuedConnection);
-            if (gaveUp) {
-                leftOut << path;
-                report.reset();
-            }
-            return report;
-        });
-        // A file whose reading was given up takes no part in the drop.
-        promise->addResult(sortDrop(paths, reader, leftOut));
-        promise->finish();
-    });
-    planWatcher_->setFuture(planning_);
+    // Text under a media name counts as unreadable, so it goes to the video frame,
+    // which refuses it.
+    sorting_->start(unplannedDrops_.front());
 }
 
-void MainPanel::dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index,
-                                       const QString& path) {
-    if (reading != dropReading_ || dropSortingCancelled_)
-        return;
+void MainPanel::dropFileReadingStarted(int index, const QString& path) {
     dropReadingIndex_ = index;
     dropReadingText_ = readingText(path);
     widget_helpers::setLiveText(status_, dropReadingText_);
     dropPatience_->start(
-        path, [this, reading, index] { return reading == dropReading_ && dropReadingIndex_ == index; },
-        [this, reading, index, path] {
+        path, [this, index] { return sorting_->busy() && dropReadingIndex_ == index; },
+        [this, index, path] {
             // Only the reading that asked is given up: the worker may have moved on.
-            {
-                const std::lock_guard<std::mutex> hold(reading->lock);
-                if (reading->current != index)
-                    return;
-                reading->cancelCurrent = true;
-            }
+            if (!sorting_->giveUp(index))
+                return;
             dropReadingText_.clear();
             widget_helpers::setLiveText(status_, leftOutOfDropText({path}));
         });
 }
 
-void MainPanel::dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index) {
-    if (reading != dropReading_ || dropReadingIndex_ != index)
+void MainPanel::dropFileReadingEnded(int index) {
+    if (dropReadingIndex_ != index)
         return;
     dropReadingIndex_ = -1;
     dropPatience_->stop();
-}
-
-void MainPanel::stopDropReading() {
-    dropPatience_->stop();
-    if (!dropReading_)
-        return;
-    const std::lock_guard<std::mutex> hold(dropReading_->lock);
-    dropReading_->stopAll = true;
-    dropReading_->cancelCurrent = true;
 }
 
 void MainPanel::setDropPatienceMs(int ms) {
@@ -515,9 +443,10 @@ void MainPanel::showSetup(const MuxSetup& shown) {
     // A drop still being sorted is dropped with the rest: its plan is ignored on arrival.
     if (!unplannedDrops_.empty())
         unplannedDrops_.erase(unplannedDrops_.begin() + 1, unplannedDrops_.end());
-    dropSortingCancelled_ = !unplannedDrops_.empty();
-    if (dropSortingCancelled_)
-        stopDropReading();
+    if (!unplannedDrops_.empty()) {
+        dropPatience_->stop();
+        sorting_->stop();
+    }
     clearInputs();
     video_->showVideo(shown);
     audio_->showTracks(shown.audioTracks);

@@ -5,8 +5,6 @@
 #include "mux/mux_document.h"
 #include "ui/common/services.h"
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +18,7 @@ namespace corvane {
 
 class AudioFrame;
 class ChapterFrame;
+class DropSorting;
 class HoverButton;
 class MultiFileDrop;
 class OutputFrame;
@@ -92,11 +91,8 @@ class MainPanel : public QWidget {
     void planNextDrop();
     void queueDrop(const DropPlan& plan, const QStringList& leftOut = {});
     void takeNextDroppedFile();
-    // The reading of the files of the drop being sorted, shared with its worker.
-    struct DropReading;
-    void dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index, const QString& path);
-    void dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index);
-    void stopDropReading();
+    void dropFileReadingStarted(int index, const QString& path);
+    void dropFileReadingEnded(int index);
     // After a video was taken: asks whether to add the audio and subtitle files beside
     // it (none of `given`, the files given with it) and queues them as drop steps.
     void queueCompanionFiles(const QString& video, const QStringList& given);
@@ -124,13 +120,10 @@ class MainPanel : public QWidget {
     // Drops whose files are still being sorted on a worker (a ".mp4" is looked into to
     // tell a video from an audio file), oldest first; the first is the one being sorted.
     std::deque<QStringList> unplannedDrops_;
-    // A sorted drop: its plan, or a season when it holds several videos.
-    QFuture<SortedDrop> planning_;
-    QFutureWatcher<SortedDrop>* planWatcher_ = nullptr;
-    bool dropSortingCancelled_ = false;        // the drop being sorted came before showSetup()
-    std::shared_ptr<DropReading> dropReading_; // of the drop being sorted
-    int dropReadingIndex_ = -1;                // the file of it being read, as last told
-    QString dropReadingText_;                  // what the status bar shows of that reading
+    // Sorts the first of them: its plan, or a season when it holds several videos.
+    DropSorting* sorting_ = nullptr;
+    int dropReadingIndex_ = -1; // the file of it being read, as last told
+    QString dropReadingText_;   // what the status bar shows of that reading
     ReadingPatience* dropPatience_ = nullptr;
 };
 
