@@ -2,11 +2,14 @@
 // handed to MediaInfo and never a video, files the user gave up on left out.
 
 #include "mux/drop_intake.h"
+#include "mux/drop_sorting.h"
 #include "support/test_env.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -83,4 +86,44 @@ TEST(DropIntake, CompanionsOfferedAreTheVideosFilesNotYetHeld) {
               QStringList({"Film.fre.srt"}));
     setup.videoInput = dir.filePath("Other.mkv");
     EXPECT_TRUE(companionsOffered(setup, video, {}).empty());
+}
+
+// The sorting runs on a worker and tells each file it reads; a stopped sorting still
+// ends, marked stopped, so the caller knows to drop its plan.
+TEST(DropIntake, ADropIsSortedOffTheCallersThreadAndCanBeStopped) {
+    const MediaInfoInspector inspector;
+    const QString video = corvane::testing::testMedia("video_only.mp4");
+    const QString audio = corvane::testing::testMedia("audio.m4a");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "sorted");
+        DropSorting sorting(inspector);
+        QStringList told;
+        QObject::connect(&sorting, &DropSorting::fileReadingStarted,
+                         [&](int index, const QString&) { told << QStringLiteral("start %1").arg(index); });
+        QObject::connect(&sorting, &DropSorting::fileReadingEnded,
+                         [&](int index) { told << QStringLiteral("end %1").arg(index); });
+        std::optional<std::pair<SortedDrop, bool>> result;
+        QEventLoop loop;
+        QObject::connect(&sorting, &DropSorting::sorted, [&](const SortedDrop& drop, bool stopped) {
+            result = std::make_pair(drop, stopped);
+            loop.quit();
+        });
+        sorting.start({audio, video});
+        EXPECT_TRUE(sorting.busy());
+        if (stop)
+            sorting.stop();
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(sorting.busy());
+        EXPECT_EQ(result->second, stop);
+        if (stop) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(',').toStdString();
+            continue;
+        }
+        // Only the ".mp4" needs reading to tell a video from an audio file.
+        EXPECT_EQ(told, QStringList({"start 1", "end 1"}));
+        EXPECT_EQ(result->first.plan.video, video);
+        EXPECT_EQ(result->first.plan.audio, QStringList({audio}));
+    }
 }
