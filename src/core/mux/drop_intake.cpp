@@ -54,6 +54,26 @@ std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& re
     return found;
 }
 
+std::optional<QString> sharedFilesQuestion(const MuxSetup& base, const std::vector<VideoSidecars>& videos) {
+    const auto unmatched = std::count_if(videos.begin(), videos.end(),
+                                         [](const VideoSidecars& video) { return !video.hasMatch(); });
+    const bool baseHasFiles = std::any_of(base.audioTracks.begin(), base.audioTracks.end(),
+                                          [](const auto& t) { return t.input; }) ||
+                              std::any_of(base.subtitleTracks.begin(), base.subtitleTracks.end(),
+                                          [](const auto& t) { return t.input; }) ||
+                              base.chapterInput;
+    if (unmatched == 0 || !baseHasFiles)
+        return std::nullopt;
+    const bool one = unmatched == 1;
+    return QStringLiteral(
+               "%1 of the videos %2 no audio, subtitle or chapter file beside %3.\n\nQueue %4 with the "
+               "audio, subtitle and chapter files of the main window?")
+        .arg(unmatched)
+        .arg(one ? QStringLiteral("has") : QStringLiteral("have"),
+             one ? QStringLiteral("it") : QStringLiteral("them"),
+             one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
 std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& video,
                                        const QStringList& given) {
     if (setup.videoInput != video)

@@ -50,6 +50,11 @@ SortedDrop sortDrop(const QStringList& paths, DropReader& reader, const QStringL
 // it; a video of the batch is never another one's audio (an .mp4 beside an .mp4).
 std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& reader);
 
+// The question asked before videos of a batch are queued when some of them have no file
+// of their own beside them and the main window holds files: whether those take the
+// main window's. nullopt when there is nothing to ask.
+std::optional<QString> sharedFilesQuestion(const MuxSetup& base, const std::vector<VideoSidecars>& videos);
+
 // The files beside the video that the user is offered to add with it: those whose names
 // belong to it and that no track holds yet nor the drop gives (given). None once the
 // video is no longer the setup's (it was refused or replaced). Lists the video's folder.

@@ -498,24 +498,9 @@ void MainWindow::addVideos(const QStringList& paths) {
 
 void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
     const MuxSetup base = muxSetup();
-    const auto unmatched = std::count_if(videos.begin(), videos.end(),
-                                         [](const VideoSidecars& video) { return !video.hasMatch(); });
-    const bool baseHasFiles = std::any_of(base.audioTracks.begin(), base.audioTracks.end(),
-                                          [](const auto& t) { return t.input; }) ||
-                              std::any_of(base.subtitleTracks.begin(), base.subtitleTracks.end(),
-                                          [](const auto& t) { return t.input; }) ||
-                              base.chapterInput;
-    bool useBaseFiles = false;
-    if (unmatched > 0 && baseHasFiles)
-        useBaseFiles = services_.dialogs.askYesNo(
-            this, QStringLiteral("Add Videos"),
-            QStringLiteral(
-                "%1 of the videos %2 no audio, subtitle or chapter file beside %3.\n\nQueue %4 with the "
-                "audio, subtitle and chapter files of the main window?")
-                .arg(unmatched)
-                .arg(unmatched == 1 ? QStringLiteral("has") : QStringLiteral("have"),
-                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    const std::optional<QString> question = sharedFilesQuestion(base, videos);
+    const bool useBaseFiles =
+        question && services_.dialogs.askYesNo(this, QStringLiteral("Add Videos"), *question);
 
     MediaInspector& media = services_.media;
     auto* watcher = new QFutureWatcher<std::vector<SeasonJob>>(this);

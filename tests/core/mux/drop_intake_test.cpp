@@ -127,3 +127,22 @@ TEST(DropIntake, ADropIsSortedOffTheCallersThreadAndCanBeStopped) {
         EXPECT_EQ(result->first.plan.audio, QStringList({audio}));
     }
 }
+
+// Videos of a batch without files of their own take the main window's only when the
+// user says so; with nothing to share, or every video matched, nothing is asked.
+TEST(DropIntake, SharedFilesAreAskedAboutOnlyWhenSomeVideoLacksItsOwn) {
+    VideoSidecars matched;
+    matched.video = "/v/a.mkv";
+    matched.sidecars.push_back(Sidecar{"/v/a.srt", SidecarKind::Subtitle, std::nullopt});
+    VideoSidecars bare;
+    bare.video = "/v/b.mkv";
+    MuxSetup withFiles;
+    withFiles.audioTracks[0].input = "/v/music.m4a";
+    const MuxSetup empty;
+    EXPECT_FALSE(sharedFilesQuestion(withFiles, {matched}));
+    EXPECT_FALSE(sharedFilesQuestion(empty, {bare}));
+    EXPECT_EQ(sharedFilesQuestion(withFiles, {matched, bare}),
+              "1 of the videos has no audio, subtitle or chapter file beside it.\n\nQueue it with the audio, "
+              "subtitle and chapter files of the main window?");
+    EXPECT_TRUE(sharedFilesQuestion(withFiles, {bare, bare})->startsWith("2 of the videos have"));
+}
