@@ -18,6 +18,7 @@ OutputExpectation expectationOf(const MuxSetup& setup) {
     OutputExpectation expected;
     expected.output = setup.lastOutput;
     expected.video = track(setup.videoInput.value_or(QString()), setup.videoTitle, setup.videoLanguageCode);
+    expected.video.trackId = setup.videoTrackId;
     expected.videoFps = setup.videoFrameRate ? setup.videoFrameRate->value() : 0.0;
     for (const AudioTrackSetup& audioSetup : setup.audioTracks) {
         if (!audioSetup.input)

@@ -41,6 +41,16 @@ bool acceptsFile(InputKind kind, const QString& path) {
     return hasAcceptedExtension(path, acceptedExtensions(kind));
 }
 
+bool isRawVideoStream(const QString& path) {
+    // Every raw stream name the muxer reads as one, not only those the video frame offers:
+    // a setup from the queue file may name any of them.
+    static const QStringList raw{QStringLiteral(".264"), QStringLiteral(".h264"), QStringLiteral(".avc"),
+                                 QStringLiteral(".26l"), QStringLiteral(".jsv"),  QStringLiteral(".h265"),
+                                 QStringLiteral(".265"), QStringLiteral(".hevc"), QStringLiteral(".hvc"),
+                                 QStringLiteral(".m1v"), QStringLiteral(".m2v")};
+    return hasAcceptedExtension(path, raw);
+}
+
 bool isVideoFile(const QString& path,
                  const std::function<std::optional<MediaReport>(const QString&)>& inspect) {
     if (!acceptsFile(InputKind::Video, path))

@@ -16,6 +16,11 @@ enum class InputKind { Video, Audio, Subtitle, Chapter };
 const QStringList& acceptedExtensions(InputKind kind);
 bool acceptsFile(InputKind kind, const QString& path);
 
+// Whether a video file is a raw elementary stream (".264", ".hevc", ".m2v", ...), whose
+// frames carry no times: the muxer times them by the frame rate the command gives. A
+// container's video is timed by the container, so it needs no rate.
+bool isRawVideoStream(const QString& path);
+
 // Whether a file goes to the video frame: one only the video frame takes, or one both
 // the video and the audio frame take (".mp4") that holds a video track or cannot be
 // read. inspect is asked only about the latter.

@@ -1,5 +1,6 @@
 #include "mux/mux_command.h"
 
+#include "mux/input_kinds.h"
 #include "util/paths.h"
 
 #include <algorithm>
@@ -52,17 +53,21 @@ QString failureName(const CommandFailure& failure) {
 }
 
 std::optional<QString> fpsOption(const MuxSetup& setup) {
-    if (!setup.videoFrameRate)
+    if (setup.videoFrameRate)
+        return QStringLiteral(":fps=") + setup.videoFrameRate->text();
+    // A container times its video itself; only a raw stream cannot go without a rate,
+    // and chapters without a video have nothing to be timed against.
+    if (!setup.videoInput || isRawVideoStream(*setup.videoInput))
         return std::nullopt;
-    return QStringLiteral(":fps=") + setup.videoFrameRate->text();
+    return QString();
 }
 
 std::optional<CommandPart> videoPart(const MuxSetup& setup) {
     const std::optional<QString> fps = fpsOption(setup);
     if (!setup.videoInput || !fps)
         return std::nullopt;
-    return addPart(*setup.videoInput + QStringLiteral("#1") + titleOption(setup.videoTitle) +
-                   QStringLiteral(":lang=") + setup.videoLanguageCode + *fps +
+    return addPart(*setup.videoInput + QLatin1Char('#') + QString::number(setup.videoTrackId.value_or(1)) +
+                   titleOption(setup.videoTitle) + QStringLiteral(":lang=") + setup.videoLanguageCode + *fps +
                    dolbyFragment(setup.dolbyProfile) + idOption(1));
 }
 

@@ -29,7 +29,9 @@ struct CommandPart {
     QStringList arguments;
 };
 
-// Each part formed on its own; nullopt when it cannot be formed. trackId is the ID the
+// Each part formed on its own; nullopt when it cannot be formed. The ":fps=" option is
+// given when the rate is known and left out for a container's video without one; a raw
+// stream without a rate cannot be formed. trackId is the ID the
 // track gets in the output; a disabled track is one players do not pick first (":disable"),
 // written only where its kind has several tracks, one of them the default.
 std::optional<QString> fpsOption(const MuxSetup& setup);

@@ -112,11 +112,11 @@ bool MuxSetup::hasInputs() const {
 }
 
 bool MuxSetup::operator==(const MuxSetup& other) const {
-    return videoInput == other.videoInput && videoFrameRate == other.videoFrameRate &&
-           videoTitle == other.videoTitle && videoLanguageCode == other.videoLanguageCode &&
-           dolbyProfile == other.dolbyProfile && audioTracks == other.audioTracks &&
-           subtitleTracks == other.subtitleTracks && chapterInput == other.chapterInput &&
-           chaptersImportedFrom == other.chaptersImportedFrom &&
+    return videoInput == other.videoInput && videoTrackId == other.videoTrackId &&
+           videoFrameRate == other.videoFrameRate && videoTitle == other.videoTitle &&
+           videoLanguageCode == other.videoLanguageCode && dolbyProfile == other.dolbyProfile &&
+           audioTracks == other.audioTracks && subtitleTracks == other.subtitleTracks &&
+           chapterInput == other.chapterInput && chaptersImportedFrom == other.chaptersImportedFrom &&
            videoChapterCount == other.videoChapterCount && output == other.output &&
            lastOutput == other.lastOutput && defaultOutputFolder == other.defaultOutputFolder &&
            defaultOutputName == other.defaultOutputName;

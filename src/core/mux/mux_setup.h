@@ -106,7 +106,13 @@ template <typename Track> void chooseDefaultTrack(std::vector<Track>& tracks, in
 // held as the user gave them, never quoted or braced.
 struct MuxSetup {
     std::optional<QString> videoInput;
-    // The video's frame rate; nullopt when none is known (the video cannot be muxed).
+    // The ID of the video track in its file as MediaInfo gives it (the MP4/MOV track ID,
+    // the Matroska track number, the transport stream's PID); 1 for a raw stream.
+    // nullopt for a setup saved before the video had an ID: its command names track 1,
+    // as it always did.
+    std::optional<int> videoTrackId;
+    // The video's frame rate; nullopt when none is known: a container's video is then
+    // timed by its container, a raw stream cannot be muxed.
     std::optional<FrameRate> videoFrameRate;
     std::optional<QString> videoTitle = QString();
     QString videoLanguageCode = kUndeterminedLanguage;

@@ -10,6 +10,9 @@ namespace corvane {
 namespace {
 // Field names of the file; they never change meaning once written.
 const QString kVideo = QStringLiteral("video");
+// The ID of the video track in its file; absent in files written before the video had
+// one, when the video's command names track 1 as it did then.
+const QString kVideoTrackId = QStringLiteral("videoTrackId");
 const QString kFrameRate = QStringLiteral("frameRate");
 const QString kVideoTitle = QStringLiteral("videoTitle");
 const QString kVideoLanguage = QStringLiteral("videoLanguage");
@@ -138,6 +141,8 @@ struct Reader {
 QJsonObject muxToJson(const MuxSetup& setup) {
     QJsonObject object;
     object.insert(kVideo, optionalText(setup.videoInput));
+    if (setup.videoTrackId)
+        object.insert(kVideoTrackId, *setup.videoTrackId);
     object.insert(kFrameRate, setup.videoFrameRate ? QJsonValue(setup.videoFrameRate->text())
                                                    : QJsonValue(QJsonValue::Null));
     object.insert(kVideoTitle, optionalText(setup.videoTitle));
@@ -211,6 +216,12 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         ok = read.integer(object.value(kVideoChapterCount), kVideoChapterCount, count) &&
              (count >= 0 || read.fail(QStringLiteral("\"%1\" is negative").arg(kVideoChapterCount)));
         setup.videoChapterCount = count;
+    }
+    if (ok && !object.value(kVideoTrackId).isUndefined() && !object.value(kVideoTrackId).isNull()) {
+        int id = 0;
+        ok = read.integer(object.value(kVideoTrackId), kVideoTrackId, id) &&
+             (id >= 0 || read.fail(QStringLiteral("\"%1\" is below 0").arg(kVideoTrackId)));
+        setup.videoTrackId = id;
     }
     if (ok && frameRate) {
         setup.videoFrameRate = FrameRate::fromText(*frameRate);

@@ -4,6 +4,7 @@
 #include "media/video_frame_rate.h"
 #include "mux/audio_track_choice.h"
 #include "mux/input_kinds.h"
+#include "mux/video_track_choice.h"
 
 #include <QFileInfo>
 
@@ -36,12 +37,19 @@ SeasonJob seasonJob(const MuxSetup& base, const VideoSidecars& match, bool useBa
     // The count of chapters imported from the main window's video belongs to that video.
     setup.videoChapterCount.reset();
     setup.videoFrameRate.reset();
+    // Each episode's video is its own first video track, whatever ID the base's had.
+    setup.videoTrackId.reset();
     if (const std::optional<MediaReport> report = media.inspect(match.video)) {
         const std::vector<const MediaTrack*> videos = report->tracksOfType(QStringLiteral("Video"));
-        if (!videos.empty())
-            setup.videoFrameRate = FrameRate::fromText(videoFrameRate(match.video, *videos.front()));
+        const VideoTrackCheck check = checkVideoTracks(*report);
+        if (!check.choices.empty())
+            setup.videoTrackId = check.choices.front().id;
+        const MediaTrack* video = setup.videoTrackId ? videoTrackOf(*report, *setup.videoTrackId)
+                                                     : (videos.empty() ? nullptr : videos.front());
+        if (video)
+            setup.videoFrameRate = FrameRate::fromText(videoFrameRate(match.video, *video));
     }
-    if (!setup.videoFrameRate)
+    if (!setup.videoFrameRate && isRawVideoStream(match.video))
         job.notes << QStringLiteral("%1 states no frame rate; the job will fail.").arg(videoName);
 
     if (!keepFiles) {

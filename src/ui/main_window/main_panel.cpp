@@ -1,8 +1,9 @@
 #include "ui/main_window/main_panel.h"
 
-#include "media/content_sniff.h"
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
+#include "mux/drop_intake.h"
+#include "mux/drop_sorting.h"
 #include "mux/input_kinds.h"
 #include "platform/working_folder.h"
 #include "queue/companion_files.h"
@@ -24,9 +25,7 @@
 #include "util/paths.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,10 +36,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
-#include <QPromise>
-#include <QSet>
 #include <QShortcut>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace corvane {
@@ -72,25 +68,16 @@ QString leftOutOfDropText(const QStringList& paths) {
 }
 } // namespace
 
-// The worker reads one file of the drop at a time; the window may give up the one
-// being read, or the whole drop.
-struct MainPanel::DropReading {
-    std::mutex lock;
-    int current = -1; // index of the file being read in the drop, -1 between files
-    std::atomic<bool> cancelCurrent{false};
-    bool stopAll = false;
-};
-
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)
     : QWidget(parent), services_(services), mp4boxPath_(std::move(mp4boxPath)) {
     setObjectName(QStringLiteral("main_panel"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kPanelStyle).arg(QLatin1String(theme::kWindowBackground)));
 
-    output_ = new OutputFrame(services_, setup_, this);
-    chapter_ = new ChapterFrame(services_, setup_, this);
-    subtitle_ = new SubtitleFrame(services_, setup_, this);
-    audio_ = new AudioFrame(services_, setup_, this);
+    output_ = new OutputFrame(services_, document_, this);
+    chapter_ = new ChapterFrame(services_, document_, this);
+    subtitle_ = new SubtitleFrame(services_, document_, this);
+    audio_ = new AudioFrame(services_, document_, this);
     VideoFrame::Links links;
     links.output = output_;
     links.chapter = chapter_;
@@ -108,7 +95,7 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     links.chaptersInUse = [this](const QString& file, bool afterThisSession) {
         return chaptersInUse_ && chaptersInUse_(file, afterThisSession);
     };
-    video_ = new VideoFrame(services_, setup_, std::move(links), this);
+    video_ = new VideoFrame(services_, document_, std::move(links), this);
 
     showCommand_ = fw::button(QStringLiteral("View Command"), QStringLiteral("show_command"), this);
     showCommand_->setEnabled(false);
@@ -157,19 +144,18 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     multiDrop_ = new MultiFileDrop([this](const QStringList& paths) { takeDroppedFiles(paths); }, this);
     dropPatience_ = new ReadingPatience(
         services_.dialogs, this, QStringLiteral("leaves it out of the drop; the other files go on."), this);
-    planWatcher_ = new QFutureWatcher<SortedDrop>(this);
-    connect(planWatcher_, &QFutureWatcherBase::finished, this, [this] {
-        const bool cancelled = dropSortingCancelled_;
-        dropSortingCancelled_ = false;
+    sorting_ = new DropSorting(services_.media, this);
+    connect(sorting_, &DropSorting::fileReadingStarted, this, &MainPanel::dropFileReadingStarted);
+    connect(sorting_, &DropSorting::fileReadingEnded, this, &MainPanel::dropFileReadingEnded);
+    connect(sorting_, &DropSorting::sorted, this, [this](const SortedDrop& sorted, bool stopped) {
         dropPatience_->stop();
-        dropReading_.reset();
         dropReadingIndex_ = -1;
         if (!dropReadingText_.isEmpty() && status_->text() == dropReadingText_)
             widget_helpers::setLiveText(status_, QString());
         dropReadingText_.clear();
         unplannedDrops_.pop_front();
-        if (!cancelled && planWatcher_->future().resultCount() > 0) {
-            const SortedDrop sorted = planWatcher_->result();
+        // A drop stopped by showSetup() is dropped with the rest.
+        if (!stopped) {
             if (!sorted.leftOut.isEmpty())
                 widget_helpers::setLiveText(status_, leftOutOfDropText(sorted.leftOut));
             if (sorted.season)
@@ -246,9 +232,9 @@ void MainPanel::focusFirstControl() {
 MainPanel::~MainPanel() {
     // The worker sorting a drop reads through the services' inspector: it is told to
     // stop reading and ends first.
-    planWatcher_->disconnect(this);
-    stopDropReading();
-    planning_.waitForFinished();
+    dropPatience_->stop();
+    delete sorting_;
+    sorting_ = nullptr;
     // The video frame lets go of its chapters while this panel can still say which of
     // them a job needs.
     delete video_;
@@ -328,114 +314,31 @@ void MainPanel::takeDroppedFiles(const QStringList& paths) {
 }
 
 void MainPanel::planNextDrop() {
-    // Telling a video from an audio file may read the file: that happens on a worker,
-    // and the drop's steps join the queue when it is done. The worker tells the window
-    // which file it reads, so the status bar shows it and a slow one can be given up.
-    MediaInspector& media = services_.media;
-    auto promise = std::make_shared<QPromise<SortedDrop>>();
-    auto reading = std::make_shared<DropReading>();
-    dropReading_ = reading;
-    planning_ = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([this, promise, reading, &media, paths = unplannedDrops_.front()] {
-        // Each file is read at most once, though both the count and the plan ask. Text
-        // under a media name is not handed to MediaInfo, which would parse all of it:
-        // it counts as unreadable, so it goes to the video frame, which refuses it.
-        QHash<QString, std::optional<MediaReport>> read;
-        QSet<QString> text;
-        QStringList leftOut;
-        const auto inspect = [&](const QString& path) {
-            const auto known = read.constFind(path);
-            if (known != read.constEnd())
-                return *known;
-            std::optional<MediaReport> report;
-            if (looksLikeText(readHead(path))) {
-                text.insert(path);
-                return *read.insert(path, std::move(report));
-            }
-            const int index = int(paths.indexOf(path));
-            {
-                const std::lock_guard<std::mutex> hold(reading->lock);
-                if (reading->stopAll)
-                    return *read.insert(path, std::move(report));
-                reading->current = index;
-                reading->cancelCurrent = false;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, reading, index, path] { dropFileReadingStarted(reading, index, path); },
-                Qt::QueuedConnection);
-            report = media.inspectCancellable(path, reading->cancelCurrent);
-            bool gaveUp = false;
-            {
-                const std::lock_guard<std::mutex> hold(reading->lock);
-                gaveUp = reading->cancelCurrent && !reading->stopAll;
-                reading->current = -1;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, reading, index] { dropFileReadingEnded(reading, index); }, Qt::QueuedConnection);
-            if (gaveUp) {
-                leftOut << path;
-                report.reset();
-            }
-            return *read.insert(path, std::move(report));
-        };
-        // Every file that needs reading is read first, in the drop's order; a file whose
-        // reading was given up then takes no part in the drop.
-        for (const QString& path : paths)
-            (void)isVideoFile(path, inspect);
-        SortedDrop sorted;
-        sorted.leftOut = leftOut;
-        for (const QString& path : paths)
-            if (!leftOut.contains(path))
-                sorted.kept << path;
-        // Several videos at once are a season: each becomes a job of its own.
-        sorted.season = std::count_if(sorted.kept.begin(), sorted.kept.end(), [&](const QString& path) {
-                            return isVideoFile(path, inspect) && !text.contains(path);
-                        }) >= 2;
-        if (!sorted.season)
-            sorted.plan = planDrop(sorted.kept, inspect);
-        promise->addResult(std::move(sorted));
-        promise->finish();
-    });
-    planWatcher_->setFuture(planning_);
+    // Text under a media name counts as unreadable, so it goes to the video frame,
+    // which refuses it.
+    sorting_->start(unplannedDrops_.front());
 }
 
-void MainPanel::dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index,
-                                       const QString& path) {
-    if (reading != dropReading_ || dropSortingCancelled_)
-        return;
+void MainPanel::dropFileReadingStarted(int index, const QString& path) {
     dropReadingIndex_ = index;
     dropReadingText_ = readingText(path);
     widget_helpers::setLiveText(status_, dropReadingText_);
     dropPatience_->start(
-        path, [this, reading, index] { return reading == dropReading_ && dropReadingIndex_ == index; },
-        [this, reading, index, path] {
+        path, [this, index] { return sorting_->busy() && dropReadingIndex_ == index; },
+        [this, index, path] {
             // Only the reading that asked is given up: the worker may have moved on.
-            {
-                const std::lock_guard<std::mutex> hold(reading->lock);
-                if (reading->current != index)
-                    return;
-                reading->cancelCurrent = true;
-            }
+            if (!sorting_->giveUp(index))
+                return;
             dropReadingText_.clear();
             widget_helpers::setLiveText(status_, leftOutOfDropText({path}));
         });
 }
 
-void MainPanel::dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index) {
-    if (reading != dropReading_ || dropReadingIndex_ != index)
+void MainPanel::dropFileReadingEnded(int index) {
+    if (dropReadingIndex_ != index)
         return;
     dropReadingIndex_ = -1;
     dropPatience_->stop();
-}
-
-void MainPanel::stopDropReading() {
-    dropPatience_->stop();
-    if (!dropReading_)
-        return;
-    const std::lock_guard<std::mutex> hold(dropReading_->lock);
-    dropReading_->stopAll = true;
-    dropReading_->cancelCurrent = true;
 }
 
 void MainPanel::setDropPatienceMs(int ms) {
@@ -504,18 +407,7 @@ void MainPanel::takeNextDroppedFile() {
 }
 
 void MainPanel::queueCompanionFiles(const QString& video, const QStringList& given) {
-    if (setup_.videoInput != video)
-        return; // the video was refused
-    QStringList held = given;
-    for (const AudioTrackSetup& track : setup_.audioTracks)
-        if (track.input)
-            held << *track.input;
-    for (const SubtitleTrackSetup& track : setup_.subtitleTracks)
-        if (track.input)
-            held << *track.input;
-    // One listing of the video's folder.
-    const std::vector<Sidecar> offered =
-        companionFilesToOffer(findSidecars(video, frameSidecarKinds()), held);
+    const std::vector<Sidecar> offered = companionsOffered(document_.setup(), video, given);
     if (offered.empty() || !services_.dialogs.askYesNo(window(), QString::fromLatin1(kCompanionFilesTitle),
                                                        companionQuestion(offered)))
         return;
@@ -551,9 +443,10 @@ void MainPanel::showSetup(const MuxSetup& shown) {
     // A drop still being sorted is dropped with the rest: its plan is ignored on arrival.
     if (!unplannedDrops_.empty())
         unplannedDrops_.erase(unplannedDrops_.begin() + 1, unplannedDrops_.end());
-    dropSortingCancelled_ = !unplannedDrops_.empty();
-    if (dropSortingCancelled_)
-        stopDropReading();
+    if (!unplannedDrops_.empty()) {
+        dropPatience_->stop();
+        sorting_->stop();
+    }
     clearInputs();
     video_->showVideo(shown);
     audio_->showTracks(shown.audioTracks);
@@ -561,7 +454,9 @@ void MainPanel::showSetup(const MuxSetup& shown) {
     chapter_->showChapters(shown);
     // The controls wrote what they show; the setup is taken whole, with what no control
     // shows (the track choices, the last output, the save dialog's proposal).
-    setup_ = shown;
+    document_.restore(shown);
+    audio_->followDocument();
+    subtitle_->followDocument();
     output_->showOutput();
     if (shown.videoInput)
         unlockInputs();

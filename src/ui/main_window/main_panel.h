@@ -1,11 +1,10 @@
 #pragma once
 
+#include "mux/drop_intake.h"
 #include "mux/input_kinds.h"
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,6 +18,7 @@ namespace corvane {
 
 class AudioFrame;
 class ChapterFrame;
+class DropSorting;
 class HoverButton;
 class MultiFileDrop;
 class OutputFrame;
@@ -29,7 +29,7 @@ class VideoFrame;
 
 // Everything below the main window's menu bar: the Video, Audio, Subtitle, Chapter and
 // Output frames, the two job buttons and the status bar with its hints. Owns the one
-// MuxSetup of the program.
+// mux document of the program.
 class MainPanel : public QWidget {
     Q_OBJECT
   public:
@@ -38,8 +38,9 @@ class MainPanel : public QWidget {
     MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent = nullptr);
     ~MainPanel() override;
 
-    MuxSetup& muxSetup() { return setup_; }
-    const MuxSetup& muxSetup() const { return setup_; }
+    // The mux being prepared; the frames change it through its intents only.
+    MuxDocument& document() { return document_; }
+    const MuxSetup& muxSetup() const { return document_.setup(); }
 
     // File > Clear Inputs.
     void clearInputs();
@@ -90,11 +91,8 @@ class MainPanel : public QWidget {
     void planNextDrop();
     void queueDrop(const DropPlan& plan, const QStringList& leftOut = {});
     void takeNextDroppedFile();
-    // The reading of the files of the drop being sorted, shared with its worker.
-    struct DropReading;
-    void dropFileReadingStarted(const std::shared_ptr<DropReading>& reading, int index, const QString& path);
-    void dropFileReadingEnded(const std::shared_ptr<DropReading>& reading, int index);
-    void stopDropReading();
+    void dropFileReadingStarted(int index, const QString& path);
+    void dropFileReadingEnded(int index);
     // After a video was taken: asks whether to add the audio and subtitle files beside
     // it (none of `given`, the files given with it) and queues them as drop steps.
     void queueCompanionFiles(const QString& video, const QStringList& given);
@@ -104,7 +102,7 @@ class MainPanel : public QWidget {
     Services& services_;
     std::function<QString()> mp4boxPath_;
     std::function<bool(const QString&, bool)> chaptersInUse_;
-    MuxSetup setup_;
+    MuxDocument document_;
     VideoFrame* video_ = nullptr;
     AudioFrame* audio_ = nullptr;
     SubtitleFrame* subtitle_ = nullptr;
@@ -122,19 +120,10 @@ class MainPanel : public QWidget {
     // Drops whose files are still being sorted on a worker (a ".mp4" is looked into to
     // tell a video from an audio file), oldest first; the first is the one being sorted.
     std::deque<QStringList> unplannedDrops_;
-    // A sorted drop: its plan, or a season when it holds several videos.
-    struct SortedDrop {
-        DropPlan plan;
-        bool season = false;
-        QStringList kept;    // the files of the drop, less those left out
-        QStringList leftOut; // files whose reading the user gave up: no frame gets them
-    };
-    QFuture<SortedDrop> planning_;
-    QFutureWatcher<SortedDrop>* planWatcher_ = nullptr;
-    bool dropSortingCancelled_ = false;        // the drop being sorted came before showSetup()
-    std::shared_ptr<DropReading> dropReading_; // of the drop being sorted
-    int dropReadingIndex_ = -1;                // the file of it being read, as last told
-    QString dropReadingText_;                  // what the status bar shows of that reading
+    // Sorts the first of them: its plan, or a season when it holds several videos.
+    DropSorting* sorting_ = nullptr;
+    int dropReadingIndex_ = -1; // the file of it being read, as last told
+    QString dropReadingText_;   // what the status bar shows of that reading
     ReadingPatience* dropPatience_ = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "ui/main_window/main_window.h"
 
 #include "config/config_store.h"
-#include "media/content_sniff.h"
+#include "mux/drop_intake.h"
 #include "mux/input_kinds.h"
 #include "platform/desktop_notifier.h"
 #include "platform/included_tools.h"
@@ -42,7 +42,6 @@
 #include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -490,51 +489,16 @@ void MainWindow::addVideos(const QStringList& paths) {
         seasonWindow_ = window;
     });
     watcher->setFuture(runInPool([paths, &media] {
-        // Text under a media name is no video, and never handed to MediaInfo, which
-        // would parse all of it.
-        QSet<QString> text;
-        const auto inspect = [&media, &text](const QString& path) -> std::optional<MediaReport> {
-            if (looksLikeText(readHead(path))) {
-                text.insert(path);
-                return std::nullopt;
-            }
-            return media.inspect(path);
-        };
-        QStringList videos;
-        for (const QString& path : paths)
-            if (isVideoFile(path, inspect) && !text.contains(path) && !videos.contains(path))
-                videos << path;
-        // A video of the batch is never another one's audio (an .mp4 beside an .mp4).
-        QStringList names;
-        for (const QString& video : videos)
-            names << QFileInfo(video).fileName();
-        std::vector<VideoSidecars> found;
-        for (const QString& video : videos)
-            found.push_back(findSidecars(video, frameSidecarKinds(), names));
-        return found;
+        DropReader reader([&media](const QString& path) { return media.inspect(path); });
+        return seasonVideos(paths, reader);
     }));
 }
 
 void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
     const MuxSetup base = muxSetup();
-    const auto unmatched = std::count_if(videos.begin(), videos.end(),
-                                         [](const VideoSidecars& video) { return !video.hasMatch(); });
-    const bool baseHasFiles = std::any_of(base.audioTracks.begin(), base.audioTracks.end(),
-                                          [](const auto& t) { return t.input; }) ||
-                              std::any_of(base.subtitleTracks.begin(), base.subtitleTracks.end(),
-                                          [](const auto& t) { return t.input; }) ||
-                              base.chapterInput;
-    bool useBaseFiles = false;
-    if (unmatched > 0 && baseHasFiles)
-        useBaseFiles = services_.dialogs.askYesNo(
-            this, QStringLiteral("Add Videos"),
-            QStringLiteral(
-                "%1 of the videos %2 no audio, subtitle or chapter file beside %3.\n\nQueue %4 with the "
-                "audio, subtitle and chapter files of the main window?")
-                .arg(unmatched)
-                .arg(unmatched == 1 ? QStringLiteral("has") : QStringLiteral("have"),
-                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                     unmatched == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    const std::optional<QString> question = sharedFilesQuestion(base, videos);
+    const bool useBaseFiles =
+        question && services_.dialogs.askYesNo(this, QStringLiteral("Add Videos"), *question);
 
     MediaInspector& media = services_.media;
     auto* watcher = new QFutureWatcher<std::vector<SeasonJob>>(this);

@@ -13,15 +13,20 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace corvane {
 
-TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& labels, ChoiceHandler onChoice)
+TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, std::vector<TrackChoice> choices,
+                                     const QString& menuName, ChoiceHandler onChoice)
     : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow),
-      onChoice_(std::move(onChoice)) {
+      choices_(std::move(choices)), onChoice_(std::move(onChoice)) {
+    QStringList labels;
+    for (const TrackChoice& choice : choices_)
+        labels << choice.label;
     setObjectName(QStringLiteral("audio_track_choices"));
     setAccessibleName(QStringLiteral("Track Selection"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,7 +51,7 @@ TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& lab
 
     menu_ = new QComboBox(frame);
     menu_->setObjectName(QStringLiteral("track_choice_menu"));
-    menu_->setAccessibleName(QStringLiteral("Audio track"));
+    menu_->setAccessibleName(menuName);
     menu_->addItems(labels);
     menu_->setCurrentIndex(0);
     // 48 characters wide: long descriptions are cut at the field's edge. Its list is as
@@ -64,9 +69,9 @@ TrackChoiceWindow::TrackChoiceWindow(QWidget* mainWindow, const QStringList& lab
         listWidth = std::min(listWidth, screen->availableGeometry().width() - 20);
     menu_->view()->setMinimumWidth(listWidth);
     menu_->view()->setTextElideMode(Qt::ElideNone);
-    connect(menu_, &QComboBox::currentTextChanged, this, [this](const QString& label) {
-        if (onChoice_)
-            onChoice_(label);
+    connect(menu_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (onChoice_ && index >= 0 && size_t(index) < choices_.size())
+            onChoice_(choices_[size_t(index)].id);
     });
 
     chooseButton_ = new HoverButton(QStringLiteral("Choose Track"), frame);

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QStringList>
+#include "mux/mux_setup.h"
+
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QComboBox;
 
@@ -10,20 +12,23 @@ namespace corvane {
 
 class HoverButton;
 
-// The small borderless window in which the user picks one audio track of a file
-// holding several. It blocks the rest of the program until "Choose Track" closes it,
-// while the main window is shown 80 % opaque. Closing always keeps a choice: the
-// first label unless the user picked another; every pick is reported at once.
+// The small borderless window in which the user picks one track of a file holding
+// several of a kind (video, audio or subtitles). It blocks the rest of the program until
+// "Choose Track" closes it, while the main window is shown 80 % opaque. Closing always
+// keeps a choice: the first track unless the user picked another; every pick is
+// reported at once, by the track's ID.
 class TrackChoiceWindow : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 180;
 
-    using ChoiceHandler = std::function<void(const QString& label)>;
+    using ChoiceHandler = std::function<void(int id)>;
 
-    // Shows itself at once over mainWindow; deletes itself when closed.
-    TrackChoiceWindow(QWidget* mainWindow, const QStringList& labels, ChoiceHandler onChoice);
+    // Shows itself at once over mainWindow; deletes itself when closed. menuName is the
+    // list's accessible name ("Audio track").
+    TrackChoiceWindow(QWidget* mainWindow, std::vector<TrackChoice> choices, const QString& menuName,
+                      ChoiceHandler onChoice);
 
     QComboBox* choiceMenu() const { return menu_; }
     HoverButton* chooseButton() const { return chooseButton_; }
@@ -48,6 +53,7 @@ class TrackChoiceWindow : public QWidget {
     QWidget* mainWindow_;
     QComboBox* menu_;
     HoverButton* chooseButton_;
+    std::vector<TrackChoice> choices_;
     ChoiceHandler onChoice_;
     bool cancelled_ = false;
 };

@@ -1,3 +1,4 @@
+#include "check/setup_expectation.h"
 #include "language/language_table.h"
 #include "mux/mux_command.h"
 
@@ -92,22 +93,27 @@ TEST(MuxCommand, PartsInOrderWithSubtitleAndChapter) {
 }
 
 TEST(MuxCommand, VideoPartOptions) {
+    // The video is named by its ID in the file: a transport stream's PID, a MOV's track
+    // ID; a setup without one (saved by an older version) names track 1 as it did.
     const struct {
         DolbyVisionProfile dolby;
+        std::optional<int> trackId;
         QString title, language, fps, part;
     } cases[] = {
-        {DolbyVisionProfile::Profile81, ":name=", "", "24",
+        {DolbyVisionProfile::Profile81, std::nullopt, ":name=", "", "24",
          "C:/v/a.mp4#1:name=:lang=und:fps=24:dv-profile=8.hdr10:hdr=none:ID=1"},
-        {DolbyVisionProfile::Profile5, ":name=Main", "German", "25.000",
+        {DolbyVisionProfile::Profile5, 1, ":name=Main", "German", "25.000",
          "C:/v/a.mp4#1:name=Main:lang=ger:fps=25.000:dv-profile=5:hdr=none:ID=1"},
-        {DolbyVisionProfile::Profile82, ":name=", "English", "23.976",
-         "C:/v/a.mp4#1:name=:lang=eng:fps=23.976:dv-profile=8.bt709:hdr=none:ID=1"},
+        {DolbyVisionProfile::Profile82, 4113, ":name=", "English", "23.976",
+         "C:/v/a.mp4#4113:name=:lang=eng:fps=23.976:dv-profile=8.bt709:hdr=none:ID=1"},
         // An emptied title option adds nothing at all.
-        {DolbyVisionProfile::None, "", "Spanish", "50", "C:/v/a.mp4#1:lang=spa:fps=50:ID=1"},
+        {DolbyVisionProfile::None, 2, "", "Spanish", "50", "C:/v/a.mp4#2:lang=spa:fps=50:ID=1"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.part.toStdString());
         Example ex;
         ex.setup.dolbyProfile = c.dolby;
+        ex.setup.videoTrackId = c.trackId;
         ex.setup.videoLanguageCode = LanguageTable::codeOf(c.language);
         ex.setup.videoTitle = titleOf(c.title);
         ex.setup.videoFrameRate = FrameRate::fromText(c.fps);
@@ -115,6 +121,8 @@ TEST(MuxCommand, VideoPartOptions) {
         ASSERT_TRUE(part);
         EXPECT_EQ(part->arguments, QStringList({"-add", c.part}));
         EXPECT_EQ(part->view, " -add \"" + c.part + '"');
+        // The output check looks for the same track of the input.
+        EXPECT_EQ(expectationOf(ex.setup).video.trackId, c.trackId);
     }
 }
 
@@ -173,11 +181,15 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
              s.chapterInput = "C:/v/a.txt";
          },
          {K::Video, K::Chapter}},
-        {"frame rate not a number",
-         [](MuxSetup& s) { s.videoFrameRate = FrameRate::fromText(""); },
-         {K::Video}},
-        {"frame rate not a number and a chapter file",
+        {"raw stream whose frame rate is not a number",
          [](MuxSetup& s) {
+             s.videoInput = "C:/v/a.h264";
+             s.videoFrameRate = FrameRate::fromText("");
+         },
+         {K::Video}},
+        {"raw stream whose frame rate is not a number, and a chapter file",
+         [](MuxSetup& s) {
+             s.videoInput = "C:/v/a.HEVC";
              s.videoFrameRate = FrameRate::fromText("N/A");
              s.chapterInput = "C:/v/a.txt";
          },
@@ -209,6 +221,38 @@ TEST(MuxCommand, FailuresAreReportedInStepOrder) {
     EXPECT_EQ(failureName(K::Audio), "audio #1");
     EXPECT_EQ(failureName(K::Subtitle), "subtitle");
     EXPECT_EQ(failureName(K::Chapter), "chapter");
+}
+
+// Only a raw stream needs the rate from the command: a container times its own video,
+// so one whose rate MediaInfo does not give is muxed without the option.
+TEST(MuxCommand, AContainerVideoWithoutAKnownRateGoesWithoutTheRateOption) {
+    const struct {
+        const char* video;
+        std::optional<QString> part; // nullopt: refused
+    } cases[] = {
+        {"C:/v/a.ts", "C:/v/a.ts#1:name=Main:lang=eng:ID=1"},
+        {"C:/v/00000.MTS", "C:/v/00000.MTS#1:name=Main:lang=eng:ID=1"},
+        {"C:/v/a.mkv", "C:/v/a.mkv#1:name=Main:lang=eng:ID=1"},
+        {"C:/v/a.264", std::nullopt},
+        {"C:/v/a.h265", std::nullopt},
+        {"C:/v/a.m2v", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Example ex;
+        ex.setup.videoInput = c.video;
+        ex.setup.videoFrameRate.reset();
+        ex.setup.chapterInput = "C:/v/c.txt";
+        const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
+        if (!c.part) {
+            EXPECT_EQ(cmd.failures,
+                      (std::vector<CommandFailure>{CommandPartKind::Video, CommandPartKind::Chapter}))
+                << c.video;
+            continue;
+        }
+        ASSERT_TRUE(cmd.ok()) << c.video;
+        EXPECT_EQ(cmd.arguments.at(1), *c.part) << c.video;
+        EXPECT_TRUE(cmd.arguments.contains("C:/v/c.txt")) << c.video;
+    }
 }
 
 TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {

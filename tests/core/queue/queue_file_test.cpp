@@ -88,6 +88,7 @@ namespace {
 MuxSetup fullSetup(const QString& folder) {
     MuxSetup setup;
     setup.videoInput = folder + "/Show S01E01 {1} [x] & 'y' #2:3.h264";
+    setup.videoTrackId = 4113; // a Blu-ray transport stream's video PID
     setup.videoFrameRate = FrameRate::fromText("23.976");
     setup.videoTitle = "Pilot: \"the one\"";
     setup.videoLanguageCode = "eng";
@@ -156,6 +157,8 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
         {"output not a text", "output", 5},
         {"no audio entry", "audio", QJsonArray()},
         {"chapter count as text", "videoChapterCount", "2"},
+        {"video track ID as text", "videoTrackId", "256 -add x"},
+        {"video track ID negative", "videoTrackId", -1},
         {"chapter count negative", "videoChapterCount", -1},
         {"chapter count not whole", "videoChapterCount", 1.5},
         {"subtitle track ID as text", "subtitles",
@@ -220,8 +223,8 @@ TEST(QueueFile, AReadJobFormsTheCommandItFormedBeforeSaving) {
 }
 
 // A queue written before the video's own chapter count, imported chapters and subtitle
-// track IDs were kept still loads; its jobs are checked as ones whose chapter file the
-// user gave, and take each subtitle file's first track.
+// and video track IDs were kept still loads; its jobs are checked as ones whose chapter
+// file the user gave, and take each subtitle file's first track.
 TEST(QueueFile, AJobWrittenBeforeTrackIdsAndImportedChaptersWereKeptStillReads) {
     QTemporaryDir dir;
     QJsonObject job = QJsonDocument::fromJson(queue_file::serialise({fullSetup(dir.path())}))
@@ -232,6 +235,7 @@ TEST(QueueFile, AJobWrittenBeforeTrackIdsAndImportedChaptersWereKeptStillReads) 
                           .toObject();
     job.remove("videoChapterCount");
     job.remove("chaptersImportedFrom");
+    job.remove("videoTrackId");
     QJsonArray subtitles = job.value("subtitles").toArray();
     for (qsizetype i = 0; i < subtitles.size(); ++i) {
         QJsonObject entry = subtitles.at(i).toObject();
@@ -250,6 +254,12 @@ TEST(QueueFile, AJobWrittenBeforeTrackIdsAndImportedChaptersWereKeptStillReads) 
     EXPECT_EQ(jobs->at(0).chapterInput, dir.path() + "/Show.txt");
     for (const SubtitleTrackSetup& track : jobs->front().subtitleTracks)
         EXPECT_EQ(track.trackId, 1);
+    // The video names track 1, the form the command had when the file was written.
+    EXPECT_EQ(jobs->at(0).videoTrackId, std::nullopt);
+    const MuxCommand command = MuxCommand::form("MP4Box", jobs->at(0));
+    ASSERT_TRUE(command.ok());
+    EXPECT_TRUE(command.arguments.at(1).startsWith(*jobs->at(0).videoInput + "#1:"))
+        << command.arguments.at(1).toStdString();
 }
 
 namespace {

@@ -82,7 +82,11 @@ TEST_F(CommandViewerTest, APartThatCannotBeFormedShowsNothing) {
         std::function<void(TestHost&)> change;
     };
     const Case cases[] = {
-        {"no frame rate", [](TestHost& h) { h.setup.videoFrameRate.reset(); }},
+        {"a raw stream without a frame rate",
+         [](TestHost& h) {
+             h.setup.videoInput = QStringLiteral("/v/a.h264");
+             h.setup.videoFrameRate.reset();
+         }},
         {"video removed", [](TestHost& h) { h.setup.videoInput.reset(); }},
         {"audio without a track",
          [](TestHost& h) { h.setup.audioTracks[0].input = QStringLiteral("/v/a.m4a"); }},
@@ -99,6 +103,7 @@ TEST_F(CommandViewerTest, APartThatCannotBeFormedShowsNothing) {
     viewer.viewCommand();
     const QString before = shownText();
     viewer.window()->hide();
+    host.setup.videoInput = QStringLiteral("/v/a.h264");
     host.setup.videoFrameRate.reset();
     viewer.viewCommand();
     EXPECT_FALSE(viewer.window()->isVisible());

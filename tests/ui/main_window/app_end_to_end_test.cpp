@@ -301,6 +301,59 @@ TEST_F(EndToEnd, FullJobFromDropToMuxedFile) {
     EXPECT_EQ(second->tracksOfType(QStringLiteral("Audio")).size(), 1u);
 }
 
+// Transport streams made by others: the video is named by its PID, not track 1, its
+// audio by its own, and the stream's program table, which MediaInfo lists as a menu,
+// raises no chapter import. An H.264 whose frame rate MediaInfo does not give is timed
+// by the stream, without a rate in the command.
+TEST_F(EndToEnd, ATransportStreamsVideoAndAudioAreMuxedByTheirPids) {
+    MainWindow& w = start();
+    const struct {
+        QString file, fps;
+        int videoPid, audioPid;
+        QString videoFormat, audioFormat;
+    } cases[] = {
+        {"sample_h262_mpeg_audio.ts", "29.970", 256, 257, "MPEG Video", "MPEG Audio"},
+        {"sd-hls0000000000.ts", "", 257, 258, "AVC", "AAC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString clip = userFile(c.file);
+        ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/tests/media/real/ts/") + c.file, clip));
+        dropVideo(clip);
+        EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+        EXPECT_EQ(text("chapter_input_entry"), QString());
+        EXPECT_EQ(text("fps_entry"), c.fps);
+        EXPECT_TRUE(dropFiles(control("audio_input_entry"), {clip}));
+        waitForInputs(window.get());
+        EXPECT_EQ(w.panel()->muxSetup().videoTrackId, c.videoPid);
+        click("show_command");
+        const QString output = clip.chopped(3) + QStringLiteral(".muxed_output.mp4");
+        const QString fps = c.fps.isEmpty() ? QString() : QStringLiteral(":fps=") + c.fps;
+        EXPECT_EQ(viewText(),
+                  w.mp4boxPath() + QStringLiteral(" -add \"%1#%2:name=:lang=und%3:ID=1\" -add "
+                                                  "\"%1#%4:name=:delay=0:lang=und:ID=2\" -new \"%5\"")
+                                       .arg(clip)
+                                       .arg(c.videoPid)
+                                       .arg(fps)
+                                       .arg(c.audioPid)
+                                       .arg(output));
+
+        const int before = int(started.size());
+        click("start_button");
+        ASSERT_EQ(int(started.size()), before + 1);
+        waitForCompletion(started.back());
+        EXPECT_TRUE(dialogs.messageLog().isEmpty()) << dialogs.messageLog().join('\n').toStdString();
+        const std::optional<MediaReport> muxed = media.inspect(output);
+        ASSERT_TRUE(muxed);
+        ASSERT_EQ(muxed->tracksOfType(QStringLiteral("Video")).size(), 1u);
+        EXPECT_EQ(muxed->tracksOfType(QStringLiteral("Video"))[0]->value(QStringLiteral("Format")),
+                  c.videoFormat);
+        ASSERT_EQ(muxed->tracksOfType(QStringLiteral("Audio")).size(), 1u);
+        EXPECT_EQ(muxed->tracksOfType(QStringLiteral("Audio"))[0]->value(QStringLiteral("Format")),
+                  c.audioFormat);
+    }
+}
+
 TEST_F(EndToEnd, SeveralAudioAndSubtitleTracksInOneMux) {
     start();
     const QString video = copyOfMedia(QStringLiteral("video_only.mp4"), QStringLiteral("film.mp4"));

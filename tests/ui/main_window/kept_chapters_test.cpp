@@ -34,8 +34,7 @@ class KeptChapters : public ShellTest {
                   imported);
         EXPECT_TRUE(QFileInfo::exists(imported));
         const QString output = absolute(QStringLiteral("out/movie-%1.mp4").arg(++outputs));
-        w.panel()->muxSetup().output = output;
-        w.panel()->muxSetup().lastOutput = output;
+        w.panel()->document().chooseOutput(output);
         QPushButton* add = window->findChild<QPushButton*>("add_to_queue_button");
         EXPECT_TRUE(add && add->isEnabled());
         if (add)

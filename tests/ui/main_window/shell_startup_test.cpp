@@ -258,10 +258,9 @@ TEST_F(ShellTest, MenusAndPanelReachTheirWindows) {
     includeBoth();
     MainWindow& w = startWindow();
 
-    MuxSetup& setup = w.panel()->muxSetup();
-    setup.videoInput = testMedia(QStringLiteral("video_only.mp4"));
-    setup.videoFrameRate = FrameRate::fromText(QStringLiteral("25.000"));
-    setup.setDefaultOutput(*setup.videoInput);
+    MuxDocument& document = w.panel()->document();
+    document.openVideo(testMedia(QStringLiteral("video_only.mp4")));
+    document.takeVideoTrack(1, FrameRate::fromText(QStringLiteral("25.000")));
     emit w.panel()->viewCommandRequested();
     ASSERT_NE(w.commandViewer()->window(), nullptr);
     EXPECT_TRUE(w.commandViewer()->window()->isVisible());

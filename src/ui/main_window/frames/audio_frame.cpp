@@ -5,20 +5,21 @@
 
 namespace corvane {
 
-AudioFrame::AudioFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Audio "), parent), services_(services), setup_(setup) {
+AudioFrame::AudioFrame(Services& services, MuxDocument& document, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Audio "), parent), services_(services), document_(document) {
     setAccessibleName(QStringLiteral("Audio"));
     notebook_ = new TrackNotebook(this, QStringLiteral("audio"), QStringLiteral("audio_track_page"));
-    tabs_ = std::make_unique<TrackTabs<AudioTrackTab, AudioTrackSetup>>(
-        notebook_, setup_.audioTracks, [this](QWidget* page, int number) { return makeTab(page, number); });
+    tabs_ = std::make_unique<TrackTabs<AudioTrackTab>>(
+        notebook_, document_, TrackKind::Audio,
+        [this](QWidget* page, int number, TrackRef ref) { return makeTab(page, number, ref); });
     connect(notebook_, &TrackNotebook::addRequested, this, &AudioFrame::addTrack);
     connect(notebook_, &TrackNotebook::pageMoved, this, [this] { tabs_->move(); });
 }
 
 AudioFrame::~AudioFrame() = default;
 
-AudioTrackTab* AudioFrame::makeTab(QWidget* page, int number) {
-    auto* tab = new AudioTrackTab(services_, setup_, page, number);
+AudioTrackTab* AudioFrame::makeTab(QWidget* page, int number, TrackRef ref) {
+    auto* tab = new AudioTrackTab(services_, document_, page, number, ref);
     connect(tab, &AudioTrackTab::deleteClicked, this, [this, tab] {
         const int index = tabs_->indexOf(tab);
         if (index == 0)
@@ -72,6 +73,10 @@ void AudioFrame::showTracks(const std::vector<AudioTrackSetup>& tracks) {
     for (size_t i = 0; i < tracks.size(); ++i)
         tabs_->at(int(i))->showTrack(tracks[i]);
     tabs_->showDefault();
+}
+
+void AudioFrame::followDocument() {
+    tabs_->followDocument();
 }
 
 void AudioFrame::clearForReset() {

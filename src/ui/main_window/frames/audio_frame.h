@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/audio_track_tab.h"
 #include "ui/main_window/frames/track_tabs.h"
@@ -20,7 +20,7 @@ class AudioFrame : public QGroupBox {
   public:
     static const QStringList& acceptedExtensions() { return AudioTrackTab::acceptedExtensions(); }
 
-    AudioFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+    AudioFrame(Services& services, MuxDocument& document, QWidget* parent = nullptr);
     ~AudioFrame() override;
 
     // The first tab's controls.
@@ -43,6 +43,9 @@ class AudioFrame : public QGroupBox {
     void clearForReset();
     // One tab per track, each showing its track; the other frames are not touched.
     void showTracks(const std::vector<AudioTrackSetup>& tracks);
+    // The document took a whole setup, these tabs' tracks among it: each tab names the
+    // track at its place again.
+    void followDocument();
     // Enables or disables every tab's "Open File" and "Add Track".
     void setInputsEnabled(bool enabled) { tabs_->setInputsEnabled(enabled); }
 
@@ -51,12 +54,12 @@ class AudioFrame : public QGroupBox {
     void trackAdded(HoverButton* openButton, HoverButton* removeButton);
 
   private:
-    AudioTrackTab* makeTab(QWidget* page, int number);
+    AudioTrackTab* makeTab(QWidget* page, int number, TrackRef ref);
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     TrackNotebook* notebook_;
-    std::unique_ptr<TrackTabs<AudioTrackTab, AudioTrackSetup>> tabs_;
+    std::unique_ptr<TrackTabs<AudioTrackTab>> tabs_;
 };
 
 } // namespace corvane

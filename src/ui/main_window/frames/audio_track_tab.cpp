@@ -28,20 +28,33 @@ const QStringList& AudioTrackTab::acceptedExtensions() {
     return corvane::acceptedExtensions(InputKind::Audio);
 }
 
-AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number)
-    : QObject(page), services_(services), setup_(setup), number_(number) {
+AudioTrackTab::AudioTrackTab(Services& services, MuxDocument& document, QWidget* page, int number,
+                             TrackRef ref)
+    : QObject(page), services_(services), document_(document), number_(number), ref_(ref) {
     row_ = new FileInputRow(TrackNames(QStringLiteral("audio"), number).rowNames(), page);
     row_->button()->setEnabled(false);
     language_ = fw::languageCombo({}, {}, page, [this](const QString& code) {
         if (number_ > 0)
-            track().languageCode = code;
+            document_.setLanguage(ref_, code);
     });
     title_ = fw::titleEntry({}, {}, page);
     default_ =
         fw::defaultBox(QStringLiteral("audio"), page, [this](bool checked) { emit defaultClicked(checked); });
     delay_ = new DelaySpinBox(page);
     delay_->setFixedWidth(fw::characterWidth(delay_, 14) + 30);
-    inspection_ = new InspectionSlot(services_.media, this);
+    intake_ = new TrackIntake(document_, services_.media, ref_, this);
+    connect(intake_, &TrackIntake::refused, this, &AudioTrackTab::showRefusal);
+    connect(intake_, &TrackIntake::reading, this, [this](const QString& path) {
+        title_->setEnabled(true);
+        row_->showPath(readingText(path));
+    });
+    connect(intake_, &TrackIntake::taken, this, [this](const QString& path) { row_->showPath(path); });
+    connect(intake_, &TrackIntake::detailsFound, this, [this](const TrackDetails& details) {
+        language_->setCurrentIndex(details.languagePosition.value_or(0));
+        title_->clear();
+        fw::showTitle(title_, details.title);
+    });
+    connect(intake_, &TrackIntake::choiceNeeded, this, &AudioTrackTab::offerTrackChoice);
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
     connect(row_->entry(), &QLineEdit::textChanged, this, &AudioTrackTab::describeTab);
@@ -69,11 +82,11 @@ AudioTrackTab::AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page,
     connect(row_->deleteButton(), &QPushButton::clicked, this, &AudioTrackTab::deleteClicked);
     connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (number_ > 0)
-            track().title = text;
+            document_.setTitle(ref_, text);
     });
     connect(delay_, &DelaySpinBox::delayChanged, this, [this](int delayMs) {
         if (number_ > 0)
-            track().delayMs = delayMs;
+            document_.setDelay(ref_, delayMs);
     });
 }
 
@@ -86,7 +99,7 @@ void AudioTrackTab::describeTab() {
 void AudioTrackTab::setNumber(int number) {
     number_ = number;
     if (number <= 0) {
-        inspection_->cancel();
+        intake_->cancel();
         if (choiceWindow_)
             choiceWindow_->close();
         // The page is deleted later; until then nothing may find its controls by name.
@@ -105,8 +118,9 @@ void AudioTrackTab::setNumber(int number) {
     names.name(delay_, QStringLiteral("delay_spinbox"), QStringLiteral("Audio delay"));
 }
 
-AudioTrackSetup& AudioTrackTab::track() {
-    return setup_.audioTracks.at(size_t(number_ - 1));
+const AudioTrackSetup& AudioTrackTab::track() const {
+    // A tab only asks while it is attached (number above 0), when its track exists.
+    return *document_.audioTrack(ref_);
 }
 
 void AudioTrackTab::showDefault(bool isDefault) {
@@ -120,7 +134,7 @@ void AudioTrackTab::setLanguageOf(const QString& path, const QString& languageCo
 }
 
 bool AudioTrackTab::hasInput() const {
-    return number_ > 0 && setup_.audioTracks.at(size_t(number_ - 1)).input.has_value();
+    return number_ > 0 && track().input.has_value();
 }
 
 void AudioTrackTab::chooseAudioFile() {
@@ -142,9 +156,7 @@ AudioTrackTab::Before AudioTrackTab::current() {
 
 void AudioTrackTab::restore(const Before& before) {
     // The default choice is the frame's, made meanwhile perhaps on another tab: it stays.
-    const bool isDefault = track().defaultTrack;
-    track() = before.track;
-    track().defaultTrack = isDefault;
+    document_.replaceTrack(ref_, before.track);
     fw::setReadOnlyText(row_->entry(), before.shownPath);
     row_->entry()->setEnabled(before.pathFieldEnabled);
     language_->setCurrentIndex(before.language);
@@ -156,85 +168,41 @@ void AudioTrackTab::restore(const Before& before) {
 void AudioTrackTab::handleAudioPath(const QString& path) {
     // What the tab held before this file, for a track choice the user cancels; a file
     // replacing one still being read keeps the state from before that one.
-    if (!inspection_->busy())
+    if (!intake_->busy())
         beforeFile_ = current();
-    inspection_->cancel(); // an earlier file's reading is dropped unseen
-    if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        refuse();
-        return; // the field stays enabled and empty
-    }
-    track().input = path;
-    title_->setEnabled(true);
-
-    // One inspection, on a worker, serves the language, the title and the track check;
-    // "Open File" and "X" stay usable meanwhile.
-    row_->showPath(readingText(path));
-    inspection_->start(path, true, [this, path](const Inspection& result) { takeInspection(path, result); });
+    row_->entry()->setEnabled(true);
+    row_->entry()->clear();
+    // The reading runs on a worker; "Open File" and "X" stay usable meanwhile.
+    intake_->take(path);
 }
 
-void AudioTrackTab::refuse() {
+void AudioTrackTab::showRefusal(const IntakeRefusal& refusal) {
     delay_->setDelay(0);
     language_->setCurrentIndex(0);
-    fw::emptyIfEnabled(title_);
-    track().input.reset();
-}
-
-void AudioTrackTab::takeInspection(const QString& path, const Inspection& result) {
-    if (number_ == 0)
-        return; // the tab was taken out meanwhile
-    if (result.outcome == Inspection::Outcome::NotMedia) {
+    if (refusal.reason == IntakeRefusal::Reason::NoAudio) {
+        title_->clear();
+        row_->clearPath();
+    } else {
+        // The field stays enabled and empty.
         row_->entry()->setEnabled(true);
         row_->entry()->clear();
-        services_.dialogs.information(row_->button()->window(), QString::fromLatin1(kUnsupportedFileTitle),
-                                      unsupportedFileMessage(path));
-        refuse();
-        return;
+        fw::emptyIfEnabled(title_);
     }
-    row_->showPath(path);
-    if (!result.report)
-        return; // unreadable: the input stays, no track check runs
-    const MediaReport& report = *result.report;
-    if (const std::optional<TrackDetails> details = detailsOfFile(report)) {
-        language_->setCurrentIndex(*details->languagePosition);
-        title_->clear();
-        fw::showTitle(title_, details->title);
-    }
-    // The delay keeps what the user typed; a track's own delay only shows in its description.
-    checkAudioTracks(path, report);
+    services_.dialogs.information(row_->button()->window(), refusal.title, refusal.text);
 }
 
-void AudioTrackTab::checkAudioTracks(const QString& path, const MediaReport& report) {
-    const AudioTrackCheck check = corvane::checkAudioTracks(report);
-    switch (check.result) {
-    case AudioTrackCheck::Result::NoAudio:
-        refuseTracklessFile(path);
-        return;
-    case AudioTrackCheck::Result::SingleTrack:
-        track().offerChoices(check.choices);
-        return;
-    case AudioTrackCheck::Result::Choice:
-        offerTrackChoice(report, check);
-        return;
-    }
-}
-
-void AudioTrackTab::offerTrackChoice(const MediaReport& report, const AudioTrackCheck& check) {
-    for (int i = 0; i < check.tracksWithoutId; ++i)
+void AudioTrackTab::offerTrackChoice(const std::vector<TrackChoice>& choices, int tracksWithoutId,
+                                     const MediaReport& report) {
+    for (int i = 0; i < tracksWithoutId; ++i)
         services_.dialogs.error(row_->button()->window(), QStringLiteral("Error!"),
                                 QStringLiteral("Cannot auto detect track ID"));
-    QStringList labels;
-    for (const TrackChoice& choice : check.choices)
-        labels << choice.label;
     if (choiceWindow_)
         choiceWindow_->close();
-    track().offerChoices(check.choices);
-    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), labels, [this](const QString& label) {
-        if (number_ <= 0)
-            return;
-        for (const TrackChoice& choice : track().choices)
-            if (choice.label == label)
-                track().chosenId = choice.id;
-    });
+    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), choices, QStringLiteral("Audio track"),
+                                          [this](int id) {
+                                              if (number_ > 0)
+                                                  document_.chooseTrack(ref_, id);
+                                          });
     // The fields above describe the last track whose language was found; once the
     // user has picked one, they describe that one.
     connect(choiceWindow_, &TrackChoiceWindow::cancelledByUser, this, [this] {
@@ -258,27 +226,15 @@ void AudioTrackTab::takeChosenTrackDetails(const MediaReport& report) {
     }
 }
 
-void AudioTrackTab::refuseTracklessFile(const QString& path) {
-    delay_->setDelay(0);
-    language_->setCurrentIndex(0);
-    title_->clear();
-    row_->clearPath();
-    services_.dialogs.information(
-        row_->button()->window(), QStringLiteral("Info"),
-        QStringLiteral("\"%1\"\n\nhas 0 audio streams, please open a file with at least 1 audio stream.")
-            .arg(QFileInfo(path).fileName()));
-    track().input.reset();
-}
-
 void AudioTrackTab::clearAudio() {
-    inspection_->cancel();
-    track().title.reset();
+    intake_->cancel();
+    document_.setTitle(ref_, std::nullopt);
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
     if (!track().input)
         return; // nothing to remove: language and delay stay as they are
-    track().input.reset();
+    document_.removeInput(ref_);
     language_->setCurrentIndex(0);
     delay_->setDelay(0);
 }
@@ -293,19 +249,19 @@ void AudioTrackTab::showTrack(const AudioTrackSetup& shown) {
     title_->setText(shown.title.value_or(QString()));
     title_->setEnabled(shown.input.has_value());
     delay_->setDelay(shown.delayMs);
-    track() = shown; // the controls wrote what they show; the track is taken whole
+    document_.replaceTrack(ref_, shown); // the controls wrote what they show; the track is taken whole
 }
 
 void AudioTrackTab::clearForReset() {
-    inspection_->cancel();
-    track().title.reset();
+    intake_->cancel();
+    document_.setTitle(ref_, std::nullopt);
     fw::emptyIfEnabled(title_);
     title_->setEnabled(false);
     row_->clearPath();
     language_->setCurrentIndex(0);
     delay_->setDelay(0);
     row_->button()->setEnabled(false);
-    track().input.reset();
+    document_.removeInput(ref_);
 }
 
 } // namespace corvane

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "mux/audio_track_choice.h"
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
+#include "mux/track_intake.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
 #include "ui/track_choice/track_choice_window.h"
@@ -21,17 +21,24 @@ class DelaySpinBox;
 class HoverButton;
 
 // One page of the Audio frame: an audio file, the track of it the mux takes, its
-// language, title and delay. It writes them into the setup's entry of its number.
+// language, title and delay. A file goes to its track through the track's intake; the
+// tab shows what the intake tells.
 class AudioTrackTab : public QObject {
     Q_OBJECT
   public:
     static const QStringList& acceptedExtensions();
 
-    AudioTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
+    AudioTrackTab(Services& services, MuxDocument& document, QWidget* page, int number, TrackRef ref);
 
     // Renames the controls after the tab's place; number 0 detaches the tab from the
     // setup (it is being removed).
     void setNumber(int number);
+    // The document's track this tab shows and changes.
+    TrackRef ref() const { return ref_; }
+    void setRef(TrackRef ref) {
+        ref_ = ref;
+        intake_->setRef(ref);
+    }
     int number() const { return number_; }
 
     HoverButton* inputButton() const { return row_->button(); }
@@ -59,14 +66,12 @@ class AudioTrackTab : public QObject {
 
   private:
     void describeTab();
-    AudioTrackSetup& track();
+    const AudioTrackSetup& track() const;
     void handleAudioPath(const QString& path);
-    void takeInspection(const QString& path, const Inspection& result);
-    void refuse();
-    void checkAudioTracks(const QString& path, const MediaReport& report);
-    void offerTrackChoice(const MediaReport& report, const AudioTrackCheck& check);
+    void showRefusal(const IntakeRefusal& refusal);
+    void offerTrackChoice(const std::vector<TrackChoice>& choices, int tracksWithoutId,
+                          const MediaReport& report);
     void takeChosenTrackDetails(const MediaReport& report);
-    void refuseTracklessFile(const QString& path);
 
     // What the tab showed and held before a file was taken, for a track choice the
     // user cancels: the tab then stays as it was.
@@ -82,8 +87,9 @@ class AudioTrackTab : public QObject {
     void restore(const Before& before);
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     int number_;
+    TrackRef ref_;
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;
@@ -91,7 +97,7 @@ class AudioTrackTab : public QObject {
     DelaySpinBox* delay_;
     QPointer<TrackChoiceWindow> choiceWindow_;
     Before beforeFile_;
-    InspectionSlot* inspection_;
+    TrackIntake* intake_;
 };
 
 } // namespace corvane

@@ -27,8 +27,8 @@ const QStringList& ChapterFrame::acceptedExtensions() {
     return corvane::acceptedExtensions(InputKind::Chapter);
 }
 
-ChapterFrame::ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Chapter "), parent), services_(services), setup_(setup) {
+ChapterFrame::ChapterFrame(Services& services, MuxDocument& document, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Chapter "), parent), services_(services), document_(document) {
     setAccessibleName(QStringLiteral("Chapter"));
     row_ =
         new FileInputRow({QStringLiteral("Open File"), QStringLiteral("chapter_input_button"),
@@ -72,29 +72,23 @@ void ChapterFrame::takePath(const QString& path) {
 }
 
 void ChapterFrame::handleChapterPath(const QString& path) {
-    setup_.chaptersImportedFrom.reset();
     if (!row_->admitPath(services_.dialogs, path, acceptedExtensions())) {
-        setup_.chapterInput.reset();
+        document_.removeChapters(true);
         return; // the field stays enabled and empty
     }
-    setup_.chapterInput = path;
     // The user's own chapters replace the video's: the output is held to these.
-    setup_.videoChapterCount.reset();
+    document_.setChapters(path);
     row_->showPath(path);
 }
 
 void ChapterFrame::takeImportedChapters(const QString& chapterPath, const QString& videoFileName) {
     fw::setReadOnlyText(row_->entry(), importedText(videoFileName));
-    setup_.chapterInput = chapterPath;
-    setup_.chaptersImportedFrom = videoFileName;
+    document_.setImportedChapters(chapterPath, videoFileName);
 }
 
 void ChapterFrame::clearChapter() {
     row_->clearPath();
-    setup_.chapterInput.reset();
-    setup_.chaptersImportedFrom.reset();
-    // Chapters removed by hand are not expected in the output.
-    setup_.videoChapterCount.reset();
+    document_.removeChapters();
 }
 
 void ChapterFrame::showChapters(const MuxSetup& shown) {
@@ -104,15 +98,12 @@ void ChapterFrame::showChapters(const MuxSetup& shown) {
         row_->showPath(*shown.chapterInput);
     else
         row_->clearPath();
-    setup_.chapterInput = shown.chapterInput;
-    setup_.chaptersImportedFrom = shown.chaptersImportedFrom;
 }
 
 void ChapterFrame::clearForReset() {
     row_->clearPath();
     row_->button()->setEnabled(false);
-    setup_.chapterInput.reset();
-    setup_.chaptersImportedFrom.reset();
+    document_.removeChapters(true);
 }
 
 } // namespace corvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
 
@@ -20,7 +20,7 @@ class ChapterFrame : public QGroupBox {
   public:
     static const QStringList& acceptedExtensions(); // ".txt"
 
-    ChapterFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+    ChapterFrame(Services& services, MuxDocument& document, QWidget* parent = nullptr);
 
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
@@ -39,7 +39,7 @@ class ChapterFrame : public QGroupBox {
     void handleChapterPath(const QString& path);
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     FileInputRow* row_;
     QCheckBox* autoImport_;
 };

@@ -12,8 +12,8 @@ namespace corvane {
 
 namespace fw = frame_widgets;
 
-OutputFrame::OutputFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Output "), parent), services_(services), setup_(setup) {
+OutputFrame::OutputFrame(Services& services, MuxDocument& document, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Output "), parent), services_(services), document_(document) {
     setAccessibleName(QStringLiteral("Output"));
     // The Output frame takes no drops: its row gets no drop routing.
     row_ = new FileInputRow({QStringLiteral("Output"), QStringLiteral("output_button"), QString(),
@@ -30,25 +30,25 @@ OutputFrame::OutputFrame(Services& services, MuxSetup& setup, QWidget* parent)
 }
 
 void OutputFrame::showOutput() {
-    fw::setReadOnlyText(row_->entry(), setup_.output.value_or(QString()));
+    fw::setReadOnlyText(row_->entry(), document_.setup().output.value_or(QString()));
 }
 
 void OutputFrame::chooseOutput() {
-    const QString chosen = services_.dialogs.saveFile(window(), QStringLiteral("Select a Save Location"),
-                                                      setup_.defaultOutputFolder, setup_.defaultOutputName,
-                                                      QStringLiteral("MP4 (*.mp4)"), QStringLiteral(".mp4"));
+    const QString chosen = services_.dialogs.saveFile(
+        window(), QStringLiteral("Select a Save Location"), document_.setup().defaultOutputFolder,
+        document_.setup().defaultOutputName, QStringLiteral("MP4 (*.mp4)"), QStringLiteral(".mp4"));
     if (chosen.isEmpty())
         return;
-    setup_.chooseOutput(chosen);
+    document_.chooseOutput(chosen);
     showOutput();
 }
 
 void OutputFrame::clearOutput() {
     row_->clearPath();
     // Removing an absent output ends the operation: the reminder shows once.
-    if (!setup_.output)
+    if (!document_.setup().output)
         return;
-    setup_.output.reset();
+    document_.removeOutput();
     services_.dialogs.information(window(), QStringLiteral("Information"),
                                   QStringLiteral("You must select an output for the program to continue"));
 }
@@ -56,7 +56,7 @@ void OutputFrame::clearOutput() {
 void OutputFrame::clearForReset() {
     row_->clearPath();
     row_->button()->setEnabled(false);
-    setup_.output.reset();
+    document_.removeOutput();
 }
 
 } // namespace corvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
 
@@ -16,7 +16,7 @@ class HoverButton;
 class OutputFrame : public QGroupBox {
     Q_OBJECT
   public:
-    OutputFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+    OutputFrame(Services& services, MuxDocument& document, QWidget* parent = nullptr);
 
     HoverButton* outputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
@@ -32,7 +32,7 @@ class OutputFrame : public QGroupBox {
 
   private:
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     FileInputRow* row_;
 };
 

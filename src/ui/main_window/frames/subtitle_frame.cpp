@@ -5,21 +5,21 @@
 
 namespace corvane {
 
-SubtitleFrame::SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Subtitle "), parent), services_(services), setup_(setup) {
+SubtitleFrame::SubtitleFrame(Services& services, MuxDocument& document, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Subtitle "), parent), services_(services), document_(document) {
     setAccessibleName(QStringLiteral("Subtitle"));
     notebook_ = new TrackNotebook(this, QStringLiteral("subtitle"), QStringLiteral("subtitle_track_page"));
-    tabs_ = std::make_unique<TrackTabs<SubtitleTrackTab, SubtitleTrackSetup>>(
-        notebook_, setup_.subtitleTracks,
-        [this](QWidget* page, int number) { return makeTab(page, number); });
+    tabs_ = std::make_unique<TrackTabs<SubtitleTrackTab>>(
+        notebook_, document_, TrackKind::Subtitle,
+        [this](QWidget* page, int number, TrackRef ref) { return makeTab(page, number, ref); });
     connect(notebook_, &TrackNotebook::addRequested, this, &SubtitleFrame::addTrack);
     connect(notebook_, &TrackNotebook::pageMoved, this, [this] { tabs_->move(); });
 }
 
 SubtitleFrame::~SubtitleFrame() = default;
 
-SubtitleTrackTab* SubtitleFrame::makeTab(QWidget* page, int number) {
-    auto* tab = new SubtitleTrackTab(services_, setup_, page, number);
+SubtitleTrackTab* SubtitleFrame::makeTab(QWidget* page, int number, TrackRef ref) {
+    auto* tab = new SubtitleTrackTab(services_, document_, page, number, ref);
     connect(tab, &SubtitleTrackTab::deleteClicked, this, [this, tab] {
         const int index = tabs_->indexOf(tab);
         if (index == 0)
@@ -66,6 +66,10 @@ void SubtitleFrame::showTracks(const std::vector<SubtitleTrackSetup>& tracks) {
     for (size_t i = 0; i < tracks.size(); ++i)
         tabs_->at(int(i))->showTrack(tracks[i]);
     tabs_->showDefault();
+}
+
+void SubtitleFrame::followDocument() {
+    tabs_->followDocument();
 }
 
 void SubtitleFrame::clearForReset() {

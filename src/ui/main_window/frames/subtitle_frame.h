@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/subtitle_track_tab.h"
 #include "ui/main_window/frames/track_tabs.h"
@@ -20,7 +20,7 @@ class SubtitleFrame : public QGroupBox {
   public:
     static const QStringList& acceptedExtensions() { return SubtitleTrackTab::acceptedExtensions(); }
 
-    SubtitleFrame(Services& services, MuxSetup& setup, QWidget* parent = nullptr);
+    SubtitleFrame(Services& services, MuxDocument& document, QWidget* parent = nullptr);
     ~SubtitleFrame() override;
 
     // The first tab's controls.
@@ -40,6 +40,9 @@ class SubtitleFrame : public QGroupBox {
     void clearForReset();
     // One tab per track, each showing its track; the other frames are not touched.
     void showTracks(const std::vector<SubtitleTrackSetup>& tracks);
+    // The document took a whole setup, these tabs' tracks among it: each tab names the
+    // track at its place again.
+    void followDocument();
     // Enables or disables every tab's "Open File" and "Add Track".
     void setInputsEnabled(bool enabled) { tabs_->setInputsEnabled(enabled); }
 
@@ -48,12 +51,12 @@ class SubtitleFrame : public QGroupBox {
     void trackAdded(HoverButton* openButton, HoverButton* removeButton);
 
   private:
-    SubtitleTrackTab* makeTab(QWidget* page, int number);
+    SubtitleTrackTab* makeTab(QWidget* page, int number, TrackRef ref);
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     TrackNotebook* notebook_;
-    std::unique_ptr<TrackTabs<SubtitleTrackTab, SubtitleTrackSetup>> tabs_;
+    std::unique_ptr<TrackTabs<SubtitleTrackTab>> tabs_;
 };
 
 } // namespace corvane

@@ -27,13 +27,14 @@ const QStringList& SubtitleTrackTab::acceptedExtensions() {
     return corvane::acceptedExtensions(InputKind::Subtitle);
 }
 
-SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number)
-    : QObject(page), services_(services), setup_(setup), number_(number) {
+SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxDocument& document, QWidget* page, int number,
+                                   TrackRef ref)
+    : QObject(page), services_(services), document_(document), number_(number), ref_(ref) {
     row_ = new FileInputRow(TrackNames(QStringLiteral("subtitle"), number).rowNames(), page);
     row_->button()->setEnabled(false);
     language_ = fw::languageCombo({}, {}, page, [this](const QString& code) {
         if (number_ > 0)
-            track().languageCode = code;
+            document_.setLanguage(ref_, code);
     });
     title_ = fw::titleEntry({}, {}, page);
     default_ = fw::defaultBox(QStringLiteral("subtitle"), page,
@@ -63,7 +64,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget*
     connect(row_->deleteButton(), &QPushButton::clicked, this, &SubtitleTrackTab::deleteClicked);
     connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (number_ > 0)
-            track().title = text;
+            document_.setTitle(ref_, text);
     });
 }
 
@@ -92,8 +93,9 @@ void SubtitleTrackTab::setNumber(int number) {
     default_->setAccessibleName(QStringLiteral("Default"));
 }
 
-SubtitleTrackSetup& SubtitleTrackTab::track() {
-    return setup_.subtitleTracks.at(size_t(number_ - 1));
+const SubtitleTrackSetup& SubtitleTrackTab::track() const {
+    // A tab only asks while it is attached (number above 0), when its track exists.
+    return *document_.subtitleTrack(ref_);
 }
 
 void SubtitleTrackTab::showDefault(bool isDefault) {
@@ -107,7 +109,7 @@ void SubtitleTrackTab::setLanguageOf(const QString& path, const QString& languag
 }
 
 bool SubtitleTrackTab::hasInput() const {
-    return number_ > 0 && setup_.subtitleTracks.at(size_t(number_ - 1)).input.has_value();
+    return number_ > 0 && track().input.has_value();
 }
 
 void SubtitleTrackTab::chooseSubtitleFile() {
@@ -127,8 +129,7 @@ void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
         refuse();
         return; // the field stays enabled and empty
     }
-    track().trackId = 1;
-    track().input = path;
+    document_.setInput(ref_, path);
     title_->setEnabled(true);
     if (!isSubtitleContainer(path)) {
         row_->showPath(path);
@@ -151,7 +152,7 @@ void SubtitleTrackTab::handleSubtitlePath(const QString& path) {
 void SubtitleTrackTab::refuse() {
     language_->setCurrentIndex(0);
     fw::emptyIfEnabled(title_);
-    track().input.reset();
+    document_.removeInput(ref_);
 }
 
 bool SubtitleTrackTab::chooseContainerTrack(const QString& path, const std::optional<MediaReport>& report) {
@@ -163,23 +164,16 @@ bool SubtitleTrackTab::chooseContainerTrack(const QString& path, const std::opti
                                       check.refusal(QFileInfo(path).fileName()));
         return false;
     }
-    track().trackId = check.choices.front().id;
+    document_.chooseTrack(ref_, check.choices.front().id);
     if (check.choices.size() == 1)
         return true;
-    QStringList labels;
-    for (const TrackChoice& choice : check.choices)
-        labels << choice.label;
     if (choiceWindow_)
         choiceWindow_->close();
-    const std::vector<TrackChoice> choices = check.choices;
-    choiceWindow_ =
-        new TrackChoiceWindow(row_->button()->window(), labels, [this, choices](const QString& label) {
-            if (number_ <= 0)
-                return;
-            for (const TrackChoice& choice : choices)
-                if (choice.label == label)
-                    track().trackId = choice.id;
-        });
+    choiceWindow_ = new TrackChoiceWindow(row_->button()->window(), check.choices,
+                                          QStringLiteral("Subtitle track"), [this](int id) {
+                                              if (number_ > 0)
+                                                  document_.chooseTrack(ref_, id);
+                                          });
     return true;
 }
 
@@ -187,12 +181,12 @@ void SubtitleTrackTab::clearSubtitle() {
     inspection_->cancel();
     // No title option first: emptying a title field that holds text gives the track an
     // empty title again through the title handler, an empty field leaves it without.
-    track().title.reset();
+    document_.setTitle(ref_, std::nullopt);
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());
     if (!track().input)
         return; // nothing to remove: the language stays as chosen
-    track().input.reset();
+    document_.removeInput(ref_);
     language_->setCurrentIndex(0);
 }
 
@@ -205,17 +199,17 @@ void SubtitleTrackTab::showTrack(const SubtitleTrackSetup& shown) {
     title_->setEnabled(true);
     title_->setText(shown.title.value_or(QString()));
     title_->setEnabled(shown.input.has_value());
-    track() = shown;
+    document_.replaceTrack(ref_, shown);
 }
 
 void SubtitleTrackTab::clearForReset() {
     inspection_->cancel();
-    track().title.reset();
+    document_.setTitle(ref_, std::nullopt);
     row_->clearPath();
     fw::setReadOnlyText(title_, QString());
     language_->setCurrentIndex(0);
     row_->button()->setEnabled(false);
-    track().input.reset();
+    document_.removeInput(ref_);
 }
 
 } // namespace corvane

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/inspection_slot.h"
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
 #include "ui/track_choice/track_choice_window.h"
@@ -24,11 +24,14 @@ class SubtitleTrackTab : public QObject {
   public:
     static const QStringList& acceptedExtensions(); // ".srt", ".idx", ".ttxt", ".ass", ".mkv", ...
 
-    SubtitleTrackTab(Services& services, MuxSetup& setup, QWidget* page, int number);
+    SubtitleTrackTab(Services& services, MuxDocument& document, QWidget* page, int number, TrackRef ref);
 
     // Renames the controls after the tab's place; number 0 detaches the tab from the
     // setup (it is being removed).
     void setNumber(int number);
+    // The document's track this tab shows and changes.
+    TrackRef ref() const { return ref_; }
+    void setRef(TrackRef ref) { ref_ = ref; }
 
     HoverButton* inputButton() const { return row_->button(); }
     HoverButton* deleteButton() const { return row_->deleteButton(); }
@@ -55,7 +58,7 @@ class SubtitleTrackTab : public QObject {
 
   private:
     void describeTab();
-    SubtitleTrackSetup& track();
+    const SubtitleTrackSetup& track() const;
     void handleSubtitlePath(const QString& path);
     // A container's text tracks: one is taken, several are offered; none refuses the file.
     // The tab stays enabled and empty.
@@ -63,8 +66,9 @@ class SubtitleTrackTab : public QObject {
     bool chooseContainerTrack(const QString& path, const std::optional<MediaReport>& report);
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     int number_;
+    TrackRef ref_;
     FileInputRow* row_;
     QComboBox* language_;
     QLineEdit* title_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/track_notebook.h"
 
@@ -14,22 +14,23 @@ class QWidget;
 
 namespace corvane {
 
-// The tabs of a track frame (audio or subtitle) beside the setup's list of tracks. The
-// notebook's page order is the one order: one list of entries (a page and its
-// controller) and the setup's tracks are put in it after every add, removal or move, and
-// the controller of the tab at place i writes track i. Tab is the page's controller; it
-// knows its number (from 1) and is detached with number 0 when its page goes. Each tab
-// shows whether its track is the default of its kind; exactly one tab shows it (see
-// defaultTrackIndex).
-template <typename Tab, typename TrackSetup> class TrackTabs {
+// The tabs of a track frame (audio or subtitle) beside the document's tracks of that
+// kind. The notebook's page order is the one order: one list of entries (a page and its
+// controller), and after every add, removal or move the document is told to put its
+// tracks in the same order. Tab is the page's controller; it changes the document's
+// track it names by reference, knows its number (from 1) and is detached with number 0
+// when its page goes. Each tab shows whether its track is the default of its kind;
+// exactly one tab shows it (see defaultTrackIndex).
+template <typename Tab> class TrackTabs {
   public:
-    using MakeTab = std::function<Tab*(QWidget* page, int number)>;
+    using MakeTab = std::function<Tab*(QWidget* page, int number, TrackRef ref)>;
 
-    TrackTabs(TrackNotebook* notebook, std::vector<TrackSetup>& tracks, MakeTab makeTab)
-        : notebook_(notebook), tracks_(tracks), makeTab_(std::move(makeTab)) {
-        tracks_.resize(1);
+    TrackTabs(TrackNotebook* notebook, MuxDocument& document, TrackKind kind, MakeTab makeTab)
+        : notebook_(notebook), document_(document), kind_(kind), makeTab_(std::move(makeTab)) {
+        while (document_.trackCount(kind_) > 1)
+            document_.removeTrack(document_.trackAt(kind_, 1));
         QWidget* page = notebook_->addPage();
-        entries_.push_back({page, makeTab_(page, 1)});
+        entries_.push_back({page, makeTab_(page, 1, document_.trackAt(kind_, 0))});
         showDefault();
     }
 
@@ -44,9 +45,9 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
 
     // An empty tab at the end, its "Open File" as open to files as the first one's.
     Tab* add() {
-        tracks_.emplace_back();
+        const TrackRef ref = document_.addTrack(kind_);
         QWidget* page = notebook_->addPage();
-        Tab* tab = makeTab_(page, count() + 1);
+        Tab* tab = makeTab_(page, count() + 1, ref);
         tab->inputButton()->setEnabled(front()->inputButton()->isEnabled());
         entries_.push_back({page, tab});
         followNotebook();
@@ -69,20 +70,30 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
     // The user checked (or unchecked) the default box of the tab at index: that track
     // becomes the default of its kind, or, unchecked, the first one does.
     void chooseDefault(int index, bool checked) {
-        chooseDefaultTrack(tracks_, checked ? index : -1);
+        document_.setDefault(at(index)->ref(), checked);
         showDefault();
     }
 
     // Every tab's default box as the tracks say.
     void showDefault() {
-        const int chosen = defaultTrackIndex(tracks_);
+        const MuxSetup& setup = document_.setup();
+        const int chosen = kind_ == TrackKind::Audio ? defaultTrackIndex(setup.audioTracks)
+                                                     : defaultTrackIndex(setup.subtitleTracks);
         for (int i = 0; i < count(); ++i)
             at(i)->showDefault(i == chosen);
     }
 
     // No track chosen as default (the first one is).
     void resetDefault() {
-        chooseDefaultTrack(tracks_, -1);
+        document_.setDefault(front()->ref(), false);
+        showDefault();
+    }
+
+    // The document took a whole setup with as many tracks as there are tabs: each tab
+    // now names the track at its place.
+    void followDocument() {
+        for (int i = 0; i < count() && i < document_.trackCount(kind_); ++i)
+            at(i)->setRef(document_.trackAt(kind_, i));
         showDefault();
     }
 
@@ -107,29 +118,32 @@ template <typename Tab, typename TrackSetup> class TrackTabs {
         Tab* tab;
     };
 
-    // Puts the entries and the tracks in the notebook's page order; an entry whose page
-    // left the notebook goes with its track.
+    // Puts the entries and the document's tracks in the notebook's page order; an entry
+    // whose page left the notebook goes with its track.
     void followNotebook() {
         std::vector<Entry> entries;
-        std::vector<TrackSetup> tracks;
         for (int i = 0; i < notebook_->count(); ++i) {
             QWidget* page = notebook_->tabs()->widget(i);
             const auto it = std::find_if(entries_.begin(), entries_.end(),
                                          [page](const Entry& entry) { return entry.page == page; });
-            if (it == entries_.end())
-                continue;
-            entries.push_back(*it);
-            tracks.push_back(std::move(tracks_[size_t(it - entries_.begin())]));
+            if (it != entries_.end())
+                entries.push_back(*it);
         }
+        for (const Entry& entry : entries_)
+            if (std::none_of(entries.begin(), entries.end(),
+                             [&entry](const Entry& kept) { return kept.tab == entry.tab; }))
+                document_.removeTrack(entry.tab->ref());
         entries_ = std::move(entries);
-        tracks_ = std::move(tracks);
-        for (int i = 0; i < count(); ++i)
+        for (int i = 0; i < count(); ++i) {
+            document_.moveTrack(at(i)->ref(), i);
             at(i)->setNumber(i + 1);
+        }
         showDefault();
     }
 
     TrackNotebook* notebook_;
-    std::vector<TrackSetup>& tracks_;
+    MuxDocument& document_;
+    TrackKind kind_;
     MakeTab makeTab_;
     std::vector<Entry> entries_;
 };

@@ -5,6 +5,7 @@
 #include "language/language_table.h"
 #include "media/video_frame_rate.h"
 #include "mux/input_kinds.h"
+#include "mux/video_track_choice.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
 #include "ui/common/dialogs.h"
@@ -13,6 +14,7 @@
 #include "ui/main_window/frames/file_input_row.h"
 #include "ui/main_window/frames/frame_widgets.h"
 #include "ui/main_window/frames/output_frame.h"
+#include "ui/track_choice/track_choice_window.h"
 #include "util/chapter_import_file.h"
 #include "util/message_text.h"
 #include "util/paths.h"
@@ -46,8 +48,8 @@ const QStringList& VideoFrame::acceptedExtensions() {
     return corvane::acceptedExtensions(InputKind::Video);
 }
 
-VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Video "), parent), services_(services), setup_(setup),
+VideoFrame::VideoFrame(Services& services, MuxDocument& document, Links links, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Video "), parent), services_(services), document_(document),
       links_(std::move(links)) {
     setAccessibleName(QStringLiteral("Video"));
     QTabWidget* tabs = fw::frameNotebook(this);
@@ -62,7 +64,7 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
                             inputPage);
     language_ =
         fw::languageCombo(QStringLiteral("video_combo_language"), QStringLiteral("Video language"), inputPage,
-                          [this](const QString& code) { setup_.videoLanguageCode = code; });
+                          [this](const QString& code) { document_.setLanguage(MuxDocument::kVideo, code); });
     language_->setMinimumContentsLength(15);
     // The video row also holds a 15-character combobox and the frame-rate field: the title
     // keeps 15 characters so the window still fits its 605 pixels.
@@ -109,10 +111,11 @@ VideoFrame::VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget
 
     connect(row_->button(), &QPushButton::clicked, this, &VideoFrame::chooseVideoFile);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &VideoFrame::clearVideo);
-    connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) { setup_.videoTitle = text; });
+    connect(title_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { document_.setTitle(MuxDocument::kVideo, text); });
     connect(dolby_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && size_t(index) < dolbyProfiles().size())
-            setup_.dolbyProfile = dolbyProfiles()[size_t(index)].profile;
+            document_.setDolbyProfile(dolbyProfiles()[size_t(index)].profile);
     });
 
     inspection_ = new InspectionSlot(services_.media, this);
@@ -148,7 +151,7 @@ void VideoFrame::chooseVideoFile() {
 }
 
 void VideoFrame::tellChosen(const QString& path) {
-    if (setup_.videoInput == path && links_.videoChosen)
+    if (document_.setup().videoInput == path && links_.videoChosen)
         links_.videoChosen(path);
 }
 
@@ -164,9 +167,7 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
         return; // the field stays enabled and empty; output and other inputs stay
     }
     releaseImportedChapters(false);
-    setup_.videoInput = path;
-    setup_.videoChapterCount.reset();
-    setup_.setDefaultOutput(path);
+    document_.openVideo(path);
     title_->setEnabled(true);
     links_.output->showOutput();
     links_.unlockInputs();
@@ -178,7 +179,10 @@ void VideoFrame::handleVideoPath(const QString& path, const QString& shown) {
     showStatus(reading);
     patience_->start(
         path, [this, path] { return inspection_->busy() && inspection_->path() == path; },
-        [this] { clearVideo(); });
+        [this] {
+            choiceWindow_ = nullptr; // closing already
+            clearVideo();
+        });
     inspection_->start(
         path, true, [this, path, shown](const Inspection& result) { takeInspection(path, shown, result); });
 }
@@ -188,9 +192,7 @@ void VideoFrame::refuse(const QString& path) {
     language_->setCurrentIndex(0);
     fw::emptyIfEnabled(title_);
     fps_->clear();
-    setup_.videoFrameRate.reset();
-    setup_.videoInput.reset();
-    setup_.videoChapterCount.reset();
+    document_.removeVideo();
 }
 
 void VideoFrame::takeInspection(const QString& path, const QString& shown, const Inspection& result) {
@@ -209,21 +211,50 @@ void VideoFrame::takeInspection(const QString& path, const QString& shown, const
     row_->showPath(shown);
     if (!result.report)
         return; // unreadable: what is set so far stands
-    // Nothing of an earlier video is reset: a file without a Video track keeps its values.
-    for (const MediaTrack& track : result.report->tracks) {
-        if (track.type == QLatin1String("General")) {
-            if (track.value(mf::kMenuCount) &&
-                services_.config.value(config_keys::kAutoChapterSection, config_keys::kOptionKey) ==
-                    QLatin1String("on"))
-                importChapters(path, chapterCountOf(*result.report));
-        } else if (track.type == QLatin1String("Video")) {
-            if (!takeVideoTrack(path, track))
-                return;
-        }
+    const MediaReport& report = *result.report;
+    // A transport stream's program table is reported as a menu too; only real chapter
+    // lists are imported.
+    if (holdsChapters(report) && services_.config.value(config_keys::kAutoChapterSection,
+                                                        config_keys::kOptionKey) == QLatin1String("on"))
+        importChapters(path, chapterCountOf(report));
+    chooseVideoTrack(path, report);
+}
+
+void VideoFrame::chooseVideoTrack(const QString& path, const MediaReport& report) {
+    const std::vector<const MediaTrack*> videos = report.tracksOfType(QStringLiteral("Video"));
+    if (videos.empty())
+        return; // nothing of an earlier video is reset: a file without a Video track keeps its values
+    const VideoTrackCheck check = checkVideoTracks(report);
+    if (check.choices.empty()) {
+        // Several tracks and none with an ID: the file's first track, named as track 1.
+        takeVideoTrack(path, *videos.front(), std::nullopt);
+        return;
     }
+    if (check.choices.size() == 1) {
+        takeVideoTrack(path, *videoTrackOf(report, check.choices.front().id), check.choices.front().id);
+        return;
+    }
+    dropTrackChoice();
+    auto picked = std::make_shared<int>(check.choices.front().id);
+    choiceWindow_ = new TrackChoiceWindow(window(), check.choices, QStringLiteral("Video track"),
+                                          [picked](int id) { *picked = id; });
+    // Cancelling takes no track of the file: the video is removed, as when it cannot be read.
+    connect(choiceWindow_, &TrackChoiceWindow::cancelledByUser, this, [this] {
+        choiceWindow_ = nullptr; // closing already
+        clearVideo();
+    });
+    connect(choiceWindow_, &TrackChoiceWindow::closed, this,
+            [this, path, report, picked, window = choiceWindow_.data()] {
+                if (window != choiceWindow_.data())
+                    return; // cancelled, or the video was replaced or removed meanwhile
+                choiceWindow_ = nullptr;
+                if (const MediaTrack* track = videoTrackOf(report, *picked))
+                    takeVideoTrack(path, *track, *picked);
+            });
 }
 
 void VideoFrame::stopWork() {
+    dropTrackChoice();
     const bool wasBusy = busy();
     patience_->stop();
     inspection_->cancel();
@@ -236,7 +267,7 @@ void VideoFrame::stopWork() {
 void VideoFrame::importChapters(const QString& path, int chapterCount) {
     // What the check of the finished job expects, whether or not the import succeeds.
     if (chapterCount > 0)
-        setup_.videoChapterCount = chapterCount;
+        document_.setVideoChapterCount(chapterCount);
     const QString source = normalisedPath(path);
     const ChapterImportPlace place = chapterImportPlace(source, links_.chaptersFolder);
     if (place.target.isEmpty()) {
@@ -356,7 +387,7 @@ void VideoFrame::releaseImportedChapters(bool programEnds) {
 void VideoFrame::releaseChaptersOfEndedJobs() {
     QStringList stillNamed;
     for (const QString& file : std::as_const(keptForJobs_)) {
-        if (chaptersInUse(file) || setup_.chapterInput == file || outsideChapters_.contains(file))
+        if (chaptersInUse(file) || document_.setup().chapterInput == file || outsideChapters_.contains(file))
             stillNamed << file;
         else
             QFile::remove(file);
@@ -374,23 +405,21 @@ bool VideoFrame::chaptersInUse(const QString& file, bool afterThisSession) const
     return links_.chaptersInUse && links_.chaptersInUse(file, afterThisSession);
 }
 
-bool VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track) {
-    (void)path;
+void VideoFrame::takeVideoTrack(const QString& path, const MediaTrack& track, std::optional<int> id) {
     // From the report alone: a raw stream's stated rate was read with it, on the worker.
     const std::optional<FrameRate> rate = FrameRate::fromText(videoFrameRate(track));
-    setup_.videoFrameRate = rate;
-    fps_->setEnabled(true);
+    document_.takeVideoTrack(id, rate);
     fps_->clear();
-    if (!rate)
-        return false; // the field stays enabled and empty; the command will refuse the video
-    fps_->setText(rate->text());
-    fps_->setEnabled(false);
+    if (rate)
+        fps_->setText(rate->text());
+    // Empty and enabled only for a raw stream that states no rate, which the command
+    // refuses; a container without one is timed by its container and shows nothing.
+    fps_->setEnabled(!rate && isRawVideoStream(path));
     if (const std::optional<int> position = LanguageTable::detect(track.renditions(mf::kLanguage))) {
         language_->setCurrentIndex(*position);
         title_->clear();
         fw::showTitle(title_, track.value(mf::kTitle).value_or(QString()));
     }
-    return true;
 }
 
 void VideoFrame::clearVideo() {
@@ -401,7 +430,7 @@ void VideoFrame::clearVideo() {
 void VideoFrame::clearFieldsForReset() {
     // No title option first: emptying a title field that holds text gives the video an
     // empty title again through the title handler, an empty field leaves it without.
-    setup_.videoTitle.reset();
+    document_.setTitle(MuxDocument::kVideo, std::nullopt);
     fw::setReadOnlyText(title_, QString());
     language_->setCurrentIndex(0);
     row_->clearPath();
@@ -427,9 +456,15 @@ void VideoFrame::showVideo(const MuxSetup& shown) {
 void VideoFrame::removeInputs() {
     stopWork();
     releaseImportedChapters(false);
-    setup_.videoInput.reset();
-    setup_.videoFrameRate.reset();
-    setup_.videoChapterCount.reset();
+    document_.removeVideo();
+}
+
+void VideoFrame::dropTrackChoice() {
+    // Forgotten before it closes, so its closing takes no track.
+    if (TrackChoiceWindow* open = choiceWindow_.data()) {
+        choiceWindow_ = nullptr;
+        open->close();
+    }
 }
 
 } // namespace corvane

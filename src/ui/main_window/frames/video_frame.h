@@ -2,7 +2,7 @@
 
 #include "media/inspection_slot.h"
 #include "media/media_report.h"
-#include "mux/mux_setup.h"
+#include "mux/mux_document.h"
 #include "platform/tool_runner.h"
 #include "ui/common/services.h"
 #include "ui/main_window/frames/file_input_row.h"
@@ -10,6 +10,7 @@
 #include "util/chapter_import_file.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,7 @@ namespace corvane {
 class ChapterFrame;
 class HoverButton;
 class OutputFrame;
+class TrackChoiceWindow;
 
 // The " Video " frame: the one required input. Taking a video sets the default
 // output, unlocks the other frames and reads frame rate, language, title and
@@ -46,7 +48,7 @@ class VideoFrame : public QGroupBox {
         std::function<bool(const QString& file, bool afterThisSession)> chaptersInUse;
     };
 
-    VideoFrame(Services& services, MuxSetup& setup, Links links, QWidget* parent = nullptr);
+    VideoFrame(Services& services, MuxDocument& document, Links links, QWidget* parent = nullptr);
     // Stops a reading or an import still going; removes chapters imported into the
     // program's own folder.
     ~VideoFrame() override;
@@ -92,11 +94,15 @@ class VideoFrame : public QGroupBox {
     void releaseImportedChapters(bool programEnds);
     bool chaptersInUse(const QString& file, bool afterThisSession = false) const;
     void showStatus(const QString& text);
-    // False when the track has no frame rate: reading the file stops there.
-    bool takeVideoTrack(const QString& path, const MediaTrack& track);
+    // Takes the file's video track, asking the user which one when it has several.
+    void chooseVideoTrack(const QString& path, const MediaReport& report);
+    // The track the mux takes, with the ID its command names (nullopt: track 1).
+    void takeVideoTrack(const QString& path, const MediaTrack& track, std::optional<int> id);
+    // Closes a track choice still open without taking its track.
+    void dropTrackChoice();
 
     Services& services_;
-    MuxSetup& setup_;
+    MuxDocument& document_;
     Links links_;
     FileInputRow* row_;
     QComboBox* language_;
@@ -105,6 +111,7 @@ class VideoFrame : public QGroupBox {
     QComboBox* dolby_;
     InspectionSlot* inspection_;
     ReadingPatience* patience_;
+    QPointer<TrackChoiceWindow> choiceWindow_;
     std::unique_ptr<ToolRunHandle> import_;
     bool importing_ = false;
     QStringList outsideChapters_; // imported chapter files in links_.chaptersFolder

@@ -67,10 +67,9 @@ TEST_F(ChapterImportTest, ReadOnlyVideoFolderStillGivesTheVideosChapters) {
     EXPECT_EQ(filesBelow(videoFolder), videoFilesBefore);
 
     // The job's command carries them into the output, and the check counts the video's own.
-    MuxSetup& setup = panel->muxSetup();
+    const MuxSetup& setup = panel->muxSetup();
     const QString output = dir.filePath(QStringLiteral("out.mp4"));
-    setup.output = output;
-    setup.lastOutput = output;
+    panel->document().chooseOutput(output);
     ASSERT_EQ(setup.videoChapterCount, 2);
     const MuxCommand command = MuxCommand::form(quotedPath(builtMp4box()), setup);
     ASSERT_TRUE(command.failures.empty());
@@ -93,11 +92,10 @@ TEST_F(ChapterImportTest, CheckExpectsTheVideosOwnChapters) {
     config.saveChapImport("on");
     openThrough("input_button", video);
     ASSERT_EQ(dialogs.messageLog().size(), 1);
-    MuxSetup& setup = panel->muxSetup();
+    const MuxSetup& setup = panel->muxSetup();
     ASSERT_FALSE(setup.chapterInput);
     const QString output = dir.filePath(QStringLiteral("out.mp4"));
-    setup.output = output;
-    setup.lastOutput = output;
+    panel->document().chooseOutput(output);
     // A muxer that leaves the chapters out (the video goes in as a raw track copy).
     ASSERT_TRUE(ProcessToolRunner()
                     .run(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-i", video,

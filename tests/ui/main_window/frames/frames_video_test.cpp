@@ -2,7 +2,10 @@
 
 #include "support/widgets/drop_simulator.h"
 
+#include "ui/common/hover_button.h"
+
 #include <QFileInfo>
+#include <QProcess>
 
 namespace corvane::testing {
 namespace {
@@ -252,6 +255,52 @@ TEST_F(VideoFrameTest, RemoveButtonEmptiesTheFrameAndFollowsTheTitleRule) {
     EXPECT_TRUE(setup.output);
     EXPECT_TRUE(enabled("start_button"));
     EXPECT_TRUE(enabled("show_command"));
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// A file with two video tracks (the real transport stream's MPEG-2 video twice, as
+// Matroska tracks 1 and 2): the frame asks which one, and the command names the one
+// chosen by its ID; cancelling the choice takes no video at all.
+TEST_F(VideoFrameTest, AFileOfSeveralVideoTracksAsksWhichOneAndTheCommandNamesIt) {
+    config.saveChapImport("off");
+    const QString two = dir.filePath("two videos.mkv");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-i", sourceDir() + "/tests/media/real/ts/sample_h262_mpeg_audio.ts", "-map",
+                  "0:v", "-map", "0:v", "-c", "copy", two});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().data();
+
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "second chosen");
+        openThrough("input_button", two);
+        auto* choice = window->findChild<TrackChoiceWindow*>();
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->choiceMenu()->accessibleName(), "Video track");
+        ASSERT_EQ(choice->choiceMenu()->count(), 2);
+        const MuxSetup& setup = panel->muxSetup();
+        if (cancel) {
+            choice->cancel();
+            waitForInputs();
+            EXPECT_FALSE(setup.videoInput);
+            EXPECT_FALSE(setup.videoTrackId);
+            EXPECT_EQ(text("input_entry"), "");
+            continue;
+        }
+        choice->choiceMenu()->setCurrentIndex(1);
+        choice->chooseButton()->click();
+        waitForInputs();
+        EXPECT_EQ(setup.videoTrackId, 2);
+        EXPECT_EQ(setup.videoFrameRate, FrameRate::fromText("29.970"));
+        const std::optional<CommandPart> part = videoPart(setup);
+        ASSERT_TRUE(part);
+        EXPECT_TRUE(part->arguments.at(1).startsWith(two + "#2:")) << part->arguments.at(1).toStdString();
+    }
 }
 
 } // namespace
