@@ -21,6 +21,7 @@
 #include "ui/main_window/frames/video_frame.h"
 #include "ui/main_window/multi_file_drop.h"
 #include "ui/track_choice/track_choice_window.h"
+#include "util/detached_work.h"
 #include "util/paths.h"
 
 #include <algorithm>
@@ -40,7 +41,6 @@
 #include <QPromise>
 #include <QSet>
 #include <QShortcut>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace corvane {
@@ -79,6 +79,15 @@ struct MainPanel::DropReading {
     int current = -1; // index of the file being read in the drop, -1 between files
     std::atomic<bool> cancelCurrent{false};
     bool stopAll = false;
+    // Nobody waits for the worker: it tells the panel only until the panel stops it
+    // (the panel going, or a setup shown over the drop), and never after.
+    MainPanel* panel = nullptr;
+    template <class Call> void tell(Call call) {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (panel)
+            QMetaObject::invokeMethod(
+                panel, [panel = panel, call = std::move(call)] { call(panel); }, Qt::QueuedConnection);
+    }
 };
 
 MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QWidget* parent)
@@ -244,11 +253,10 @@ void MainPanel::focusFirstControl() {
 }
 
 MainPanel::~MainPanel() {
-    // The worker sorting a drop reads through the services' inspector: it is told to
-    // stop reading and ends first.
+    // The worker sorting a drop is told to stop and left to end on its own: a file may
+    // hold it for minutes. It reads through the program's inspector, which outlives it.
     planWatcher_->disconnect(this);
     stopDropReading();
-    planning_.waitForFinished();
     // The video frame lets go of its chapters while this panel can still say which of
     // them a job needs.
     delete video_;
@@ -334,10 +342,11 @@ void MainPanel::planNextDrop() {
     MediaInspector& media = services_.media;
     auto promise = std::make_shared<QPromise<SortedDrop>>();
     auto reading = std::make_shared<DropReading>();
+    reading->panel = this;
     dropReading_ = reading;
     planning_ = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([this, promise, reading, &media, paths = unplannedDrops_.front()] {
+    runDetached([promise, reading, &media, paths = unplannedDrops_.front()] {
         // Each file is read at most once, though both the count and the plan ask. Text
         // under a media name is not handed to MediaInfo, which would parse all of it:
         // it counts as unreadable, so it goes to the video frame, which refuses it.
@@ -361,9 +370,9 @@ void MainPanel::planNextDrop() {
                 reading->current = index;
                 reading->cancelCurrent = false;
             }
-            QMetaObject::invokeMethod(
-                this, [this, reading, index, path] { dropFileReadingStarted(reading, index, path); },
-                Qt::QueuedConnection);
+            reading->tell([reading, index, path](MainPanel* panel) {
+                panel->dropFileReadingStarted(reading, index, path);
+            });
             report = media.inspectCancellable(path, reading->cancelCurrent);
             bool gaveUp = false;
             {
@@ -371,8 +380,8 @@ void MainPanel::planNextDrop() {
                 gaveUp = reading->cancelCurrent && !reading->stopAll;
                 reading->current = -1;
             }
-            QMetaObject::invokeMethod(
-                this, [this, reading, index] { dropFileReadingEnded(reading, index); }, Qt::QueuedConnection);
+            reading->tell(
+                [reading, index](MainPanel* panel) { panel->dropFileReadingEnded(reading, index); });
             if (gaveUp) {
                 leftOut << path;
                 report.reset();
@@ -436,6 +445,7 @@ void MainPanel::stopDropReading() {
     const std::lock_guard<std::mutex> hold(dropReading_->lock);
     dropReading_->stopAll = true;
     dropReading_->cancelCurrent = true;
+    dropReading_->panel = nullptr;
 }
 
 void MainPanel::setDropPatienceMs(int ms) {
