@@ -1,6 +1,5 @@
 // Corvane: puts one MP4 file together from separate media files with MP4Box.
 #include "config/config_store.h"
-#include "media/inspection_slot.h"
 #include "media/media_report.h"
 #include "platform/browser.h"
 #include "platform/job_registry.h"
@@ -9,6 +8,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/services.h"
 #include "ui/main_window/main_window.h"
+#include "util/detached_work.h"
 
 #include "app/test_drive.h"
 
@@ -37,8 +37,11 @@ void endAfterStartUpForTests(QApplication& app) {
             box->close();
             return;
         }
-        // A tick outside every box's own event loop: start-up is over.
+        // A tick outside every box's own event loop: start-up is over. The line tells a
+        // test the moment the program was asked to end, so it can time the ending.
         timer->stop();
+        std::fputs("corvane: quitting\n", stderr);
+        std::fflush(stderr);
         QCoreApplication::exit(0);
     });
     timer->start(interval);
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
     // A reading given up on may still be inside MediaInfo, or in a read the system
     // holds (a share that stopped answering): the program ends without waiting for it,
     // and without the static destructors that thread could still be using.
-    if (corvane::InspectionSlot::unfinishedRuns() > 0) {
+    if (corvane::unfinishedDetachedWork() > 0) {
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(code);

@@ -1,9 +1,9 @@
 #include "check/input_facts.h"
 #include "check/output_check.h"
+#include "util/detached_work.h"
 
 #include <QFileInfo>
 #include <QPromise>
-#include <QThreadPool>
 #include <map>
 #include <memory>
 
@@ -112,7 +112,7 @@ QFuture<OutputExpectation> readInputFactsInBackground(OutputExpectation expected
     auto promise = std::make_shared<QPromise<OutputExpectation>>();
     QFuture<OutputExpectation> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, expected = std::move(expected)] {
+    runDetached([promise, expected = std::move(expected)] {
         promise->addResult(readInputFacts(expected));
         promise->finish();
     });

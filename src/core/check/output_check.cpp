@@ -1,13 +1,13 @@
 #include "check/output_check.h"
 #include "check/input_facts.h"
 #include "language/language_table.h"
+#include "util/detached_work.h"
 
 #include <QFile>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -274,7 +274,7 @@ QFuture<OutputCheckResult> checkOutputInBackground(OutputExpectation expected) {
     auto promise = std::make_shared<QPromise<OutputCheckResult>>();
     QFuture<OutputCheckResult> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, expected = std::move(expected)] {
+    runDetached([promise, expected = std::move(expected)] {
         promise->addResult(checkOutput(expected));
         promise->finish();
     });

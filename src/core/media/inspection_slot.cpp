@@ -1,18 +1,14 @@
 #include "media/inspection_slot.h"
 
 #include "media/content_sniff.h"
+#include "util/detached_work.h"
 
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace corvane {
-
-namespace {
-std::atomic<int> liveWorkers{0};
-} // namespace
 
 struct InspectionSlot::Run {
     std::atomic<bool> cancelled{false};
@@ -34,10 +30,6 @@ InspectionSlot::~InspectionSlot() {
     }
 }
 
-int InspectionSlot::unfinishedRuns() {
-    return liveWorkers.load();
-}
-
 void InspectionSlot::start(const QString& path, bool refuseText, Done done) {
     if (run_)
         run_->cancelled = true; // its worker ends on its own; nothing of it is delivered
@@ -56,10 +48,7 @@ void InspectionSlot::start(const QString& path, bool refuseText, Done done) {
     workers_.push_back(run);
 
     const MediaInspector* inspector = &inspector_;
-    ++liveWorkers;
-    // A thread of its own rather than a pool's: a pool full of readers held by a stalled
-    // share would keep every later reading waiting for a free thread.
-    std::thread([run, inspector, path, refuseText] {
+    runDetached([run, inspector, path, refuseText] {
         Inspection result;
         if (refuseText && looksLikeText(readHead(path))) {
             result.outcome = Inspection::Outcome::NotMedia;
@@ -76,8 +65,7 @@ void InspectionSlot::start(const QString& path, bool refuseText, Done done) {
                     self, [self, run, result] { self->deliver(run, result); }, Qt::QueuedConnection);
             run->workerDone = true;
         }
-        --liveWorkers;
-    }).detach();
+    });
     if (!wasBusy)
         emit busyChanged(true);
 }

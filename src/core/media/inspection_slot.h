@@ -33,7 +33,7 @@ struct Inspection {
 // on a share that stopped answering, ends when the system lets go). Each run has its
 // own thread, so an abandoned one never keeps a later reading waiting. The inspector
 // must outlive every run, abandoned ones too: the program's one inspector lives as long
-// as the program, which ends without waiting for them (see unfinishedRuns()).
+// as the program, which ends without waiting for them (see runDetached()).
 class InspectionSlot : public QObject {
     Q_OBJECT
   public:
@@ -42,11 +42,6 @@ class InspectionSlot : public QObject {
     explicit InspectionSlot(const MediaInspector& inspector, QObject* parent = nullptr);
     // Cancels a run without waiting for its worker.
     ~InspectionSlot() override;
-
-    // Workers of every slot, abandoned ones included, that have not ended yet. The
-    // program ends without running its static destructors while any is left, since
-    // such a worker may still be inside MediaInfo.
-    static int unfinishedRuns();
 
     // refuseText: a file whose first bytes are plain text is NotMedia without MediaInfo
     // reading it (inputs that must be media; a subtitle input would not ask this).

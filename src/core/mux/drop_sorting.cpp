@@ -1,7 +1,8 @@
 #include "mux/drop_sorting.h"
 
+#include "util/detached_work.h"
+
 #include <QPromise>
-#include <QThreadPool>
 #include <atomic>
 #include <mutex>
 
@@ -14,6 +15,9 @@ struct DropSorting::Reading {
     int current = -1; // index of the file being read in the drop, -1 between files
     std::atomic<bool> cancelCurrent{false};
     bool stopAll = false;
+    // Nobody waits for the worker, as a file may hold it for minutes: it tells its
+    // sorter only until the sorter stops it or goes, and never after.
+    DropSorting* owner = nullptr;
 };
 
 DropSorting::DropSorting(const MediaInspector& inspector, QObject* parent)
@@ -33,30 +37,34 @@ DropSorting::DropSorting(const MediaInspector& inspector, QObject* parent)
 DropSorting::~DropSorting() {
     watcher_->disconnect(this);
     stop();
-    planning_.waitForFinished();
 }
 
 void DropSorting::start(const QStringList& paths) {
     auto promise = std::make_shared<QPromise<SortedDrop>>();
     auto reading = std::make_shared<Reading>();
+    reading->owner = this;
     reading_ = reading;
     planning_ = promise->future();
     promise->start();
     const MediaInspector& inspector = inspector_;
-    QThreadPool::globalInstance()->start([this, promise, reading, &inspector, paths] {
+    runDetached([promise, reading, &inspector, paths] {
         // Events of a drop that is no longer the one being sorted, or that was stopped,
         // are not told.
-        const auto tell = [this, reading](auto&& event) {
+        const auto tell = [reading](auto&& event) {
+            const std::lock_guard<std::mutex> hold(reading->lock);
+            DropSorting* owner = reading->owner;
+            if (!owner)
+                return;
             QMetaObject::invokeMethod(
-                this,
-                [this, reading, event] {
+                owner,
+                [owner, reading, event] {
                     bool stopped = false;
                     {
                         const std::lock_guard<std::mutex> hold(reading->lock);
                         stopped = reading->stopAll;
                     }
-                    if (reading == reading_ && !stopped)
-                        event();
+                    if (reading == owner->reading_ && !stopped)
+                        event(owner);
                 },
                 Qt::QueuedConnection);
         };
@@ -71,7 +79,7 @@ void DropSorting::start(const QStringList& paths) {
                 reading->current = index;
                 reading->cancelCurrent = false;
             }
-            tell([this, index, path] { emit fileReadingStarted(index, path); });
+            tell([index, path](DropSorting* owner) { emit owner->fileReadingStarted(index, path); });
             report = inspector.inspectCancellable(path, reading->cancelCurrent);
             bool gaveUp = false;
             {
@@ -79,7 +87,7 @@ void DropSorting::start(const QStringList& paths) {
                 gaveUp = reading->cancelCurrent && !reading->stopAll;
                 reading->current = -1;
             }
-            tell([this, index] { emit fileReadingEnded(index); });
+            tell([index](DropSorting* owner) { emit owner->fileReadingEnded(index); });
             if (gaveUp) {
                 leftOut << path;
                 report.reset();
@@ -109,6 +117,7 @@ void DropSorting::stop() {
     const std::lock_guard<std::mutex> hold(reading_->lock);
     reading_->stopAll = true;
     reading_->cancelCurrent = true;
+    reading_->owner = nullptr;
 }
 
 } // namespace corvane

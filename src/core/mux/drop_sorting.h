@@ -18,7 +18,8 @@ class DropSorting : public QObject {
     Q_OBJECT
   public:
     explicit DropSorting(const MediaInspector& inspector, QObject* parent = nullptr);
-    // Stops the reading and waits for the worker, which reads through the inspector.
+    // Stops the reading without waiting for the worker, which reads through the
+    // inspector (that must outlive it) and tells nobody after this.
     ~DropSorting() override;
 
     // Sorts one drop; sorted() follows. One drop at a time.

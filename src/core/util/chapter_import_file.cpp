@@ -33,12 +33,29 @@ bool canCreateFileIn(const QString& folder) {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".corvane-probe-XXXXXX")));
     return probe.open();
 }
+
+// The longest file name the usual file systems take, in bytes of the encoded name.
+constexpr qsizetype kLongestName = 255;
+
+bool nameFits(const QString& name) {
+    return QFile::encodeName(name).size() <= kLongestName;
+}
+
+// The name with its stem cut, between two characters, until it fits; the extension stays.
+QString fittingName(const QString& name) {
+    const QString extension = lastExtension(name);
+    QString stem = name.left(name.size() - extension.size());
+    while (!stem.isEmpty() && !nameFits(stem + extension))
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + extension;
+}
 } // namespace
 
 ChapterImportPlace chapterImportPlace(const QString& videoPath, const QString& fallbackFolder) {
     ChapterImportPlace place;
     const QString beside = chapterImportTarget(videoPath);
-    if (canCreateFileIn(QFileInfo(beside).absolutePath())) {
+    // ".txt" may make the name longer than the video's, past what the folder takes.
+    if (nameFits(QFileInfo(beside).fileName()) && canCreateFileIn(QFileInfo(beside).absolutePath())) {
         place.target = beside;
         return place;
     }
@@ -48,7 +65,8 @@ ChapterImportPlace chapterImportPlace(const QString& videoPath, const QString& f
                             .arg(QDir::toNativeSeparators(fallbackFolder));
         return place;
     }
-    place.target = QDir(QFileInfo(fallbackFolder).absoluteFilePath()).filePath(QFileInfo(beside).fileName());
+    place.target = QDir(QFileInfo(fallbackFolder).absoluteFilePath())
+                       .filePath(fittingName(QFileInfo(beside).fileName()));
     return place;
 }
 

@@ -15,9 +15,10 @@ struct ChapterImportPlace {
     QString failure;         // why there is no place at all (target then empty)
 };
 
-// Beside the video when a file can be made there; otherwise in fallbackFolder (made
-// when missing), under the video's name with ".txt", so that a video in a read-only
-// folder still gets its chapters.
+// Beside the video when a file of that name can be made there; otherwise (a read-only
+// folder, a name that ".txt" makes too long) in fallbackFolder (made when missing),
+// under the video's name with ".txt", cut to fit, so that the video still gets its
+// chapters.
 ChapterImportPlace chapterImportPlace(const QString& videoPath, const QString& fallbackFolder);
 
 // A short name in target's folder that no file has yet, for the dump to write to first;

@@ -22,6 +22,7 @@
 #include "ui/main_window/frames/video_frame.h"
 #include "ui/main_window/multi_file_drop.h"
 #include "ui/track_choice/track_choice_window.h"
+#include "util/input_file.h"
 #include "util/paths.h"
 
 #include <algorithm>
@@ -357,8 +358,9 @@ void MainPanel::queueDrop(const DropPlan& plan, const QStringList& leftOut) {
         steps.push_back([this, path] { chapter_->takePath(path); });
     for (const QString& path : plan.refused)
         steps.push_back([this, path] {
+            const QString refusal = inputFileRefusal(path); // a pipe or folder says what it is
             services_.dialogs.information(window(), QString::fromLatin1(kUnsupportedFileTitle),
-                                          unsupportedFileMessage(path));
+                                          refusal.isEmpty() ? unsupportedFileMessage(path) : refusal);
         });
     // Once the given files are placed, the video's other companions are offered.
     if (plan.video)

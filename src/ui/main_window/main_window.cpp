@@ -24,6 +24,7 @@
 #include "ui/main_window/main_panel.h"
 #include "ui/main_window/tool_locator.h"
 #include "ui/quarlen/quarlen_launcher.h"
+#include "util/detached_work.h"
 #include "util/paths.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@
 #include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
-#include <QThreadPool>
+#include <QSet>
 
 #include <algorithm>
 
@@ -73,13 +74,14 @@ int jobsAtOnce(const ConfigStore& config) {
                                                                                 : JobQueue::kMinLimit;
 }
 
-// The result of work done on a pooled thread, for a watcher on this one.
+// The result of work done on a thread of its own, for a watcher on this one. Nothing
+// waits for the work: a file being read never holds the program's end.
 template <typename Work> auto runInPool(Work work) -> QFuture<decltype(work())> {
     using Result = decltype(work());
     auto promise = std::make_shared<QPromise<Result>>();
     QFuture<Result> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    runDetached([promise, work = std::move(work)]() mutable {
         promise->addResult(work());
         promise->finish();
     });

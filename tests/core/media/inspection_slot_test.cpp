@@ -1,5 +1,6 @@
 #include "media/content_sniff.h"
 #include "media/inspection_slot.h"
+#include "util/detached_work.h"
 
 #include "support/test_env.h"
 
@@ -223,7 +224,7 @@ TEST(InspectionSlot, LateResultsAreDropped) {
         ASSERT_TRUE(pumpUntil([&] { return inspector.calls == 2; }));
         slot.reset();
         ASSERT_TRUE(pumpUntil([&] { return inspector.cancelledRuns == 2; }));
-        ASSERT_TRUE(pumpUntil([&] { return InspectionSlot::unfinishedRuns() == 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return unfinishedDetachedWork() == 0; }));
         QCoreApplication::processEvents();
     }
 }

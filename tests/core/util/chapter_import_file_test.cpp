@@ -42,6 +42,35 @@ TEST(ChapterImportFile, ScratchNameIsFreeAndBesideTheTarget) {
     EXPECT_TRUE(QFile::rename(longScratch, longTarget));
 }
 
+TEST(ChapterImportFile, ThePlaceIsBesideTheVideoUnlessItsFolderCannotTakeTheName) {
+    QTemporaryDir dir;
+    const QString fallback = dir.filePath("Runtime/Chapters");
+    // A video name of 255 bytes whose ".ts" becomes ".txt": one byte past the limit;
+    // its characters take two bytes each, so the cut falls between characters.
+    const QString stem = QString(126, QChar(0xE9));
+    const struct {
+        const char* name;
+        QString video;
+        bool besideVideo;
+    } cases[] = {
+        {"a short name", dir.filePath("movie.mkv"), true},
+        {"a name that .txt makes too long", dir.filePath(stem + ".ts"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(QFile::encodeName(QFileInfo(c.video).fileName()).size(), 255);
+        const ChapterImportPlace place = chapterImportPlace(c.video, fallback);
+        EXPECT_EQ(place.besideVideo, c.besideVideo);
+        EXPECT_EQ(place.failure, QString());
+        EXPECT_EQ(QFileInfo(place.target).absolutePath(),
+                  c.besideVideo ? QFileInfo(c.video).absolutePath() : QFileInfo(fallback).absoluteFilePath());
+        EXPECT_TRUE(place.target.endsWith(".txt"));
+        EXPECT_FALSE(place.target.contains(QChar::ReplacementCharacter));
+        QFile file(place.target);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << file.errorString().toStdString();
+    }
+}
+
 // What is at the target (and its first alternative) before the dump is placed, and
 // where the dump must end up; a file that was there must keep its bytes.
 TEST(ChapterImportFile, NeverReplacesAFileAlreadyThere) {

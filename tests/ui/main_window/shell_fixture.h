@@ -10,6 +10,7 @@
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
 #include "platform/working_folder.h"
+#include "support/detached_work_wait.h"
 #include "support/test_env.h"
 #include "support/widgets/scripted_dialogs.h"
 #include "support/working_folder.h"
@@ -92,6 +93,12 @@ inline void waitForInputs(MainWindow* window) {
 
 class ShellTest : public ::testing::Test {
   public:
+    // The window leaves its readings to end on their own; they read through `media`.
+    ~ShellTest() override {
+        window.reset();
+        EXPECT_TRUE(waitForDetachedWork());
+    }
+
     void SetUp() override {
         ASSERT_TRUE(work_.isValid());
         oldPath_ = qgetenv("PATH");

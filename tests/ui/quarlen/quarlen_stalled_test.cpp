@@ -5,6 +5,7 @@
 
 #include "media/inspection_slot.h"
 #include "support/stalled_inspector.h"
+#include "util/detached_work.h"
 
 #include <QElapsedTimer>
 
@@ -48,7 +49,7 @@ TEST_F(QuarlenTest, AStalledSourceIsAskedAboutAndGivenUpAtOnce) {
     EXPECT_FALSE(launcher.window());
     EXPECT_EQ(stalled.stalledNow(), 2);
     stalled.release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return InspectionSlot::unfinishedRuns() == 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return unfinishedDetachedWork() == 0; }, 30000));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/common/drop_router.h"
 #include "ui/common/hover_button.h"
 #include "ui/main_window/frames/frame_widgets.h"
+#include "util/input_file.h"
 #include "util/paths.h"
 
 #include <QFileInfo>
@@ -66,6 +67,12 @@ QString FileInputRow::askForFile(Dialogs& dialogs, const QString& filterName,
 bool FileInputRow::admitPath(Dialogs& dialogs, const QString& path, const QStringList& extensions) {
     entry_->setEnabled(true);
     entry_->clear();
+    // What the path is comes before its extension: a folder or a pipe is no input
+    // whatever its name.
+    if (const QString refusal = inputFileRefusal(path); !refusal.isEmpty()) {
+        dialogs.information(entry_->window(), QString::fromLatin1(kUnsupportedFileTitle), refusal);
+        return false;
+    }
     if (hasAcceptedExtension(path, extensions))
         return true;
     dialogs.information(entry_->window(), QString::fromLatin1(kUnsupportedFileTitle),

@@ -6,6 +6,7 @@
 #include "mux/mux_command.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
+#include "support/detached_work_wait.h"
 #include "support/test_env.h"
 #include "support/widgets/no_browser.h"
 #include "support/widgets/scripted_dialogs.h"
@@ -107,6 +108,12 @@ class FramesTest : public ::testing::Test {
     Services services{config, media, dialogs, tools, browser, jobs};
     std::unique_ptr<QWidget> window;
     MainPanel* panel = nullptr;
+
+    // The panel leaves its readings to end on their own; they read through `media`.
+    ~FramesTest() override {
+        window.reset();
+        EXPECT_TRUE(waitForDetachedWork());
+    }
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
