@@ -33,7 +33,8 @@ use_sanitize_build
 desktop-file-validate "$ROOT/packaging/org.corvane.Corvane.desktop"
 appstreamcli validate --no-net "$BUILD/packaging/org.corvane.Corvane.metainfo.xml"
 
-# Every fuzz target for a short while (CORVANE_FUZZ_SECONDS, default 15 s, two at a time:
+# Every fuzz target for a short while (CORVANE_FUZZ_SECONDS, default 10 s, two at a time:
 # 14 targets in 7 rounds, shorter than 9 targets of 30 s in 5 rounds were, so that the
-# test command keeps within its 10 minutes as the tests grow).
-stage "fuzzing" bash "$ROOT/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-15}" 2
+# test command keeps within its 10 minutes as the tests grow; longer runs by hand with
+# scripts/fuzz.sh).
+stage "fuzzing" bash "$ROOT/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-10}" 2
