@@ -3,9 +3,7 @@
 #include "util/detached_work.h"
 
 #include <QFileInfo>
-#include <QPromise>
 #include <map>
-#include <memory>
 
 namespace corvane {
 
@@ -109,14 +107,7 @@ OutputExpectation readInputFacts(OutputExpectation expected) {
 }
 
 QFuture<OutputExpectation> readInputFactsInBackground(OutputExpectation expected) {
-    auto promise = std::make_shared<QPromise<OutputExpectation>>();
-    QFuture<OutputExpectation> future = promise->future();
-    promise->start();
-    runDetached([promise, expected = std::move(expected)] {
-        promise->addResult(readInputFacts(expected));
-        promise->finish();
-    });
-    return future;
+    return runDetachedForResult([expected = std::move(expected)] { return readInputFacts(expected); });
 }
 
 } // namespace corvane

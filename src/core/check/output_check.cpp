@@ -4,14 +4,12 @@
 #include "util/detached_work.h"
 
 #include <QFile>
-#include <QPromise>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 
 namespace corvane {
 
@@ -271,14 +269,7 @@ OutputCheckResult checkOutput(const OutputExpectation& expected) {
 }
 
 QFuture<OutputCheckResult> checkOutputInBackground(OutputExpectation expected) {
-    auto promise = std::make_shared<QPromise<OutputCheckResult>>();
-    QFuture<OutputCheckResult> future = promise->future();
-    promise->start();
-    runDetached([promise, expected = std::move(expected)] {
-        promise->addResult(checkOutput(expected));
-        promise->finish();
-    });
-    return future;
+    return runDetachedForResult([expected = std::move(expected)] { return checkOutput(expected); });
 }
 
 QString formatCheckDuration(double milliseconds) {

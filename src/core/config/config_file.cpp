@@ -99,11 +99,16 @@ bool writeSafely(const QString& path, const QString& text, QString* error) {
     return true;
 }
 
+QString asideName(const QString& path, const QDateTime& when, int attempt) {
+    const QString base =
+        path + QStringLiteral(".invalid-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
+}
+
 std::optional<QString> keepCopy(const QString& path, const QByteArray& bytes, QString* error) {
-    const QString base = path + QStringLiteral(".invalid-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDateTime now = QDateTime::currentDateTime();
     for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QString candidate = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        const QString candidate = asideName(path, now, attempt);
         QFile copy(candidate);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(candidate))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -32,5 +33,9 @@ bool writeSafely(const QString& path, const QString& text, QString* error = null
 // "-2", "-3"... when that name is taken; an existing file is never replaced).
 // Returns the copy's path, or nothing when it could not be made.
 std::optional<QString> keepCopy(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The name a copy of a damaged file beside it is tried under: "<name>.invalid-<when>" at
+// the first attempt, then with "-2", "-3"... (attempts count from 1).
+QString asideName(const QString& path, const QDateTime& when, int attempt);
 
 } // namespace corvane::config_file

@@ -2,6 +2,7 @@
 
 #include "language/language_table.h"
 #include "media/audio_track_description.h"
+#include "mux/numbered_choices.h"
 
 namespace corvane {
 
@@ -23,16 +24,7 @@ AudioTrackCheck checkAudioTracks(const MediaReport& report) {
         return check;
     }
     check.result = AudioTrackCheck::Result::Choice;
-    int n = 0;
-    for (const MediaTrack* track : tracks) {
-        ++n;
-        const std::optional<int> id = track->id();
-        if (!id) {
-            ++check.tracksWithoutId;
-            continue;
-        }
-        check.choices.push_back({*id, trackChoiceLabel(n, describeAudioTrack(*track))});
-    }
+    check.choices = numberedChoices(tracks, describeAudioTrack, check.tracksWithoutId);
     return check;
 }
 

@@ -2,7 +2,6 @@
 
 #include "util/detached_work.h"
 
-#include <QPromise>
 #include <atomic>
 #include <mutex>
 
@@ -40,14 +39,11 @@ DropSorting::~DropSorting() {
 }
 
 void DropSorting::start(const QStringList& paths) {
-    auto promise = std::make_shared<QPromise<SortedDrop>>();
     auto reading = std::make_shared<Reading>();
     reading->owner = this;
     reading_ = reading;
-    planning_ = promise->future();
-    promise->start();
     const MediaInspector& inspector = inspector_;
-    runDetached([promise, reading, &inspector, paths] {
+    planning_ = runDetachedForResult([reading, &inspector, paths] {
         // Events of a drop that is no longer the one being sorted, or that was stopped,
         // are not told.
         const auto tell = [reading](auto&& event) {
@@ -95,8 +91,7 @@ void DropSorting::start(const QStringList& paths) {
             return report;
         });
         // A file whose reading was given up takes no part in the drop.
-        promise->addResult(sortDrop(paths, reader, leftOut));
-        promise->finish();
+        return sortDrop(paths, reader, leftOut);
     });
     watcher_->setFuture(planning_);
 }

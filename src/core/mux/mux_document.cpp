@@ -127,11 +127,15 @@ void MuxDocument::setVideoChapterCount(std::optional<int> count) {
     emit videoChanged();
 }
 
-void MuxDocument::removeVideo() {
+void MuxDocument::forgetVideoFile() {
     setup_.videoInput.reset();
     setup_.videoTrackId.reset();
     setup_.videoFrameRate.reset();
     setup_.videoChapterCount.reset();
+}
+
+void MuxDocument::removeVideo() {
+    forgetVideoFile();
     emit videoChanged();
 }
 
@@ -323,10 +327,7 @@ void MuxDocument::removeOutput() {
 }
 
 void MuxDocument::clearInputs() {
-    setup_.videoInput.reset();
-    setup_.videoTrackId.reset();
-    setup_.videoFrameRate.reset();
-    setup_.videoChapterCount.reset();
+    forgetVideoFile();
     setup_.videoTitle.reset();
     setup_.videoLanguageCode = kUndeterminedLanguage;
     setup_.dolbyProfile = DolbyVisionProfile::None;

@@ -105,6 +105,8 @@ class MuxDocument : public QObject {
         size_t index;
     };
     std::optional<Place> placeOf(TrackRef ref) const;
+    // Lets go of the video file and what was read of it; no notice.
+    void forgetVideoFile();
     std::vector<TrackRef>& refsOf(TrackKind kind);
     const std::vector<TrackRef>& refsOf(TrackKind kind) const;
     // Applies an edit to the audio or subtitle track named and tells of it.

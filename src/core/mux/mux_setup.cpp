@@ -2,18 +2,22 @@
 
 #include "util/paths.h"
 
+#include "common/add_option_keys.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
 namespace corvane {
 
 namespace {
-// The option keys the muxer knows in an "-add" value.
+// The option keys the muxer knows in an "-add" value, from its own list.
 const QStringList& optionKeys() {
-    static const QStringList keys{
-        QStringLiteral(":name="),  QStringLiteral(":lang="),   QStringLiteral(":fps="),
-        QStringLiteral(":delay="), QStringLiteral(":ID="),     QStringLiteral(":dv-profile="),
-        QStringLiteral(":hdr="),   QStringLiteral(":disable"), QStringLiteral(":group=")};
+    static const QStringList keys = [] {
+        QStringList texts;
+        for (const mp4mux::AddOptionKey& key : mp4mux::kAddOptionKeys)
+            texts << QString::fromLatin1(key.text);
+        return texts;
+    }();
     return keys;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "mux/video_track_choice.h"
 
 #include "media/audio_track_description.h"
+#include "mux/numbered_choices.h"
 
 #include <QRegularExpression>
 
@@ -54,16 +55,7 @@ VideoTrackCheck checkVideoTracks(const MediaReport& report) {
             {tracks.front()->id().value_or(1), trackChoiceLabel(1, describeVideoTrack(*tracks.front()))}};
         return check;
     }
-    int n = 0;
-    for (const MediaTrack* track : tracks) {
-        ++n;
-        const std::optional<int> id = track->id();
-        if (!id) {
-            ++check.tracksWithoutId;
-            continue;
-        }
-        check.choices.push_back({*id, trackChoiceLabel(n, describeVideoTrack(*track))});
-    }
+    check.choices = numberedChoices(tracks, describeVideoTrack, check.tracksWithoutId);
     return check;
 }
 

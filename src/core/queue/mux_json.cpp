@@ -9,7 +9,7 @@ namespace corvane {
 
 namespace {
 // Field names of the file; they never change meaning once written.
-const QString kVideo = QStringLiteral("video");
+const QString kVideoKey = QStringLiteral("video");
 // The ID of the video track in its file; absent in files written before the video had
 // one, when the video's command names track 1 as it did then.
 const QString kVideoTrackId = QStringLiteral("videoTrackId");
@@ -17,7 +17,7 @@ const QString kFrameRate = QStringLiteral("frameRate");
 const QString kVideoTitle = QStringLiteral("videoTitle");
 const QString kVideoLanguage = QStringLiteral("videoLanguage");
 const QString kDolbyVision = QStringLiteral("dolbyVision");
-const QString kAudio = QStringLiteral("audio");
+const QString kAudioKey = QStringLiteral("audio");
 const QString kSubtitles = QStringLiteral("subtitles");
 const QString kChapters = QStringLiteral("chapters");
 const QString kChaptersImportedFrom = QStringLiteral("chaptersImportedFrom");
@@ -58,7 +58,7 @@ QJsonValue optionalText(const std::optional<QString>& text) {
 
 // Reading fails at the first field that is missing or of the wrong kind: a job is
 // taken whole or not at all.
-struct Reader {
+struct SetupReader {
     QString failure;
 
     bool fail(const QString& why) {
@@ -140,7 +140,7 @@ struct Reader {
 
 QJsonObject muxToJson(const MuxSetup& setup) {
     QJsonObject object;
-    object.insert(kVideo, optionalText(setup.videoInput));
+    object.insert(kVideoKey, optionalText(setup.videoInput));
     if (setup.videoTrackId)
         object.insert(kVideoTrackId, *setup.videoTrackId);
     object.insert(kFrameRate, setup.videoFrameRate ? QJsonValue(setup.videoFrameRate->text())
@@ -166,7 +166,7 @@ QJsonObject muxToJson(const MuxSetup& setup) {
         entry.insert(kDefault, track.defaultTrack);
         audio.append(entry);
     }
-    object.insert(kAudio, audio);
+    object.insert(kAudioKey, audio);
 
     QJsonArray subtitles;
     for (const SubtitleTrackSetup& track : setup.subtitleTracks) {
@@ -192,17 +192,17 @@ QJsonObject muxToJson(const MuxSetup& setup) {
 }
 
 std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
-    Reader read;
+    SetupReader read;
     MuxSetup setup;
     std::optional<QString> frameRate;
     QString dolby;
     QJsonArray audio;
     QJsonArray subtitles;
     bool ok =
-        read.optional(object, kVideo, setup.videoInput) && read.optional(object, kFrameRate, frameRate) &&
+        read.optional(object, kVideoKey, setup.videoInput) && read.optional(object, kFrameRate, frameRate) &&
         read.title(object, kVideoTitle, setup.videoTitle) &&
         read.language(object, kVideoLanguage, setup.videoLanguageCode) &&
-        read.text(object, kDolbyVision, dolby) && read.array(object, kAudio, audio) &&
+        read.text(object, kDolbyVision, dolby) && read.array(object, kAudioKey, audio) &&
         read.array(object, kSubtitles, subtitles) && read.optional(object, kChapters, setup.chapterInput) &&
         read.optional(object, kOutput, setup.output) && read.text(object, kLastOutput, setup.lastOutput) &&
         read.text(object, kOutputFolder, setup.defaultOutputFolder) &&

@@ -62,10 +62,9 @@ QString nativePath(const QString& path) {
 
 // Renames a file aside under the name a damaged file's copy gets, without reading it.
 std::optional<QString> moveAside(const QString& path) {
-    const QString base = path + QStringLiteral(".invalid-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDateTime now = QDateTime::currentDateTime();
     for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QString candidate = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        const QString candidate = config_file::asideName(path, now, attempt);
         if (QFileInfo::exists(candidate))
             continue;
         return QFile::rename(path, candidate) ? std::optional<QString>(candidate) : std::nullopt;

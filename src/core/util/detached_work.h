@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFuture>
+#include <QPromise>
 #include <functional>
+#include <memory>
 
 namespace corvane {
 
@@ -15,5 +18,19 @@ void runDetached(std::function<void()> work);
 // Detached work that has not ended yet. The program ends without running its static
 // destructors while any is left, since such work may still be inside MediaInfo.
 int unfinishedDetachedWork();
+
+// The result of detached work, for a watcher on the asking thread. The promise is shared
+// with the work, so the future stays valid whoever goes first.
+template <typename Work> auto runDetachedForResult(Work work) -> QFuture<decltype(work())> {
+    using Result = decltype(work());
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    runDetached([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
 
 } // namespace corvane

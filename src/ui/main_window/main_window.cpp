@@ -40,7 +40,6 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
-#include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
@@ -72,20 +71,6 @@ int jobsAtOnce(const ConfigStore& config) {
     const int stored = config.value(config_keys::kJobsAtOnceSection, config_keys::kOptionKey).toInt(&ok);
     return ok && stored >= JobQueue::kMinLimit && stored <= JobQueue::kMaxLimit ? stored
                                                                                 : JobQueue::kMinLimit;
-}
-
-// The result of work done on a thread of its own, for a watcher on this one. Nothing
-// waits for the work: a file being read never holds the program's end.
-template <typename Work> auto runInPool(Work work) -> QFuture<decltype(work())> {
-    using Result = decltype(work());
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    runDetached([promise, work = std::move(work)]() mutable {
-        promise->addResult(work());
-        promise->finish();
-    });
-    return future;
 }
 
 QString videoFilesFilter() {
@@ -490,7 +475,7 @@ void MainWindow::addVideos(const QStringList& paths) {
         window->activateWindow();
         seasonWindow_ = window;
     });
-    watcher->setFuture(runInPool([paths, &media] {
+    watcher->setFuture(runDetachedForResult([paths, &media] {
         DropReader reader([&media](const QString& path) { return media.inspect(path); });
         return seasonVideos(paths, reader);
     }));
@@ -515,7 +500,7 @@ void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
             services_.dialogs.information(this, QStringLiteral("Add Videos"), notes.join(QLatin1Char('\n')));
         emit videosQueued();
     });
-    watcher->setFuture(runInPool([base, videos, useBaseFiles, &media] {
+    watcher->setFuture(runDetachedForResult([base, videos, useBaseFiles, &media] {
         std::vector<SeasonJob> jobs;
         for (const VideoSidecars& video : videos)
             jobs.push_back(seasonJob(base, video, useBaseFiles, media));
