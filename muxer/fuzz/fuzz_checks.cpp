@@ -108,6 +108,18 @@ std::string checkFrames(const std::vector<RawFrame>& frames, size_t size, const 
     return {};
 }
 
+// What every reader of styled cues must give: warnings in their form, cues in order,
+// none before 0, every style inside its text.
+std::string checkReadCues(const std::vector<TextCue>& cues, const std::vector<std::string>& warnings) {
+    std::string failure = checkWarnings(warnings);
+    if (failure.empty())
+        failure = checkCues(cues, true);
+    for (size_t i = 0; failure.empty() && i < cues.size(); ++i)
+        if (cues[i].startMs < 0 || !stylesInside(cues[i].styles, cues[i].text))
+            failure = "cue " + std::to_string(i) + " starts before 0 or styles text it does not have";
+    return failure;
+}
+
 } // namespace
 
 std::string checkAddArgument(const uint8_t* data, size_t size) {
@@ -249,13 +261,7 @@ std::string checkAss(const uint8_t* data, size_t size) {
         return error.empty() ? "a refusal gives no reason" : std::string();
     if (ignored < 0)
         return "a negative count of ignored tags";
-    std::string failure = checkWarnings(warnings);
-    if (failure.empty())
-        failure = checkCues(cues, true);
-    for (size_t i = 0; failure.empty() && i < cues.size(); ++i)
-        if (cues[i].startMs < 0 || !stylesInside(cues[i].styles, cues[i].text))
-            failure = "cue " + std::to_string(i) + " starts before 0 or styles text it does not have";
-    if (!failure.empty())
+    if (std::string failure = checkReadCues(cues, warnings); !failure.empty())
         return failure;
     // The same bytes as a Matroska ASS track's header and one of its packets.
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -271,13 +277,7 @@ std::string checkWebVtt(const uint8_t* data, size_t size) {
     std::string error;
     if (!readWebVtt(writeScratch("subtitle.vtt", data, size), cues, error, &warnings))
         return error.empty() ? "a refusal gives no reason" : std::string();
-    std::string failure = checkWarnings(warnings);
-    if (failure.empty())
-        failure = checkCues(cues, true);
-    for (size_t i = 0; failure.empty() && i < cues.size(); ++i)
-        if (cues[i].startMs < 0 || !stylesInside(cues[i].styles, cues[i].text))
-            failure = "cue " + std::to_string(i) + " starts before 0 or styles text it does not have";
-    if (!failure.empty())
+    if (std::string failure = checkReadCues(cues, warnings); !failure.empty())
         return failure;
     // The same bytes as the payload of a WebVTT track's packet.
     std::string packetText;

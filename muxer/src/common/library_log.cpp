@@ -20,9 +20,7 @@ void takeOverLibraryLog() {
     av_log_set_callback(&libraryLogCallback);
 }
 
-void libraryLogCallback(void*, int level, const char* format, va_list args) {
-    if (level > AV_LOG_ERROR || !format)
-        return;
+std::string libraryLine(const char* format, va_list args) {
     char text[512];
     va_list copy;
     va_copy(copy, args);
@@ -31,6 +29,13 @@ void libraryLogCallback(void*, int level, const char* format, va_list args) {
     std::string line = text;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
         line.pop_back();
+    return line;
+}
+
+void libraryLogCallback(void*, int level, const char* format, va_list args) {
+    if (level > AV_LOG_ERROR || !format)
+        return;
+    std::string line = libraryLine(format, args);
     if (line.empty())
         return;
     std::lock_guard<std::mutex> lock(g_libraryMutex);

@@ -16,6 +16,9 @@ void takeOverLibraryLog();
 // FFmpeg log callback: prints nothing, holds the last line at error level or worse.
 void libraryLogCallback(void* avcl, int level, const char* format, va_list args);
 
+// One of FFmpeg's log lines as text, without its line end and trailing blanks.
+std::string libraryLine(const char* format, va_list args);
+
 // The line held since the last call, without its line end; empty when none.
 std::string takeLibraryMessage();
 

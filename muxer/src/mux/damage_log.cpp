@@ -54,15 +54,7 @@ void DamageLog::callback(void* avcl, int level, const char* format, va_list args
     }
     if (level > av_log_get_level())
         return;
-    char text[512];
-    va_list copy;
-    va_copy(copy, args);
-    std::vsnprintf(text, sizeof text, format, copy);
-    va_end(copy);
-    std::string what = text;
-    while (!what.empty() && (what.back() == '\n' || what.back() == '\r'))
-        what.pop_back();
-    self->note(self->reading_, "damaged data (" + what + ")");
+    self->note(self->reading_, "damaged data (" + libraryLine(format, args) + ")");
 }
 
 std::string clockText(int64_t ms) {

@@ -468,7 +468,7 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     // millisecond. The finest clock of the tracks keeps every start to its sample.
     int movieTimescale = 1000;
     for (const OutLane& l : lanes) {
-        const AVRational tb = l.source->lanes()[l.lane].timeBase;
+        const AVRational tb = l.timeBase;
         if (tb.num == 1 && tb.den > movieTimescale && tb.den <= 192000)
             movieTimescale = tb.den;
     }

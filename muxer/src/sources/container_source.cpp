@@ -545,9 +545,7 @@ bool ContainerSource::probeLeadingPackets(size_t firstLane, std::string& error) 
                     scheme = {char(s >> 24), char(s >> 16), char(s >> 8), char(s)};
                 av_encryption_info_free(info);
             }
-            const int64_t id = index < trackIds_.size() ? trackIds_[index] : int64_t(index) + 1;
-            error = "\"" + argument_.path + "\" track " + std::to_string(id) + " (" +
-                    avcodec_get_name(probe->streams[index]->codecpar->codec_id) + ") is encrypted (" +
+            error = laneName(argument_.path, lanes_[size_t(laneOfStream_[index])]) + " is encrypted (" +
                     scheme + "); it cannot be remuxed without its key";
             refused = true;
         }

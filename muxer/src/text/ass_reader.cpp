@@ -12,11 +12,6 @@
 namespace mp4mux {
 namespace {
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 std::vector<std::string> splitFields(const std::string& text, size_t count) {
     std::vector<std::string> fields;
     size_t pos = 0;
@@ -156,7 +151,7 @@ std::map<std::string, AssStyle> parseAssStyles(const std::string& header,
         ++lineNumber;
         const std::string line = trimBlanks(raw, " \t\r");
         if (!line.empty() && line[0] == '[') {
-            const std::string section = lowered(line);
+            const std::string section = asciiLower(line);
             inStyles = section == "[v4+ styles]" || section == "[v4 styles]" || section == "[v4 styles+]";
             continue;
         }
@@ -165,12 +160,12 @@ std::map<std::string, AssStyle> parseAssStyles(const std::string& header,
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             continue;
-        const std::string key = lowered(trimBlanks(line.substr(0, colon)));
+        const std::string key = asciiLower(trimBlanks(line.substr(0, colon)));
         const std::string rest = line.substr(colon + 1);
         if (key == "format") {
             format.clear();
             for (const std::string& f : splitFields(rest, 64))
-                format.push_back(lowered(trimBlanks(f)));
+                format.push_back(asciiLower(trimBlanks(f)));
             continue;
         }
         if (key != "style" || format.empty())
@@ -284,7 +279,7 @@ bool readAss(const std::string& path, std::vector<TextCue>& out, int& ignoredTag
         const std::string line = trimBlanks(raw, " \t\r");
         if (!line.empty() && line[0] == '[') {
             sawSection = true;
-            inEvents = lowered(line) == "[events]";
+            inEvents = asciiLower(line) == "[events]";
             continue;
         }
         if (!inEvents)
@@ -292,12 +287,12 @@ bool readAss(const std::string& path, std::vector<TextCue>& out, int& ignoredTag
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             continue;
-        const std::string key = lowered(trimBlanks(line.substr(0, colon)));
+        const std::string key = asciiLower(trimBlanks(line.substr(0, colon)));
         const std::string rest = line.substr(colon + 1);
         if (key == "format") {
             format.clear();
             for (const std::string& f : splitFields(rest, 64))
-                format.push_back(lowered(trimBlanks(f)));
+                format.push_back(asciiLower(trimBlanks(f)));
             continue;
         }
         if (key != "dialogue")

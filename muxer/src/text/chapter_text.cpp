@@ -11,14 +11,6 @@
 namespace mp4mux {
 namespace {
 
-// Shows a little of an offending line in an error without flooding the terminal.
-std::string excerpt(const std::string& line) {
-    std::string out;
-    for (char c : line.substr(0, 40))
-        out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
-    return line.size() > 40 ? out + "..." : out;
-}
-
 bool startsWithNoCase(const std::string& s, size_t pos, const char* word) {
     for (size_t i = 0; word[i]; ++i) {
         if (pos + i >= s.size())
@@ -125,7 +117,7 @@ bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, s
 
         size_t p = line.find_first_not_of(" \t");
         if (!startsWithNoCase(line, p, "CHAPTER")) {
-            error = where + "not a chapter line: \"" + excerpt(line) + "\"";
+            error = where + "not a chapter line: \"" + lineExcerpt(line) + "\"";
             return false;
         }
         p += 7;
@@ -134,7 +126,7 @@ bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, s
             ++p;
         const size_t digits = p - digitsStart;
         if (digits == 0 || digits > 6) {
-            error = where + "expected a chapter number after CHAPTER: \"" + excerpt(line) + "\"";
+            error = where + "expected a chapter number after CHAPTER: \"" + lineExcerpt(line) + "\"";
             return false;
         }
         const std::string numberText = line.substr(digitsStart, digits);
@@ -158,7 +150,7 @@ bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, s
             const std::string time = trimBlanks(line.substr(p + 1));
             if (!parseChapterTime(time, fps, ms)) {
                 error = where + "chapter " + numberText + " has no valid time (hh:mm:ss.mmm): \"" +
-                        excerpt(time) + "\"";
+                        lineExcerpt(time) + "\"";
                 return false;
             }
             if (byNumber.count(number)) {
@@ -169,7 +161,7 @@ bool parseOggChapters(const std::string& text, std::vector<ChapterEntry>& out, s
             out.push_back(ChapterEntry{ms, {}});
         } else {
             error = where + "expected \"=\" or \"NAME=\" after CHAPTER" + numberText + ": \"" +
-                    excerpt(line) + "\"";
+                    lineExcerpt(line) + "\"";
             return false;
         }
     }

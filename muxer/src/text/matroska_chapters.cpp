@@ -13,47 +13,6 @@
 namespace mp4mux {
 namespace {
 
-std::string decodeEntities(const std::string& s) {
-    std::string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        const size_t semi = s[i] == '&' ? s.find(';', i) : std::string::npos;
-        if (semi == std::string::npos || semi - i > 10) {
-            out += s[i++];
-            continue;
-        }
-        const std::string name = s.substr(i + 1, semi - i - 1);
-        if (name == "amp")
-            out += '&';
-        else if (name == "lt")
-            out += '<';
-        else if (name == "gt")
-            out += '>';
-        else if (name == "quot")
-            out += '"';
-        else if (name == "apos")
-            out += '\'';
-        else if (name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x' || name[1] == 'X';
-            const std::string digits = name.substr(hex ? 2 : 1);
-            if (digits.empty() || digits.size() > 7 ||
-                digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
-                    std::string::npos) {
-                out += s[i++];
-                continue;
-            }
-            uint64_t cp = 0;
-            parseUnsigned(digits, hex ? 16 : 10, cp);
-            appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
-        } else {
-            out += s[i++];
-            continue;
-        }
-        i = semi + 1;
-    }
-    return out;
-}
-
 struct Atom {
     int64_t startMs = -1;
     std::string name;
@@ -126,7 +85,7 @@ bool parseMatroskaXmlChapters(const std::string& bytes, std::vector<ChapterEntry
             return false;
         }
         open.pop_back();
-        const std::string value = trimBlanks(decodeEntities(textRun), " \t\r\n");
+        const std::string value = trimBlanks(decodeXmlEntities(textRun), " \t\r\n");
         textRun.clear();
         if (atoms.empty())
             continue;

@@ -2,6 +2,7 @@
 // ASS override blocks. The first become style runs of the tx3g sample; the rest, which
 // tx3g cannot show, are taken out so they do not appear as literal characters.
 
+#include "text/text_encoding.h"
 #include "text/text_tracks.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ namespace mp4mux {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-
-std::string lowerCaseCopy(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 // "#RRGGBB", "RRGGBB", "#RGB" or one of the sixteen basic colour names, as RGBA.
 bool parseFontColour(const std::string& value, uint32_t& rgba) {
@@ -27,7 +23,7 @@ bool parseFontColour(const std::string& value, uint32_t& rgba) {
                   {"fuchsia", 0xFF00FF}, {"magenta", 0xFF00FF}, {"green", 0x008000}, {"lime", 0x00FF00},
                   {"olive", 0x808000},   {"yellow", 0xFFFF00},  {"navy", 0x000080},  {"blue", 0x0000FF},
                   {"teal", 0x008080},    {"aqua", 0x00FFFF},    {"cyan", 0x00FFFF},  {"orange", 0xFFA500}};
-    const std::string v = lowerCaseCopy(value);
+    const std::string v = asciiLower(value);
     for (const auto& n : kNames) {
         if (v == n.name) {
             rgba = n.rgb << 8 | 0xFF;
@@ -48,7 +44,7 @@ bool parseFontColour(const std::string& value, uint32_t& rgba) {
 
 // The value of the color attribute inside a <font ...> tag, if it has one.
 bool fontColour(const std::string& inner, uint32_t& rgba) {
-    const std::string low = lowerCaseCopy(inner);
+    const std::string low = asciiLower(inner);
     const size_t key = low.find("color");
     if (key == std::string::npos)
         return false;
@@ -130,7 +126,7 @@ void parseSrtMarkup(const std::string& marked, std::string& text, std::vector<Te
                 const bool closing = !inner.empty() && inner[0] == '/';
                 if (closing)
                     inner.erase(0, 1);
-                const std::string name = lowerCaseCopy(inner.substr(0, inner.find_first_of(" \t")));
+                const std::string name = asciiLower(inner.substr(0, inner.find_first_of(" \t")));
                 int* counter = name == "b"   ? &bold
                                : name == "i" ? &italic
                                : name == "u" ? &underline

@@ -1,6 +1,8 @@
 #include "text/text_encoding.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 namespace mp4mux {
 
@@ -206,6 +208,59 @@ std::vector<std::string> splitLines(const std::string& text) {
         pos = end + 1;
     }
     return lines;
+}
+
+std::string decodeXmlEntities(const std::string& s) {
+    std::string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] != '&') {
+            out += s[i++];
+            continue;
+        }
+        const size_t semi = s.find(';', i);
+        if (semi == std::string::npos || semi - i > 12) {
+            out += s[i++];
+            continue;
+        }
+        const std::string name = s.substr(i + 1, semi - i - 1);
+        static const std::map<std::string, char> kNamed = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        auto it = kNamed.find(name);
+        if (it != kNamed.end()) {
+            out += it->second;
+        } else if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const std::string digits = name.substr(hex ? 2 : 1);
+            const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+            if (digits.empty() || digits.size() > 8 ||
+                digits.find_first_not_of(allowed) != std::string::npos) {
+                out += s[i++];
+                continue;
+            }
+            uint64_t cp = 0;
+            parseUnsigned(digits, hex ? 16 : 10, cp);
+            // NUL and values past Unicode are no characters either.
+            appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
+        } else {
+            out += s[i++];
+            continue;
+        }
+        i = semi + 1;
+    }
+    return out;
+}
+
+std::string lineExcerpt(const std::string& line) {
+    std::string out;
+    for (const char c : line.substr(0, 40))
+        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    return line.size() > 40 ? out + "..." : out;
+}
+
+std::string asciiLower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
 }
 
 } // namespace mp4mux

@@ -32,4 +32,16 @@ std::string decodeTextFile(const std::string& bytes);
 // The lines of decoded text, split at LF; text ending in LF gives a last, empty line.
 std::vector<std::string> splitLines(const std::string& text);
 
+// XML text with its predefined entities (&amp; &lt; &gt; &quot; &apos;) and character
+// references replaced; a reference to no character becomes U+FFFD, and anything else
+// stays as written.
+std::string decodeXmlEntities(const std::string& s);
+
+// A little of an offending line for a message, without flooding the terminal: its first
+// 40 bytes, control characters shown as "?".
+std::string lineExcerpt(const std::string& line);
+
+// The text with its ASCII letters in lower case.
+std::string asciiLower(std::string s);
+
 } // namespace mp4mux

@@ -15,48 +15,6 @@ namespace {
 // How long the last sample shows when nothing after it says when it ends.
 constexpr int64_t kLastSampleMs = 4000;
 
-// Replaces the predefined entities and character references; anything else stays as written.
-std::string decodeEntities(const std::string& s) {
-    std::string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] != '&') {
-            out += s[i++];
-            continue;
-        }
-        const size_t semi = s.find(';', i);
-        if (semi == std::string::npos || semi - i > 12) {
-            out += s[i++];
-            continue;
-        }
-        const std::string name = s.substr(i + 1, semi - i - 1);
-        static const std::map<std::string, char> kNamed = {
-            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-        auto it = kNamed.find(name);
-        if (it != kNamed.end()) {
-            out += it->second;
-        } else if (name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x' || name[1] == 'X';
-            const std::string digits = name.substr(hex ? 2 : 1);
-            const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
-            if (digits.empty() || digits.size() > 8 ||
-                digits.find_first_not_of(allowed) != std::string::npos) {
-                out += s[i++];
-                continue;
-            }
-            uint64_t cp = 0;
-            parseUnsigned(digits, hex ? 16 : 10, cp);
-            // NUL and values past Unicode are no characters either.
-            appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
-        } else {
-            out += s[i++];
-            continue;
-        }
-        i = semi + 1;
-    }
-    return out;
-}
-
 struct Tag {
     std::string name;
     std::map<std::string, std::string> attributes;
@@ -110,7 +68,7 @@ bool parseTag(const std::string& body, Tag& tag) {
         const size_t end = body.find(quote, i);
         if (end == std::string::npos)
             return false;
-        tag.attributes[key] = decodeEntities(body.substr(i, end - i));
+        tag.attributes[key] = decodeXmlEntities(body.substr(i, end - i));
         i = end + 1;
     }
     return true;
@@ -300,7 +258,8 @@ bool readTtxt(const std::string& path, std::vector<TextCue>& out, std::string& e
             const size_t end = next == std::string::npos ? xml.size() : next;
             if (inSample && !hasTextAttribute) {
                 const std::string raw = xml.substr(i, end - i);
-                pieces.push_back({decodeEntities(raw), raw.find_first_not_of(" \t\n") == std::string::npos});
+                pieces.push_back(
+                    {decodeXmlEntities(raw), raw.find_first_not_of(" \t\n") == std::string::npos});
             }
             i = end;
             continue;

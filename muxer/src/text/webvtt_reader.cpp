@@ -138,14 +138,6 @@ bool startsBlock(const std::string& line, const char* word) {
     return line.compare(0, n, word) == 0 && (line.size() == n || line[n] == ' ' || line[n] == '\t');
 }
 
-// Shows a little of an offending line in a warning.
-std::string vttExcerpt(const std::string& line) {
-    std::string out;
-    for (const char c : line.substr(0, 40))
-        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    return line.size() > 40 ? out + "..." : out;
-}
-
 } // namespace
 
 void parseWebVttMarkup(const std::string& marked, std::string& text, std::vector<TextStyle>& styles) {
@@ -277,12 +269,12 @@ bool readWebVtt(const std::string& path, std::vector<TextCue>& out, std::string&
             const std::string& first = lines[blockStart];
             if (!startsBlock(first, "NOTE") && !startsBlock(first, "STYLE") && !startsBlock(first, "REGION"))
                 notes.push_back(where + "a block without a cue timing line was skipped: \"" +
-                                vttExcerpt(first) + "\"");
+                                lineExcerpt(first) + "\"");
             continue;
         }
         if (!haveCue) {
             notes.push_back(
-                where + "the cue timing line \"" + vttExcerpt(lines[timingLine]) +
+                where + "the cue timing line \"" + lineExcerpt(lines[timingLine]) +
                 "\" cannot be read (expected \"00:00:01.000 --> 00:00:02.000\"); the cue was skipped");
             if (skipped++ == 0)
                 firstSkipped = notes.back();
