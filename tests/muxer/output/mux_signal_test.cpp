@@ -57,12 +57,15 @@ struct Case {
 TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
     WorkDir work;
     // A long raw stream: the short clip many times over (each copy starts with an IDR).
+    // Each run is paused the moment it is seen writing, so the stream only has to be
+    // long enough for the pause to land before the end; the ending is then delivered
+    // and the run continued, to meet it in the middle of writing.
     {
         const QByteArray clip = readAll(media("video.h264"));
         ASSERT_FALSE(clip.isEmpty());
         QFile big(work.path("big.h264"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        while (big.size() < 160LL * 1024 * 1024)
+        while (big.size() < 64LL * 1024 * 1024)
             ASSERT_EQ(big.write(clip), clip.size());
     }
     const QStringList before = corvane::testing::folderEntries(work.path("."));
@@ -96,9 +99,11 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
                     return writing() || processGone(muxerPid);
                 },
                 120000));
+            ::kill(muxerPid, SIGSTOP);
             ASSERT_FALSE(processGone(muxerPid)) << "finished before it could be stopped";
             ::kill(pid_t(p.processId()), SIGKILL);
             ASSERT_TRUE(p.waitForFinished(5000));
+            ::kill(muxerPid, SIGCONT);
         } else if (c.ending == Ending::ClosedPipe) {
             // A pipe of the test's own: QProcess keeps its end open whatever it is told.
             int fds[2];
@@ -126,8 +131,10 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
             ssize_t got = 0;
             while (!writing() && (got = ::read(fds[0], buffer, sizeof buffer)) > 0)
                 seen.append(buffer, got);
+            ::kill(muxerPid, SIGSTOP);
             ASSERT_GT(got, 0) << "finished before it could be stopped";
             ::close(fds[0]);
+            ::kill(muxerPid, SIGCONT);
             int status = 0;
             ASSERT_EQ(::waitpid(muxerPid, &status, 0), muxerPid);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
@@ -140,8 +147,10 @@ TEST(MuxSignals, EveryWayARunEndsLeavesTheFolderAsItWas) {
                 p.waitForReadyRead(100);
                 seen += p.readAll();
             }
+            ::kill(muxerPid, SIGSTOP);
             ASSERT_EQ(p.state(), QProcess::Running) << "finished before it could be stopped";
             ::kill(muxerPid, c.signal);
+            ::kill(muxerPid, SIGCONT);
             ASSERT_TRUE(p.waitForFinished(60000));
             EXPECT_EQ(p.exitStatus(), QProcess::CrashExit); // ended by the signal
         }

@@ -81,12 +81,14 @@ TEST(MuxSafety, OutputThatIsAnInputIsRefused) {
 TEST(MuxSafety, StoppedRunLeavesNothingAndKeepsTheOldOutput) {
     WorkDir work;
     // A long raw stream: the short clip many times over (each copy starts with an IDR).
+    // The run is paused the moment it is seen writing, then stopped and continued, so
+    // the stream only has to outlast the pause.
     {
         const QByteArray clip = readAll(media("video.h264"));
         ASSERT_FALSE(clip.isEmpty());
         QFile big(work.path("big.h264"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        while (big.size() < 160LL * 1024 * 1024)
+        while (big.size() < 64LL * 1024 * 1024)
             ASSERT_EQ(big.write(clip), clip.size());
     }
     for (const bool outputExists : {true, false}) {
@@ -104,8 +106,10 @@ TEST(MuxSafety, StoppedRunLeavesNothingAndKeepsTheOldOutput) {
             p.waitForReadyRead(100);
             seen += p.readAll();
         }
+        ::kill(pid_t(p.processId()), SIGSTOP);
         ASSERT_EQ(p.state(), QProcess::Running) << "finished before it could be stopped";
         ::kill(pid_t(p.processId()), SIGTERM);
+        ::kill(pid_t(p.processId()), SIGCONT);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit); // ended by the signal
         if (outputExists)
