@@ -8,9 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <algorithm>
+#include <vector>
 
 #include "muxer/support/mux_test_support.h"
 
@@ -26,13 +30,18 @@ QString probe(const QStringList& args) {
 }
 
 // One stream's frame hashes: decoded pictures for video (the stored form of H.264 may
-// change from start codes to lengths), the packets themselves for audio.
-QStringList frameHashes(const QString& file, const QString& stream, bool decode) {
+// change from start codes to lengths), the packets themselves for audio. `shown` gets
+// each decoded picture's time in the order the decoder gives them out.
+QStringList frameHashes(const QString& file, const QString& stream, bool decode,
+                        std::vector<qint64>* shown = nullptr) {
     QProcess p;
     QStringList args{"-v", "error", "-i", file, "-map", "0:" + stream};
     if (!decode)
         args << "-c"
              << "copy";
+    else
+        args << "-fps_mode"
+             << "passthrough"; // every picture as decoded, none dropped or repeated
     args << "-f"
          << "framemd5"
          << "-";
@@ -42,17 +51,12 @@ QStringList frameHashes(const QString& file, const QString& stream, bool decode)
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
         if (line.startsWith('#') || line.trimmed().isEmpty())
             continue;
+        if (shown)
+            shown->push_back(line.section(',', 2, 2).trimmed().toLongLong());
         hashes << line.section(',', 4, 4).trimmed() + "/" +
                       line.section(',', 5, 5).trimmed(); // size and hash
     }
     return hashes;
-}
-
-double duration(const QString& file, const QString& stream) {
-    return probe({"-select_streams", stream, "-show_entries", "stream=duration", "-of", "csv=p=0", file})
-        .section('\n', 0, 0)
-        .section(',', 0, 0)
-        .toDouble();
 }
 
 // From the first shown packet to the end of the last, as the packets say (a transport
@@ -71,8 +75,30 @@ double packetSpan(const QString& file, const QString& stream) {
     return end - first;
 }
 
-QString streamField(const QString& file, const QString& stream, const QString& entry) {
-    return probe({"-select_streams", stream, "-show_entries", entry, "-of", "default=nw=1:nk=1", file});
+// What a player reads of the first track of an output, in one reading.
+struct OutputTrack {
+    int streams = 0;
+    QString sampleEntry, language, title;
+    double duration = 0;
+};
+
+OutputTrack readOutputTrack(const QString& file) {
+    const QJsonObject root =
+        QJsonDocument::fromJson(
+            probe({"-select_streams", "0", "-show_entries",
+                   "format=nb_streams:stream=codec_tag_string,duration:stream_tags=language,"
+                   "handler_name",
+                   "-of", "json", file})
+                .toUtf8())
+            .object();
+    OutputTrack track;
+    track.streams = root["format"].toObject()["nb_streams"].toInt();
+    const QJsonObject stream = root["streams"].toArray().first().toObject();
+    track.sampleEntry = stream["codec_tag_string"].toString();
+    track.duration = stream["duration"].toString().toDouble();
+    track.language = stream["tags"].toObject()["language"].toString();
+    track.title = stream["tags"].toObject()["handler_name"].toString();
+    return track;
 }
 
 // The Dialogue lines FFmpeg makes of the first text track: times, text and styles.
@@ -140,31 +166,26 @@ TEST(MuxContainerInputs, TracksTakenByTheIdMediaInfoShows) {
         const RunResult r = runMuxer({"-add", in + "#" + id, "-new", "out.mp4"});
         ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
         const QString out = work.path("out.mp4");
-        EXPECT_EQ(probe({"-show_entries", "format=nb_streams", "-of", "csv=p=0", out}), "1");
+        const OutputTrack got = readOutputTrack(out);
+        EXPECT_EQ(got.streams, 1);
         if (!c.sampleEntry.isEmpty()) {
-            EXPECT_EQ(streamField(out, "0", "stream=codec_tag_string"), c.sampleEntry);
+            EXPECT_EQ(got.sampleEntry, c.sampleEntry);
         }
-        EXPECT_EQ(streamField(out, "0", "stream_tags=language"), c.language);
+        EXPECT_EQ(got.language, c.language);
         if (!c.title.isEmpty()) {
-            EXPECT_EQ(streamField(out, "0", "stream_tags=handler_name"), c.title);
+            EXPECT_EQ(got.title, c.title);
         }
-        EXPECT_EQ(frameHashes(out, "0", c.video), frameHashes(in, c.sourceStream, c.video));
+        std::vector<qint64> shown;
+        EXPECT_EQ(frameHashes(out, "0", c.video, &shown), frameHashes(in, c.sourceStream, c.video));
         // Within one frame (video) or one audio frame of the source.
         const double in_duration = packetSpan(in, c.sourceStream);
         if (in_duration > 0) {
-            EXPECT_NEAR(duration(out, "0"), in_duration, c.video ? 0.042 : 0.033);
+            EXPECT_NEAR(got.duration, in_duration, c.video ? 0.042 : 0.033);
         }
         if (c.video) {
-            // Shown in rising order, the first at the source's start.
-            QStringList shown;
-            for (const QString& line :
-                 probe({"-select_streams", "v:0", "-show_entries", "frame=pts_time", "-of", "csv=p=0", out})
-                     .split('\n')) {
-                if (!line.section(',', 0, 0).trimmed().isEmpty())
-                    shown << line.section(',', 0, 0);
-            }
-            for (int i = 1; i < shown.size(); ++i)
-                ASSERT_GT(shown[i].toDouble(), shown[i - 1].toDouble()) << "frame " << i;
+            // Shown in rising order: no two pictures at one time, none out of turn.
+            for (size_t i = 1; i < shown.size(); ++i)
+                ASSERT_GT(shown[i], shown[i - 1]) << "picture " << i;
         }
         if (c.sampleEntry == "fLaC") {
             EXPECT_TRUE(readAll(out).contains("dfLa"));
