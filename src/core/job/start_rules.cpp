@@ -36,11 +36,15 @@ qint64 estimatedOutputBytes(const MuxSetup& setup) {
             inputs << *track.input;
     if (setup.chapterInput)
         inputs << *setup.chapterInput;
+    // A file several tracks come from (a film's video and its own audio) is read once.
+    QSet<QString> counted;
     qint64 total = 0;
     for (const QString& input : inputs) {
         const QFileInfo info(input);
-        if (info.isFile())
+        if (info.isFile() && !counted.contains(info.absoluteFilePath())) {
+            counted.insert(info.absoluteFilePath());
             total += info.size();
+        }
     }
     return total;
 }

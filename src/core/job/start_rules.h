@@ -35,8 +35,9 @@ using VolumeLimitProbe = std::optional<VolumeFileLimit> (*)(const QString& folde
 StartVerdict judgeStart(const Job& job, const QStringList& outputsInUse,
                         VolumeLimitProbe limitOf = volumeFileLimit);
 
-// The bytes a job's output will take about: its inputs' sizes together (the index and
-// the boxes add little; tracks of a container left out make it an overestimate).
+// The bytes a job's output will take about: its input files' sizes together, each file
+// once (the index and the boxes add little; tracks of a container left out make it an
+// overestimate).
 qint64 estimatedOutputBytes(const MuxSetup& setup);
 
 // Why an output of about `estimatedBytes` cannot be written under `limit`; nullopt

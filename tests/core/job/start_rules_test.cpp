@@ -110,6 +110,7 @@ TEST(StartRules, AnOutputPastItsVolumesFileLimitIsRefusedBeforeTheRun) {
         {"4 GiB on FAT32", {fourGiB}, fatVolume, dir.filePath("a.mp4"), true},
         {"inputs adding up past 4 GiB", {video, audio, subtitles}, fatVolume, dir.filePath("a.mp4"), true},
         {"inputs adding up to less", {video, subtitles}, fatVolume, dir.filePath("a.mp4"), false},
+        {"a video's own audio counts its file once", {video, video}, fatVolume, dir.filePath("a.mp4"), false},
         {"4 GiB where the volume sets no limit", {fourGiB}, unlimitedVolume, dir.filePath("a.mp4"), false},
         {"4 GiB, the volume not asked", {fourGiB}, nullptr, dir.filePath("a.mp4"), false},
         {"a missing input counts nothing",
