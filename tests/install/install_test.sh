@@ -64,6 +64,16 @@ start_installed "$prefix/bin/corvane" "$tmp/home-files" "$tmp/cwd-files" b.srt
 zcat "$prefix/share/man/man1/corvane.1.gz" | grep -q '^corvane \\- put one MP4 file together' ||
     fail "manual page"
 grep -qx 'Exec=corvane %F' "$prefix/share/applications/org.corvane.Corvane.desktop" || fail "menu entry takes no files"
+# Every kind of video the program opens is offered to it, under the type this system's
+# MIME database gives its name (raw streams have none there).
+if [ -f /usr/share/mime/globs2 ]; then
+    entry_types=$(grep '^MimeType=' "$prefix/share/applications/org.corvane.Corvane.desktop")
+    for ext in mp4 m4v avi mkv webm mov ts m2ts mts m1v m2v; do
+        for type in $(grep -i ":\*\.$ext\$" /usr/share/mime/globs2 | cut -d: -f2 | grep '^video/' || true); do
+            grep -q "[=;]$type;" <<<"$entry_types" || fail "the menu entry does not take .$ext ($type)"
+        done
+    done
+fi
 # The included muxer runs from its installed place.
 "$prefix/lib/corvane/Apps/mp4box/MP4Box" -h >/dev/null 2>&1 || fail "installed muxer does not run"
 

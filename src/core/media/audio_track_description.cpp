@@ -56,6 +56,10 @@ QString piece(const QString& text) {
 QString describeAudioTrack(const MediaTrack& track) {
     namespace f = media_field;
     QString out;
+    // The language first: the field shows the start of a description, and the language
+    // is what tells a file's tracks apart most often.
+    if (const auto language = firstRendition(track, f::kLanguage))
+        out += piece(*language);
     if (const auto format = presentValue(track, f::kFormat))
         out += piece(*format);
     if (const auto channels = presentValue(track, f::kChannels))
@@ -68,8 +72,6 @@ QString describeAudioTrack(const MediaTrack& track) {
         out += piece(QStringLiteral("Delay: ") + *delay);
     if (const auto duration = firstRendition(track, f::kDuration))
         out += piece(*duration);
-    if (const auto language = firstRendition(track, f::kLanguage))
-        out += piece(*language);
     if (const auto title = presentValue(track, f::kTitle)) {
         const std::optional<QString> cut = cutToCharacters(*title, kTitleLimit);
         out += piece(QStringLiteral("Title: ") + (cut ? *cut + QStringLiteral("...") : *title));

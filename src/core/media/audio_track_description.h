@@ -7,7 +7,7 @@
 namespace corvane {
 
 // The one-line description of an audio track shown in the track choice window:
-// the nine "|  ...  |" pieces, each only when its value is present.
+// the nine "|  ...  |" pieces, the language first, each only when its value is present.
 QString describeAudioTrack(const MediaTrack& track);
 
 // "Track #<n>:   <description>", n counting from 1.

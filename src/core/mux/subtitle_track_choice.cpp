@@ -17,9 +17,10 @@ bool isImageFormat(const QString& format) {
 
 QString describe(const MediaTrack& track) {
     QStringList parts;
-    parts << track.value(mf::kFormat).value_or(QStringLiteral("Text"));
+    // The language first, where the field's width never cuts it off.
     if (const std::optional<QString> language = track.value(mf::kLanguage); language && !language->isEmpty())
         parts << *language;
+    parts << track.value(mf::kFormat).value_or(QStringLiteral("Text"));
     if (const std::optional<QString> title = track.value(mf::kTitle); title && !title->isEmpty())
         parts << *title;
     return parts.join(QStringLiteral(", "));

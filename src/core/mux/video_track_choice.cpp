@@ -15,6 +15,9 @@ const QString kVideoType = QStringLiteral("Video");
 
 QString describeVideoTrack(const MediaTrack& track) {
     QStringList parts;
+    // The language first, where the field's width never cuts it off.
+    if (const std::optional<QString> language = track.value(mf::kLanguage); language && !language->isEmpty())
+        parts << *language;
     parts << track.value(mf::kFormat).value_or(QStringLiteral("Video"));
     const std::optional<QString> width = track.value(QStringLiteral("Width"));
     const std::optional<QString> height = track.value(QStringLiteral("Height"));
@@ -22,8 +25,6 @@ QString describeVideoTrack(const MediaTrack& track) {
         parts << QStringLiteral("%1x%2").arg(*width, *height);
     if (const std::optional<QString> rate = track.value(mf::kFrameRate); rate && !rate->isEmpty())
         parts << QStringLiteral("%1 fps").arg(*rate);
-    if (const std::optional<QString> language = track.value(mf::kLanguage); language && !language->isEmpty())
-        parts << *language;
     if (const std::optional<QString> title = track.value(mf::kTitle); title && !title->isEmpty())
         parts << *title;
     return parts.join(QStringLiteral(", "));

@@ -51,8 +51,9 @@ void JobLauncher::launch(bool queue) {
 
     std::optional<StartVerdict> verdict;
     if (setup.output) {
-        verdict = judgeStart(job.outputPath(), runner_.queue().outputsInUse());
-        if (verdict->replacesFile && !askToOverwrite(dialogs, parent, *setup.output)) {
+        verdict = judgeStart(job, runner_.queue().outputsInUse());
+        // A job that may not start anyway is not asked about the file it would replace.
+        if (verdict->allowed() && verdict->replacesFile && !askToOverwrite(dialogs, parent, *setup.output)) {
             host_.chooseOutput();
             return;
         }

@@ -68,7 +68,7 @@ bool QueueRunner::retry(int id, QWidget* parent) {
     const Job* job = queue_.job(id);
     if (!job || !hasEnded(job->state) || ending_)
         return false;
-    const StartVerdict verdict = judgeStart(job->outputPath(), queue_.outputsInUse(id));
+    const StartVerdict verdict = judgeStart(*job, queue_.outputsInUse(id));
     if (verdict.refusal) {
         services_.dialogs.error(parent, QStringLiteral("Error!"), *verdict.refusal);
         return false;
@@ -236,7 +236,7 @@ void QueueRunner::offerSavedQueue(QWidget* parent) {
     QStringList notRun;
     for (Job& job : jobs) {
         const QString output = job.outputPath();
-        const StartVerdict verdict = judgeStart(output, queue_.outputsInUse());
+        const StartVerdict verdict = judgeStart(job, queue_.outputsInUse());
         std::optional<QString> why = verdict.refusal;
         if (!why && verdict.replacesFile) {
             if (askToOverwrite(services_.dialogs, parent, output))

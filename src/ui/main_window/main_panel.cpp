@@ -10,6 +10,7 @@
 #include "queue/season_setup.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/mnemonics.h"
 #include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
 #include "ui/main_window/frames/audio_frame.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -37,6 +39,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
 
@@ -211,6 +214,40 @@ void MainPanel::orderFocusChain() {
     chain << showCommand_ << addToQueue_ << startButton_;
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+    focusChain_.clear();
+    for (QWidget* control : chain)
+        focusChain_ << control;
+    mnemonics::assign(chain, lettersTaken_);
+}
+
+void MainPanel::setLettersTaken(const QSet<QChar>& letters) {
+    lettersTaken_ = letters;
+    orderFocusChain();
+}
+
+bool MainPanel::focusNextPrevChild(bool next) {
+    // Qt's own chain runs on from the last control into whatever else the window holds
+    // (the scroll area, its bars): the panel's chain is walked here, as a ring.
+    qsizetype at = -1;
+    for (QWidget* w = QApplication::focusWidget(); w && at < 0 && w != this; w = w->parentWidget())
+        at = focusChain_.indexOf(w);
+    const qsizetype count = focusChain_.size();
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* candidate = focusChain_[(at + (next ? step : count - step)) % count];
+        if (!candidate || !candidate->isEnabled() || !candidate->isVisible() ||
+            !(candidate->focusPolicy() & Qt::TabFocus))
+            continue;
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(candidate);
+                break;
+            }
+        return true;
+    }
+    return false;
 }
 
 void MainPanel::addShortcuts() {

@@ -5,6 +5,10 @@
 #include "mux/mux_document.h"
 #include "ui/common/services.h"
 
+#include <QChar>
+#include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -63,6 +67,9 @@ class MainPanel : public QWidget {
 
     // The keyboard starts on the video's "Open File".
     void focusFirstControl();
+    // Letters Alt takes elsewhere in the window (its menu bar's): no control here
+    // gets one of them as its mnemonic.
+    void setLettersTaken(const QSet<QChar>& letters);
 
     // True while an input is being read or the video's chapters imported.
     bool inputsBusy() const;
@@ -83,6 +90,10 @@ class MainPanel : public QWidget {
     void addToQueueRequested();  // "Add to Queue"
     // Several videos dropped together (with whatever else came along).
     void videosDropped(const QStringList& paths);
+
+  protected:
+    // Tab and Shift+Tab follow the reading order and wrap around at its ends.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void unlockInputs();
@@ -125,6 +136,9 @@ class MainPanel : public QWidget {
     int dropReadingIndex_ = -1; // the file of it being read, as last told
     QString dropReadingText_;   // what the status bar shows of that reading
     ReadingPatience* dropPatience_ = nullptr;
+    // The controls Tab visits, in reading order (a removed track's are null).
+    QList<QPointer<QWidget>> focusChain_;
+    QSet<QChar> lettersTaken_;
 };
 
 } // namespace corvane

@@ -14,6 +14,7 @@
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/common/config_save_report.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/mnemonics.h"
 #include "ui/common/theme.h"
 #include "ui/common/widget_helpers.h"
 #include "ui/job/job_launcher.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -54,6 +56,18 @@ const QString kTitle = QStringLiteral("Corvane v1.11");
 const QSize kWindowSize(605, 800);
 // The window shrinks to this height at least: 200 % on 1080 lines leaves 540.
 constexpr int kMinimumHeight = 480;
+// Room kept for the window manager's title bar and edges while their size is unknown,
+// and how long after showing the window they may still arrive.
+const QSize kFrameAllowance(0, 40);
+constexpr int kFrameWaitMs = 3000;
+
+// What the window manager's frame adds to the window; until it is known (before the
+// window is shown, or a moment after), room for a title bar, so that the bottom (the
+// status bar) is not pushed under the screen's edge or a task bar.
+QSize frameExtraOf(const QWidget& window) {
+    const QSize extra = window.frameGeometry().size() - window.size();
+    return extra.height() > 0 ? extra : kFrameAllowance;
+}
 
 const QString kExitQuestion = QStringLiteral(
     "Are you sure you want to exit the program?\n\n     Note: This will end all current tasks!");
@@ -104,6 +118,7 @@ MainWindow::MainWindow(Services& services, Notifier& notifier, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::startUp() {
+    wantedSize_ = kWindowSize;
     setWindowTitle(kTitle);
     QPixmap iconImage;
     const QString iconPath = workingFolder().iconFile();
@@ -138,7 +153,10 @@ void MainWindow::startUp() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(panel_);
+    // The area scrolls to whichever control has the keyboard; it is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(scroll);
+    panel_->setLettersTaken(mnemonics::menuBarLetters(menuBar()));
     commandViewer_ = new CommandViewer(*this, this);
     connect(panel_, &MainPanel::viewCommandRequested, commandViewer_, &CommandViewer::viewCommand);
     queueRunner_ = new QueueRunner(
@@ -159,12 +177,16 @@ void MainWindow::startUp() {
     setMinimumHeight(std::min(minimumSizeHint().height(), kMinimumHeight));
     // Where the panel needs more room than 605 by 800 (large fonts), the window grows,
     // as far as the screen allows; the panel scrolls beyond that.
-    resize(kWindowSize.expandedTo(panel_->minimumSizeHint()));
+    wantedSize_ = kWindowSize.expandedTo(panel_->minimumSizeHint());
+    resize(wantedSize_);
     centre();
 
     show();
-    // The window manager's frame is known once the window is shown.
+    // The window manager's frame is known once the window is shown, or a moment later
+    // (the window is moved into its frame then); a window without one stops waiting.
     keepOnScreen();
+    awaitingFrame_ = frameGeometry().size() == size();
+    QTimer::singleShot(kFrameWaitMs, this, [this] { awaitingFrame_ = false; });
     panel_->focusFirstControl();
     // The jobs a former session left waiting, once the window is there to ask over.
     queueRunner_->offerSavedQueue(this);
@@ -179,8 +201,17 @@ void MainWindow::startUp() {
 void MainWindow::centre() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        resize(size().boundedTo(available.size()).expandedTo(minimumSize()));
-        move(centredPosition(screen->size(), size()));
+        const QSize frameExtra = frameExtraOf(*this);
+        resize((available.size() - frameExtra).boundedTo(size()).expandedTo(minimumSize()));
+        move(available.topLeft() + centredPosition(available.size(), size() + frameExtra));
+    }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (awaitingFrame_ && frameGeometry().size() != size()) {
+        awaitingFrame_ = false;
+        QTimer::singleShot(0, this, &MainWindow::keepOnScreen);
     }
 }
 
@@ -189,14 +220,13 @@ void MainWindow::keepOnScreen() {
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    const QSize frameExtra = frame.size() - size();
-    // Too big for the screen: smaller, down to the window's minimum.
-    const QSize fitting = (available.size() - frameExtra).boundedTo(size()).expandedTo(minimumSize());
-    if (fitting != size()) {
+    const QSize frameExtra = frameExtraOf(*this);
+    // The size wanted, as far as the screen allows, down to the window's minimum: a
+    // window made smaller while its frame was unknown takes the room the frame left.
+    const QSize fitting = (available.size() - frameExtra).boundedTo(wantedSize_).expandedTo(minimumSize());
+    if (fitting != size())
         resize(fitting);
-        frame = frameGeometry();
-    }
+    const QRect frame(frameGeometry().topLeft(), size() + frameExtra);
     // Title bar and edges on the screen: moved in from whichever side it sticks out.
     QPoint topLeft = frame.topLeft();
     topLeft.setX(std::max(available.left(), std::min(topLeft.x(), available.right() + 1 - frame.width())));
@@ -221,7 +251,8 @@ void MainWindow::buildMenus() {
 
     QMenu* file = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("File")));
     file->setAccessibleName(QStringLiteral("File"));
-    connect(file->addAction(kAddVideosEntry), &QAction::triggered, this, &MainWindow::chooseVideosToAdd);
+    connect(file->addAction(widget_helpers::withMnemonic(kAddVideosEntry)), &QAction::triggered, this,
+            &MainWindow::chooseVideosToAdd);
     connect(file->addAction(widget_helpers::withMnemonic(QStringLiteral("Clear Inputs"))),
             &QAction::triggered, this, &MainWindow::clearInputs);
     file->addSeparator();
@@ -239,7 +270,8 @@ void MainWindow::buildMenus() {
     quarlen_ = new QuarlenLauncher(services_, this, this);
     connect(tools->addAction(widget_helpers::withMnemonic(QStringLiteral("Quarlen"))), &QAction::triggered,
             quarlen_, &QuarlenLauncher::launch);
-    connect(tools->addAction(QStringLiteral("Jobs")), &QAction::triggered, this, &MainWindow::openJobsWindow);
+    connect(tools->addAction(widget_helpers::withMnemonic(QStringLiteral("Jobs"))), &QAction::triggered, this,
+            &MainWindow::openJobsWindow);
 
     QMenu* help = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Help")));
     help->setAccessibleName(QStringLiteral("Help"));

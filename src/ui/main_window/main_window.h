@@ -101,6 +101,9 @@ class MainWindow : public QMainWindow, public JobHost {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The window manager's frame arrives a moment after the window is shown: the
+    // window is fitted to the screen again once it is known.
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void centre();
@@ -141,6 +144,8 @@ class MainWindow : public QMainWindow, public JobHost {
     QPointer<SeasonWindow> seasonWindow_;
     QActionGroup* jobsAtOnceGroup_ = nullptr;
     bool ending_ = false;
+    bool awaitingFrame_ = false; // shown, and the window manager's frame not known yet
+    QSize wantedSize_;           // the window's size where the screen has room for it
 };
 
 } // namespace corvane

@@ -27,8 +27,8 @@ MediaTrack ac3Track() {
 
 TEST(AudioTrackDescription, Ac3Example) {
     EXPECT_EQ(describeAudioTrack(ac3Track()),
-              "|  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  "
-              "||  English  ||  ID: 2  |");
+              "|  English  ||  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  "
+              "||  ID: 2  |");
     EXPECT_EQ(trackChoiceLabel(2, "|  AC-3  |"), "Track #2:   |  AC-3  |");
     EXPECT_EQ(trackChoiceLabel(12, ""), "Track #12:   ");
 }
@@ -44,15 +44,15 @@ TEST(AudioTrackDescription, PiecesAppearOnlyWithTheirValues) {
         QString description;
     } cases[] = {
         {"delay of 120", [](MediaTrack& t) { t.values[f::kDelay] = "120"; },
-         "|  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  Delay: 120  ||  1 h 30 min  ||  English  "
+         "|  English  ||  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  Delay: 120  ||  1 h 30 min  "
          "||  ID: 2  |"},
         {"no delay value", [](MediaTrack& t) { t.values.remove(f::kDelay); },
-         "|  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  ||  English  ||  ID: 2  |"},
+         "|  English  ||  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  ||  ID: 2  |"},
         {"title of 50 characters", [&](MediaTrack& t) { t.values[f::kTitle] = title50; },
-         "|  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  ||  English  ||  Title: " +
+         "|  English  ||  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  ||  Title: " +
              title50 + "  ||  ID: 2  |"},
         {"title of 60 characters", [&](MediaTrack& t) { t.values[f::kTitle] = title60; },
-         "|  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  ||  English  ||  Title: " +
+         "|  English  ||  AC-3  ||  Channels: 6  ||  640 kb/s  ||  48.0 kHz  ||  1 h 30 min  ||  Title: " +
              title50 + "...  ||  ID: 2  |"},
         {"character outside the basic plane kept whole",
          [&](MediaTrack& t) {
@@ -66,7 +66,7 @@ TEST(AudioTrackDescription, PiecesAppearOnlyWithTheirValues) {
              t.renditionLists[f::kBitRate] = {"['640 kb/s'", "640000]"};
              t.renditionLists[f::kSamplingRate] = {"48.0 kHz", "48000"};
          },
-         "|  AC-3  ||  Channels: 6  ||  640 kb/s, 640000  ||  48.0 kHz, 48000  ||  1 h 30 min  ||  English  "
+         "|  English  ||  AC-3  ||  Channels: 6  ||  640 kb/s, 640000  ||  48.0 kHz, 48000  ||  1 h 30 min  "
          "||  ID: 2  |"},
         {"only an ID",
          [](MediaTrack& t) {
@@ -98,9 +98,9 @@ TEST(AudioTrackDescription, DescribesTracksMediaInfoReports) {
         bool hasDelay;
     } cases[] = {
         {"audio.ac3", 1, "|  AC-3  ||  Channels: 2  ||  192 kb/s  ||  48.0 kHz  ||  ", " s ", false},
-        {"delayed_audio.mp4", 1, "|  AAC  ||  Channels: 1  ||  ", "||  English  ||  ID: 2  |", true},
-        {"three_audio.mp4", 3, "|  AAC  ||  Channels: 1  ||  ",
-         "||  Japanese  ||  Title: Japanese Commentary  ||  ID: 4  |", true},
+        {"delayed_audio.mp4", 1, "|  English  ||  AAC  ||  Channels: 1  ||  ", "||  ID: 2  |", true},
+        {"three_audio.mp4", 3, "|  Japanese  ||  AAC  ||  Channels: 1  ||  ",
+         "||  Title: Japanese Commentary  ||  ID: 4  |", true},
     };
     for (const auto& c : cases) {
         const auto report = MediaInfoInspector().inspect(corvane::testing::testMedia(c.file));

@@ -5,12 +5,20 @@
 #include "ui/main_window/main_panel.h"
 #include "ui/track_choice/track_choice_window.h"
 
+#include "ui/common/widget_helpers.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
+#include <map>
 #include <set>
 
 namespace corvane::testing {
@@ -97,6 +105,27 @@ TEST_F(Keyboard, FocusStartsOnTheVideoAndTabWalksTheWindowInReadingOrder) {
             continue;
         EXPECT_TRUE(reached.count(control)) << control->objectName().toStdString() << " cannot be reached";
     }
+
+    // After Start Job, Tab goes back to the top, and Shift+Tab from there to Start Job:
+    // the video and audio frames are reached with Tab alone.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("input_button"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), QStringLiteral("start_button"));
+
+    // Round the whole ring once more: the same stops in the same order, each one named.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QStringList again{focused()};
+    for (int i = 0; i < 80 && (again.size() == 1 || again.last() != QStringLiteral("input_button")); ++i) {
+        QWidget* control = QApplication::focusWidget();
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->objectName().isEmpty() && control->accessibleName().isEmpty())
+            << "an unnamed " << control->metaObject()->className() << " after " << again.last().toStdString();
+        QTest::keyClick(control, Qt::Key_Tab);
+        again << focused();
+    }
+    again.removeLast();
+    EXPECT_EQ(again, stops);
 }
 
 TEST_F(Keyboard, ShortcutsAndMnemonicsReachTheirActions) {
@@ -142,19 +171,84 @@ TEST_F(Keyboard, ShortcutsAndMnemonicsReachTheirActions) {
     about->close();
 }
 
-TEST_F(Keyboard, MenusAndButtonsShowTheirTextsWithMnemonics) {
+// The letter a text's "&" marks, lower-cased; a null character for none.
+QChar mnemonicOf(const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
+}
+
+TEST_F(Keyboard, EveryMenuEntryAndVisibleControlHasALetterOfItsOwn) {
     MainWindow& w = startWithVideo();
-    // The texts read stay the plain ones; the mark only adds the underline.
-    for (const QStringList& path : {QStringList{"File", "Clear Inputs"}, QStringList{"File", "Exit"},
-                                    QStringList{"Options", "Shell Options"}, QStringList{"Tools", "Quarlen"},
-                                    QStringList{"Help", "About"}}) {
-        QAction* action = w.menuAction(path);
-        ASSERT_NE(action, nullptr) << path.join(" > ").toStdString();
-        EXPECT_TRUE(action->text().contains('&')) << path.join(" > ").toStdString();
+    // Each menu's entries, the menu bar included: a letter each, none twice, and the
+    // texts read stay the plain ones.
+    std::vector<QMenu*> menus;
+    for (QAction* action : w.menuBar()->actions())
+        if (action->menu())
+            menus.push_back(action->menu());
+    for (size_t m = 0; m < menus.size(); ++m)
+        for (QAction* action : menus[m]->actions())
+            if (action->menu())
+                menus.push_back(action->menu());
+    std::vector<QList<QAction*>> levels{w.menuBar()->actions()};
+    for (QMenu* menu : menus)
+        levels.push_back(menu->actions());
+    for (const QList<QAction*>& level : levels) {
+        std::set<QChar> letters;
+        for (QAction* action : level) {
+            if (action->isSeparator())
+                continue;
+            const QChar letter = mnemonicOf(action->text());
+            EXPECT_FALSE(letter.isNull()) << action->text().toStdString();
+            EXPECT_TRUE(letters.insert(letter).second) << action->text().toStdString() << " repeats a letter";
+        }
     }
-    for (QPushButton* button : w.panel()->findChildren<QPushButton*>()) {
-        EXPECT_TRUE(button->text().contains('&')) << button->objectName().toStdString();
-        EXPECT_FALSE(button->accessibleName().contains('&')) << button->objectName().toStdString();
+    EXPECT_NE(w.menuAction({"File", "Add Videos\u2026"}), nullptr);
+    EXPECT_NE(w.menuAction({"Tools", "Jobs"}), nullptr);
+
+    // The controls shown together, with the menu bar's letters: no letter twice.
+    std::map<QChar, QString> owners;
+    for (QAction* action : w.menuBar()->actions())
+        owners[mnemonicOf(action->text())] = action->text();
+    int buttonsWithLetters = 0;
+    for (QWidget* control : w.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(control); label && label->buddy())
+            text = label->text();
+        if (text.isEmpty() || !control->isVisible())
+            continue;
+        const QString name = control->objectName().isEmpty() ? text : control->objectName();
+        EXPECT_FALSE(control->accessibleName().contains('&')) << name.toStdString();
+        const QChar letter = mnemonicOf(text);
+        if (letter.isNull())
+            continue;
+        buttonsWithLetters += qobject_cast<QPushButton*>(control) ? 1 : 0;
+        const auto [owner, isNew] = owners.emplace(letter, name);
+        EXPECT_TRUE(isNew) << name.toStdString() << " and " << owner->second.toStdString() << " share Alt+"
+                           << QString(letter).toStdString();
+    }
+    EXPECT_GE(buttonsWithLetters, 10);
+
+    // Each "Open File" answers to its own letter, and opens its own frame's dialog.
+    for (const char* name :
+         {"input_button", "audio_input_button", "subtitle_input_button", "chapter_input_button"}) {
+        SCOPED_TRACE(name);
+        auto* button = w.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(widget_helpers::withoutMnemonic(button->text()), QStringLiteral("Open File"));
+        dialogs.calls.clear();
+        button->click();
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        const QString filter = dialogs.calls.front().filter;
+        const QChar letter = mnemonicOf(button->text());
+        ASSERT_FALSE(letter.isNull());
+        dialogs.calls.clear();
+        QTest::keyClick(&w, Qt::Key(QChar(letter).toUpper().unicode()), Qt::AltModifier);
+        for (int i = 0; i < 100 && dialogs.calls.empty(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(dialogs.calls.size(), 1u) << "Alt+" << QString(letter).toStdString();
+        EXPECT_EQ(dialogs.calls.front().filter, filter);
     }
 }
 
@@ -175,6 +269,22 @@ TEST_F(Keyboard, EnterConfirmsAndEscapeCancelsTheTrackChoice) {
 
     TrackChoiceWindow* choice = openChoice(QStringLiteral("three_audio.mp4"));
     ASSERT_NE(choice, nullptr);
+    // The field shows each track's language, whatever else its description holds.
+    QComboBox* menu = choice->choiceMenu();
+    QStyleOptionComboBox option;
+    option.initFrom(menu);
+    const int shownWidth =
+        menu->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, menu)
+            .width();
+    for (const QString& language :
+         {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Japanese")}) {
+        const int index = menu->findText(language, Qt::MatchContains);
+        ASSERT_GE(index, 0) << language.toStdString();
+        const QString shown =
+            menu->fontMetrics().elidedText(menu->itemText(index), Qt::ElideRight, shownWidth);
+        EXPECT_TRUE(shown.contains(language)) << shown.toStdString();
+    }
     QTest::keyClick(choice->choiceMenu(), Qt::Key_Down);
     const int pickedIndex = choice->choiceMenu()->currentIndex();
     QTest::keyClick(choice->choiceMenu(), Qt::Key_Return);

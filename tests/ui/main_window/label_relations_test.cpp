@@ -1,5 +1,6 @@
 #include "ui/main_window/shell_fixture.h"
 
+#include "ui/common/widget_helpers.h"
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/main_panel.h"
 
@@ -61,7 +62,8 @@ TEST_F(ShellTest, EveryInputIsRelatedToItsLabel) {
         QWidget* input = w.panel()->findChild<QWidget*>(name);
         ASSERT_NE(input, nullptr) << name.toStdString();
         ASSERT_TRUE(labelOf.count(input)) << name.toStdString();
-        EXPECT_EQ(labelOf[input]->text(), text) << name.toStdString();
+        // The words shown; a mnemonic's mark only underlines a letter.
+        EXPECT_EQ(widget_helpers::withoutMnemonic(labelOf[input]->text()), text) << name.toStdString();
     }
 }
 
