@@ -1,7 +1,8 @@
-// Time to read a finished output back (the check after a job), on a large file and a
-// small one in turn: bench_output_check BIG_INPUT BIG_OUTPUT SMALL_INPUT SMALL_OUTPUT [ROUNDS]
+// Time to read a finished output back (the check after a job, with FFmpeg's demuxer
+// opening it as the job does), on a large file and a small one in turn: bench_output_check BIG_INPUT BIG_OUTPUT SMALL_INPUT SMALL_OUTPUT [ROUNDS]
 // Each input holds the video as track 1 and the audio as track 2, as the job asked.
 #include "check/output_check.h"
+#include "platform/demuxer_probe.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -52,10 +53,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        last = checkOutput(big);
+        last = checkOutput(big, demuxerOpenFault);
         bigMs.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        checkOutput(small);
+        checkOutput(small, demuxerOpenFault);
         smallMs.push_back(timer.nsecsElapsed() / 1e6);
         ratios.push_back(bigMs.back() / smallMs.back());
     }
