@@ -1,6 +1,7 @@
 #include "check/mp4_layout.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <algorithm>
 
 namespace corvane {
@@ -10,6 +11,9 @@ namespace {
 // An index larger than this is not one a muxer writes for any film (a 4 GB output's is
 // a few megabytes); reading it whole would only cost memory.
 constexpr qint64 kLargestIndex = 512LL * 1024 * 1024;
+// Samples a track's times or places are worked out for at most: a day of video at 240
+// frames a second. A table announcing more (a damaged or crafted index) is not expanded.
+constexpr quint32 kMostExpandedSamples = 24 * 3600 * 240;
 
 struct Bytes {
     const uchar* data = nullptr;
@@ -373,7 +377,8 @@ bool decoderConfigUsable(const Mp4Track& track) {
 
 std::vector<quint64> Mp4Track::sampleOffsets() const {
     std::vector<quint64> offsets;
-    if (chunkRuns.empty() || (sampleSizes.empty() && constantSampleSize == 0 && sampleCount > 0))
+    if (sampleCount > kMostExpandedSamples || chunkRuns.empty() ||
+        (sampleSizes.empty() && constantSampleSize == 0 && sampleCount > 0))
         return offsets;
     if (!sampleSizes.empty() && sampleSizes.size() != sampleCount)
         return offsets;
@@ -402,6 +407,8 @@ std::vector<quint64> Mp4Track::sampleOffsets() const {
 
 std::vector<qint64> Mp4Track::decodeTimes() const {
     std::vector<qint64> times;
+    if (sampleCount > kMostExpandedSamples)
+        return times;
     times.reserve(sampleCount);
     qint64 time = 0;
     for (const auto& [count, delta] : decodeDeltas)
@@ -428,38 +435,43 @@ qint64 Mp4Track::editStart() const {
     return 0;
 }
 
+// Sums in floating point: the tables' 64-bit fields may hold anything.
 double Mp4Track::emptyEditMs(quint32 movieTimescale) const {
-    qint64 empty = 0;
+    double empty = 0;
     for (const Mp4Edit& edit : edits) {
         if (edit.mediaTime >= 0)
             break;
-        empty += edit.segmentDuration;
+        empty += double(edit.segmentDuration);
     }
-    return movieTimescale ? double(empty) * 1000.0 / movieTimescale : 0.0;
+    return movieTimescale ? empty * 1000.0 / movieTimescale : 0.0;
 }
 
 double Mp4Track::presentedMs(quint32 movieTimescale) const {
     if (!edits.empty() && movieTimescale) {
-        qint64 total = 0;
+        double total = 0;
         for (const Mp4Edit& edit : edits)
-            total += edit.segmentDuration;
+            total += double(edit.segmentDuration);
         // An edit of no length that shows the media from a point means "to its end", as
         // fragmented files write it.
         if (total > 0 || !timescale)
-            return double(total) * 1000.0 / movieTimescale;
+            return total * 1000.0 / movieTimescale;
     }
     if (!timescale)
         return 0.0;
-    return emptyEditMs(movieTimescale) + double(qint64(mediaDuration) - editStart()) * 1000.0 / timescale;
+    return emptyEditMs(movieTimescale) + (double(mediaDuration) - double(editStart())) * 1000.0 / timescale;
 }
 
 std::optional<Mp4Layout> readMp4Layout(const QString& path, QString* fault) {
-    Fault problem(fault);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        problem.set(QStringLiteral("it cannot be opened: %1").arg(file.errorString()));
+        Fault(fault).set(QStringLiteral("it cannot be opened: %1").arg(file.errorString()));
         return std::nullopt;
     }
+    return readMp4Layout(file, fault);
+}
+
+std::optional<Mp4Layout> readMp4Layout(QIODevice& file, QString* fault) {
+    Fault problem(fault);
     const qint64 fileSize = file.size();
     qint64 at = 0;
     QByteArray moov;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
+
 namespace corvane {
 
 // One entry of a track's edit list, as a player applies it.
@@ -47,10 +49,11 @@ struct Mp4Track {
     quint32 sampleSize(quint32 index) const {
         return sampleSizes.empty() ? constantSampleSize : sampleSizes[index];
     }
-    // Each sample's place in the file; empty when the tables do not agree.
+    // Each sample's place in the file; empty when the tables do not agree or announce
+    // more samples than any film has.
     std::vector<quint64> sampleOffsets() const;
     // Each sample's decode time, in the track's time scale, and its presentation time
-    // (decode time plus its composition offset).
+    // (decode time plus its composition offset); empty past any film's count of samples.
     std::vector<qint64> decodeTimes() const;
     std::vector<qint64> presentationTimes() const;
     // The media time the first non-empty edit starts at, and the time the empty edits
@@ -71,6 +74,8 @@ struct Mp4Layout {
 // would (no index, a box running past its parent or the file, tables that contradict
 // each other), nullopt with the reason in `fault`.
 std::optional<Mp4Layout> readMp4Layout(const QString& path, QString* fault);
+// The same from an open, seekable device.
+std::optional<Mp4Layout> readMp4Layout(QIODevice& device, QString* fault);
 
 // Whether a decoder configuration a track carries gives its decoder what it needs to
 // start: not empty, not zeroed, and for the common codecs the parameters they cannot

@@ -314,6 +314,10 @@ class Comparison {
     // Every picture is shown once: the times a player shows them at, after the edit
     // list, differ from each other; and there are as many as the input has.
     void comparePictures(const Mp4Track& video) {
+        if (expected_.video.inputCount && qint64(video.sampleCount) != *expected_.video.inputCount)
+            differ(QStringLiteral("video holds %1, its input %2")
+                       .arg(plural(video.sampleCount, QStringLiteral("picture"), QStringLiteral("pictures")))
+                       .arg(*expected_.video.inputCount));
         std::vector<qint64> times = video.presentationTimes();
         const qint64 start = video.editStart();
         times.erase(std::remove_if(times.begin(), times.end(), [start](qint64 t) { return t < start; }),
@@ -325,10 +329,6 @@ class Comparison {
             differ(QStringLiteral("video: %1 of %2 pictures are shown at the time of another picture")
                        .arg(repeated)
                        .arg(video.sampleCount));
-        if (expected_.video.inputCount && qint64(video.sampleCount) != *expected_.video.inputCount)
-            differ(QStringLiteral("video holds %1, its input %2")
-                       .arg(plural(video.sampleCount, QStringLiteral("picture"), QStringLiteral("pictures")))
-                       .arg(*expected_.video.inputCount));
     }
 
     void compareList(const QString& type, const std::vector<ExpectedTrack>& expected, const QString& one) {
