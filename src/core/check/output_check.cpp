@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 
 namespace corvane {
@@ -452,19 +453,26 @@ OutputCheckResult checkOutput(const OutputExpectation& asked, const MediaInspect
         result.differences.append(QStringLiteral("the output cannot be read"));
         return result;
     }
-    if (demuxer) {
-        if (const std::optional<QString> fault = demuxer(asked.output)) {
-            result.failures.append(QStringLiteral("the output cannot be opened by a player: ") + *fault);
+    // The three readings of the output are independent; run side by side, the check
+    // waits for the longest (FFmpeg's demuxer on a large index) instead of their sum.
+    std::future<std::optional<QString>> opened;
+    if (demuxer)
+        opened = std::async(std::launch::async, demuxer, asked.output);
+    std::future<std::optional<MediaReport>> report =
+        std::async(std::launch::async, [&headers, &asked] { return headers.inspect(asked.output); });
+    QString fault;
+    const std::optional<Mp4Layout> layout = readMp4Layout(asked.output, &fault);
+    const std::optional<MediaReport> output = report.get();
+    if (opened.valid()) {
+        if (const std::optional<QString> refusal = opened.get()) {
+            result.failures.append(QStringLiteral("the output cannot be opened by a player: ") + *refusal);
             return result;
         }
     }
-    QString fault;
-    const std::optional<Mp4Layout> layout = readMp4Layout(asked.output, &fault);
     if (!layout) {
         result.failures.append(QStringLiteral("the output cannot be played: ") + fault);
         return result;
     }
-    const std::optional<MediaReport> output = headers.inspect(asked.output);
     if (!output) {
         result.differences.append(QStringLiteral("the output cannot be read"));
         return result;
