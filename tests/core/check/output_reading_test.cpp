@@ -1,5 +1,6 @@
 // Reading an output as a player would: one good output of the real muxer, broken on
 // purpose one thing at a time, and good outputs of real files that must check clean.
+#include "check/cue_count.h"
 #include "check/input_facts.h"
 #include "check/mp4_layout.h"
 #include "check/output_check.h"
@@ -396,6 +397,73 @@ TEST(OutputReadingReal, GoodOutputsOfRealFilesCheckClean) {
         ASSERT_TRUE(muxInto(setup, expected.output));
         const OutputCheckResult result = checkOutput(expected);
         EXPECT_TRUE(result.matches()) << joined(result.logLines()).toStdString();
+    }
+}
+
+// What the inputs give a player, counted before the job: cue start times (overlaps and
+// cues sharing a start count once, cues that last no time or whose times cannot be read
+// not at all), and the chapters of an XML file's first edition that a player shows.
+TEST(InputCounts, CueStartsAndXmlChaptersAsAPlayerShowsThem) {
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        QByteArray text;
+        std::optional<int> count;
+    } cues[] = {
+        {"a.srt",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:01,000 --> 00:00:03,000\nB\n\n"
+         "3\n00:00:04,000 --> 00:00:04,000\nNo time\n\n4\n00:00:05,5 --> 00:00:06,000\nC\n\n"
+         "5\n00:0x:07,000 --> 00:00:08,000\nBroken\n",
+         2},
+        {"b.vtt",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\nA\n\n00:00:03.000 --> 00:00:04.000 line:90%\nB\n\n"
+         "00:05.00 --> 00:06.000\nBad timing\n",
+         2},
+        {"c.ass",
+         "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+         "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,A\n"
+         "Dialogue: 0,0:00:01.00,0:00:02.50,Default,,0,0,0,,B\n"
+         "Dialogue: 0,0:00:0x.00,0:00:04.00,Default,,0,0,0,,Broken\n",
+         1},
+        {"d.sub", "{1}{1}25\n{10}{20}A\n{30}{40}B|C\n", 2},
+        {"e.ttxt", "<TextStream/>", std::nullopt},
+    };
+    for (const auto& c : cues) {
+        SCOPED_TRACE(c.file);
+        QFile file(dir.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        EXPECT_EQ(countCueStarts(file.fileName()), c.count);
+    }
+
+    const QByteArray atom = "<ChapterAtom><ChapterTimeStart>00:00:00.000</ChapterTimeStart></ChapterAtom>";
+    const struct {
+        const char* name;
+        QByteArray xml;
+        std::optional<int> count;
+    } chapters[] = {
+        {"two chapters, one with a nested chapter",
+         "<?xml version=\"1.0\"?><Chapters><EditionEntry>" + atom +
+             "<ChapterAtom><ChapterTimeStart>00:01:00.000</ChapterTimeStart>" + atom +
+             "</ChapterAtom></EditionEntry></Chapters>",
+         2},
+        {"hidden and disabled chapters left out",
+         "<Chapters><EditionEntry>" + atom +
+             "<ChapterAtom><ChapterFlagHidden>1</ChapterFlagHidden></ChapterAtom>"
+             "<ChapterAtom><ChapterFlagEnabled>0</ChapterFlagEnabled></ChapterAtom></EditionEntry></"
+             "Chapters>",
+         1},
+        {"the first edition only",
+         "<Chapters><EditionEntry>" + atom + "</EditionEntry><EditionEntry>" + atom + atom +
+             "</EditionEntry></Chapters>",
+         1},
+        {"OGG chapter text", "CHAPTER01=00:00:00.000\nCHAPTER01NAME=A\n", std::nullopt},
+        {"broken XML", "<Chapters><EditionEntry>", std::nullopt},
+    };
+    for (const auto& c : chapters) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(countXmlChapters(c.xml), c.count);
     }
 }
 
