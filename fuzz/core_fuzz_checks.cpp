@@ -1,11 +1,14 @@
 #include "core_fuzz_checks.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <numeric>
 
 #include "bitstream/stream_frame_rate.h"
+#include "check/mp4_layout.h"
 #include "config/ini_document.h"
 #include "progress/line_splitter.h"
 #include "progress/progress_tracker.h"
@@ -114,10 +117,33 @@ std::string checkStreamFrameRate(const uint8_t* data, size_t size) {
     return {};
 }
 
+std::string checkMp4Layout(const uint8_t* data, size_t size) {
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString fault;
+    const std::optional<Mp4Layout> layout = readMp4Layout(buffer, &fault);
+    if (!layout)
+        return fault.isEmpty() ? "no layout and no reason" : std::string();
+    for (const Mp4Track& track : layout->tracks) {
+        const std::vector<quint64> offsets = track.sampleOffsets();
+        if (!offsets.empty() && offsets.size() != track.sampleCount)
+            return "sample places for some samples only";
+        const std::vector<qint64> times = track.decodeTimes();
+        if (!std::is_sorted(times.begin(), times.end()))
+            return "decode times that fall";
+        (void)track.presentationTimes();
+        (void)track.presentedMs(layout->movieTimescale);
+        (void)decoderConfigUsable(track);
+    }
+    return {};
+}
+
 const std::vector<fuzzing::NamedCheck>& checks() {
     static const std::vector<fuzzing::NamedCheck> all = {{"ini", checkIniDocument},
                                                          {"line_splitter", checkLineSplitter},
-                                                         {"stream_frame_rate", checkStreamFrameRate}};
+                                                         {"stream_frame_rate", checkStreamFrameRate},
+                                                         {"mp4_layout", checkMp4Layout}};
     return all;
 }
 

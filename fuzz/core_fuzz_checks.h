@@ -17,6 +17,11 @@ std::string checkLineSplitter(const uint8_t* data, size_t size);
 // fraction in lowest terms between 1 and 1000 frames per second.
 std::string checkStreamFrameRate(const uint8_t* data, size_t size);
 
+// The reader of a finished output's index, as the output check reads it: whatever the
+// bytes, it ends with a layout or a reason; a layout's sample places are one per sample
+// or none, and its decode times rise.
+std::string checkMp4Layout(const uint8_t* data, size_t size);
+
 const std::vector<fuzzing::NamedCheck>& checks();
 
 } // namespace corvane::fuzz

@@ -17,7 +17,7 @@ source "$ROOT/scripts/sanitizer_options.sh"
 
 # Seeds: the hand-made cases, the inputs of earlier findings and the generated test media.
 bash "$ROOT/tests/media/make_test_media.sh" "$BUILD/test_media"
-declare -A media=([annex_b]="video.h264" [stream_frame_rate]="video.h264 video_5994_no_b.264 video_2997.hevc" [srt]="subtitle.srt" [chapter_text]="chapters.txt")
+declare -A media=([annex_b]="video.h264" [stream_frame_rate]="video.h264 video_5994_no_b.264 video_2997.hevc" [srt]="subtitle.srt" [chapter_text]="chapters.txt" [mp4_layout]="video_only.mp4")
 work="$BUILD/fuzz/run"
 rm -rf "$work/findings" "$work/logs"
 for t in "${targets[@]}"; do

@@ -2,7 +2,7 @@
 # How long the output check takes on a 4 GB output: makes a ~4 GB MP4 by looping a
 # short 1080p clip with stream copy (no encoding beyond the clip), muxes it with the
 # included muxer, times the check against a small output, and removes the files.
-# Usage: bench/output_check/run.sh [BUILD_DIR] [WORK_DIR]
+# Usage: [ROUNDS=N] bench/output_check/run.sh [BUILD_DIR] [WORK_DIR]   (N rounds, 5 by default)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build=$(realpath "${1:-$root/build}")
@@ -24,4 +24,4 @@ mp4box="$build/Apps/mp4box/MP4Box"
     -new "$work/small_output.mp4" >/dev/null
 sync
 "$build/bench/output_check/bench_output_check" "$work/big_input.mp4" "$work/big_output.mp4" \
-    "$work/clip.mp4" "$work/small_output.mp4" 5
+    "$work/clip.mp4" "$work/small_output.mp4" "${ROUNDS:-5}"

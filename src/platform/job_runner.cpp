@@ -1,8 +1,10 @@
 #include "platform/job_runner.h"
 
 #include "check/input_facts.h"
+#include "platform/demuxer_probe.h"
 #include "platform/job_registry.h"
 #include "platform/process_tree.h"
+#include "util/detached_work.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,11 @@ constexpr qint64 kReadSlice = 256 * 1024;
 // name while writing.
 const QString kTemporaryOutputPrefix = QStringLiteral("Temporary output: ");
 
+// The check of an output reads its index and a few samples: under a second even for a
+// film. One that has not answered by then is held up by the disk or a share, and the
+// job ends without it rather than never.
+constexpr int kCheckLimitMs = 60000;
+
 // Only a name the muxer makes for its temporary output (".<name>.part-XXXXXX") is ever
 // removed, whatever the line says.
 bool isTemporaryOutputName(const QString& path) {
@@ -37,6 +44,17 @@ JobRunner::JobRunner(QString program, QStringList arguments, int totalSegments, 
     readTimer_.setInterval(0);
     connect(&readTimer_, &QTimer::timeout, this, &JobRunner::readOutput);
     connect(&checkWatcher_, &QFutureWatcherBase::finished, this, &JobRunner::onOutputChecked);
+    checkLimit_.setSingleShot(true);
+    checkLimit_.setInterval(kCheckLimitMs);
+    connect(&checkLimit_, &QTimer::timeout, this, [this] {
+        if (decided_)
+            return;
+        OutputCheckResult late;
+        late.differences.append(
+            QStringLiteral("the output could not be read back within %1 s").arg(kCheckLimitMs / 1000));
+        emit outputChecked(late);
+        decide(withOutputWarnings(*exit_, late.differences));
+    });
 }
 
 JobRunner::~JobRunner() {
@@ -159,8 +177,13 @@ void JobRunner::finishWhenDrained() {
         return;
     // A completed output is read back before the job is called completed.
     if (exit_->completed() && expected_ && QFileInfo(expected_->output).isFile()) {
-        checkWatcher_.setFuture(inputFacts_.then(
-            QtFuture::Launch::Async, [](const OutputExpectation& facts) { return checkOutput(facts); }));
+        // On a thread of its own, not the pool's: a reading held up by a stalled disk
+        // must not keep the pool (and the program's end) waiting.
+        checkWatcher_.setFuture(runDetachedForResult([facts = inputFacts_, asked = *expected_]() mutable {
+            facts.waitForFinished();
+            return checkOutput(facts.resultCount() > 0 ? facts.result() : asked, demuxerOpenFault);
+        }));
+        checkLimit_.start();
         return;
     }
     decide(*exit_);
@@ -169,9 +192,14 @@ void JobRunner::finishWhenDrained() {
 void JobRunner::onOutputChecked() {
     if (decided_)
         return;
+    checkLimit_.stop();
     const OutputCheckResult result = checkWatcher_.result();
     emit outputChecked(result);
-    decide(withOutputWarnings(*exit_, result.differences));
+    // An output players cannot play is no completed job, whatever the tool said.
+    if (!result.playable())
+        decide(JobOutcome{JobState::Failed, result.failures.join(QStringLiteral("; ")), {}});
+    else
+        decide(withOutputWarnings(*exit_, result.differences));
 }
 
 void JobRunner::decide(const JobOutcome& outcome) {

@@ -92,6 +92,7 @@ class JobRunner : public QObject {
     // The inputs as the muxer found them, read while it runs, for the check.
     QFuture<OutputExpectation> inputFacts_;
     QFutureWatcher<OutputCheckResult> checkWatcher_;
+    QTimer checkLimit_; // how long the job waits for its check
 };
 
 } // namespace corvane

@@ -1,8 +1,10 @@
 #include "check/input_facts.h"
+#include "check/cue_count.h"
 #include "check/output_check.h"
 #include "util/detached_work.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 
 namespace corvane {
@@ -10,6 +12,27 @@ namespace corvane {
 namespace {
 
 constexpr qint64 kFullReadLimit = 64LL * 1024 * 1024;
+const QString kFrameCount = QStringLiteral("FrameCount");
+
+double delayOf(const MediaTrack& track) {
+    return track.value(media_field::kDelay).value_or(QString()).toDouble();
+}
+
+// When a player of the input shows the track's first sample. A transport stream's
+// clock starts anywhere: its tracks are timed from the earliest one, as the muxer
+// moves them.
+double startOf(const MediaReport& report, const MediaTrack& track, const QString& container) {
+    static const QStringList kClocked = {QStringLiteral("MPEG-TS"), QStringLiteral("BDAV"),
+                                         QStringLiteral("MPEG-PS")};
+    if (!kClocked.contains(container))
+        return delayOf(track);
+    double earliest = delayOf(track);
+    for (const MediaTrack& other : report.tracks)
+        if (other.type != QLatin1String("General") && other.type != QLatin1String("Menu") &&
+            other.value(media_field::kDelay))
+            earliest = std::min(earliest, delayOf(other));
+    return delayOf(track) - earliest;
+}
 
 std::optional<double> durationOf(const MediaTrack* track) {
     if (!track)
@@ -34,13 +57,44 @@ class Reader {
         const MediaTrack* track = findExpectedTrack(*report, expected, type);
         expected.inputDurationMs = durationOf(track);
         const MediaTrack* general = report->general();
-        const bool raw =
-            general && !headersStateDurations(general->value(media_field::kFormat).value_or(QString()));
+        const QString container =
+            general ? general->value(media_field::kFormat).value_or(QString()) : QString();
+        const bool raw = general && !headersStateDurations(container);
+        if (!track)
+            return;
+        expected.inputFormat = track->value(media_field::kFormat).value_or(QString());
         bool counted = false;
-        const qint64 frames =
-            track ? track->value(QStringLiteral("FrameCount")).value_or(QString()).toLongLong(&counted) : 0;
+        const qint64 frames = track->value(kFrameCount).value_or(QString()).toLongLong(&counted);
         if (raw && fps > 0 && counted && frames > 0)
             expected.inputDurationMs = double(frames) * 1000.0 / fps;
+        // Only a count the file states, or a raw stream read whole, is a count of pictures;
+        // MediaInfo estimates others from the duration.
+        if (type == QLatin1String("Video") && counted && frames > 0 &&
+            (raw || container == QLatin1String("MPEG-4")))
+            expected.inputCount = frames;
+        // A negative start is material before 0 that players skip (an encoder's priming
+        // samples), which the duration already leaves out.
+        expected.inputStartMs = raw ? 0.0 : std::max(0.0, startOf(*report, *track, container));
+    }
+
+    // Cue starts of a subtitle: a subtitle file's own, or the count of a container's
+    // track that the container states (MediaInfo gives it where the file says it).
+    void fillSubtitle(ExpectedTrack& expected) {
+        if (std::optional<int> cues = countCueStarts(expected.input)) {
+            expected.inputCount = *cues;
+            return;
+        }
+        const std::optional<MediaReport>& report = reportOf(expected.input);
+        if (!report)
+            return;
+        const MediaTrack* track = findExpectedTrack(*report, expected, QStringLiteral("Text"));
+        if (!track)
+            return;
+        bool counted = false;
+        const qint64 count =
+            track->value(QStringLiteral("ElementCount")).value_or(QString()).toLongLong(&counted);
+        if (counted && count > 0)
+            expected.inputCount = count;
     }
 
   private:
@@ -95,6 +149,8 @@ OutputExpectation readInputFacts(OutputExpectation expected, const MediaInspecto
     reader.fill(expected.video, QStringLiteral("Video"), expected.videoFps);
     for (ExpectedTrack& audio : expected.audio)
         reader.fill(audio, QStringLiteral("Audio"));
+    for (ExpectedTrack& subtitle : expected.subtitles)
+        reader.fillSubtitle(subtitle);
     if (expected.chapterFile)
         expected.chapterCount = countChapterEntries(*expected.chapterFile);
     expected.inputFactsRead = true;

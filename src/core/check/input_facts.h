@@ -7,8 +7,9 @@
 
 namespace corvane {
 
-// What the inputs hold as a job starts: each track's duration and the chapter count,
-// so the check of the finished output compares with the inputs as the muxer found them
+// What the inputs hold as a job starts: each track's duration, start, format and count of
+// pictures or cue starts, and the chapter count, so the check of the finished output
+// compares with the inputs as the muxer found them
 // (an input that shrinks or grows meanwhile is then caught). A container's headers give
 // durations cheaply; a raw stream's quick read only guesses from its first frames, so a
 // raw stream is read whole (`full`).

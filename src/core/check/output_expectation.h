@@ -13,8 +13,16 @@ struct ExpectedTrack {
     QString language;              // ISO 639-2 code the command gave; empty when it gave none
     QString title;                 // the title text, trimmed; empty for no title
     std::optional<qint64> delayMs; // audio only; nullopt when the delay text is no number
-    // The input track's duration, read when the job started (readInputFacts).
+    // Whether players are to pick the track first of its kind (the track is enabled).
+    bool isDefault = true;
+    // Read when the job started (readInputFacts): the input track's duration, when a
+    // player shows its first sample (its start offset, counted from the file's start as a
+    // player of that file counts it), its format as MediaInfo names it ("AVC", "AC-3"),
+    // and its count of pictures (video) or of cue start times (subtitles).
     std::optional<double> inputDurationMs;
+    std::optional<double> inputStartMs;
+    QString inputFormat;
+    std::optional<qint64> inputCount;
 };
 
 // What a finished job's output should hold, taken from the job's own copy of its

@@ -135,9 +135,8 @@ void QueueRunner::launch(const Job& job, bool showWindow) {
     jobs_.insert(id, muxJob);
     connect(muxJob, &MuxJob::progressChanged, this,
             [this, id](int percent, double fraction) { queue_.setProgress(id, percent, fraction); });
-    connect(muxJob, &MuxJob::outputChecked, this, [this, id](const OutputCheckResult& result) {
-        queue_.setSummary(id, result.matches() ? result.summary : result.differences.value(0));
-    });
+    connect(muxJob, &MuxJob::outputChecked, this,
+            [this, id](const OutputCheckResult& result) { queue_.setSummary(id, result.findingsText()); });
     connect(muxJob, &MuxJob::ended, this,
             [this, id](const JobOutcome& outcome) { finish(id, outcome.end, outcome.cause); });
     connect(muxJob, &MuxJob::retryRequested, this, [this, id, muxJob] { retry(id, muxJob->window()); });

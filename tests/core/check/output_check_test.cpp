@@ -175,7 +175,8 @@ TEST_F(OutputCheck, CutOutputsAndEmptyChapterFilesAreDifferences) {
     EXPECT_EQ(checkOutput(wrong).logLines(),
               QStringList{QStringLiteral("Output check: the output cannot be read")});
     wrong.output = text.fileName();
-    EXPECT_TRUE(checkOutput(wrong).differences.contains(QStringLiteral("0 video tracks, expected 1")));
+    EXPECT_EQ(checkOutput(wrong).failures,
+              QStringList{QStringLiteral("the output cannot be played: it is not an MP4 file")});
 }
 
 // The inputs are read as the job starts: a raw stream whole (its quick read guesses
@@ -219,9 +220,12 @@ TEST_F(OutputCheck, HeldAgainstTheInputsAsTheJobStarted) {
         if (c.madeFrom == raw) {
             EXPECT_TRUE(result.matches()) << result.differences.join(QLatin1Char('\n')).toStdString();
         } else {
-            ASSERT_EQ(result.differences.size(), 1);
-            EXPECT_TRUE(result.differences.front().startsWith(QStringLiteral("video lasts 3.")))
+            // Shorter, and with fewer pictures than the input had.
+            ASSERT_EQ(result.differences.size(), 2);
+            EXPECT_TRUE(result.differences.front().startsWith(QStringLiteral("video holds ")))
                 << result.differences.front().toStdString();
+            EXPECT_TRUE(result.differences.back().startsWith(QStringLiteral("video lasts 3.")))
+                << result.differences.back().toStdString();
         }
     }
 }

@@ -340,10 +340,6 @@ TEST_F(StartJob, OutputCheckDecidesWhetherTheWindowClosesByItself) {
     const Case cases[] = {
         {"audio track missing", "cp '" + testMedia(QStringLiteral("video_only.mp4")).toUtf8() + "' \"$out\"",
          QStringLiteral("Output check: 0 audio tracks, expected 1")},
-        {"cut short",
-         "head -c " + QByteArray::number(QFileInfo(good).size() * 3 / 4) + " '" + good.toUtf8() +
-             "' > \"$out\"",
-         QStringLiteral("Output check: the file is cut short: it holds less than its headers announce")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -610,4 +606,61 @@ TEST_F(StartJob, OutputsInUseOrTooLongAreRefusedNamingThem) {
 }
 
 } // namespace
+
+// Tools that say they completed but leave a file no player plays: the job fails with
+// the reason, never "Job Completed!!", and stays on screen whatever auto-close says.
+TEST_F(StartJob, UnplayableOutputFailsTheJobWhateverTheToolSays) {
+    const QString made = testMedia(QStringLiteral("video_only.mp4"));
+    // The same MP4 with its video's decoder configuration box kept but emptied.
+    QFile source(made);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    const qsizetype config = bytes.indexOf("avcC") - 4;
+    ASSERT_GT(config, 0);
+    const qsizetype size = qsizetype(uchar(bytes[config + 2])) << 8 | uchar(bytes[config + 3]);
+    bytes.replace(config + 8, size - 8, QByteArray(size - 8, '\0'));
+    const QString emptied = dir.filePath(QStringLiteral("emptied.mp4"));
+    QFile file(emptied);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    struct Case {
+        const char* name;
+        QByteArray leaves; // shell command writing "$out"
+        QString cause;
+    };
+    const Case cases[] = {
+        {"decoder configuration emptied", "cp '" + emptied.toUtf8() + "' \"$out\"",
+         QStringLiteral("video: its decoder configuration (avcC) is empty")},
+        // FFmpeg writes the index last: the first half of its file has none.
+        {"cut before its index",
+         "head -c " + QByteArray::number(QFileInfo(made).size() / 2) + " '" + made.toUtf8() + "' > \"$out\"",
+         QStringLiteral("the output cannot be opened by a player: FFmpeg says \"Invalid data found when "
+                        "processing input\"")},
+    };
+    setOption(config_keys::kAutoCloseSection, QStringLiteral("on"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.setup = MuxSetup{};
+        useVideo(QStringLiteral("video.h264"));
+        QFile::remove(*host.setup.output); // the case before left its output there
+        host.tool = fakeTool("for a; do out=\"$a\"; done\necho 'Importing: |  | (00/100)'\n" + c.leaves);
+        MuxJob* job = runToEnd();
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(job->outcome());
+        EXPECT_EQ(job->outcome()->end, JobState::Failed);
+        ASSERT_TRUE(job->window());
+        const QString log = job->window()->logText();
+        EXPECT_FALSE(log.contains(QStringLiteral("Job Completed!!"))) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(QStringLiteral("Job Failed!! (%1)\nOutput check: %1").arg(c.cause)))
+            << log.toStdString();
+        EXPECT_EQ(job->window()->stepText(), QStringLiteral("Job Failed"));
+        QTest::qWait(50);
+        EXPECT_TRUE(job->window() && job->window()->isVisible());
+        job->window()->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return started.last().isNull(); }, 5000));
+    }
+}
+
 } // namespace corvane::testing
