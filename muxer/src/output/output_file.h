@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output/range_copy.h"
+
 struct AVIOContext;
 
 namespace mp4mux {
@@ -32,6 +34,19 @@ class OutputFile {
     // The first write error, 0 when none.
     int writeError() const { return writeErrno_; }
 
+    // The next `size` bytes the writer hands over are the sample at `offset` of the
+    // file `fd`: they are not taken from the writer but copied from there, adjoining
+    // samples in one range. The writer must be flushed before, and write those bytes
+    // straight through (the context's direct mode), so they arrive as one piece.
+    void copyNextFrom(int fd, int64_t offset, int64_t size);
+    // Bytes of the announced sample not handed over yet.
+    int64_t copyPending() const { return copyLeft_; }
+    // Copies what is still gathered; false when it fails (see writeError, sourceEnded).
+    bool flushCopies();
+    // The file a copy found shorter than its samples, -1 when none: the input ended
+    // (was cut or shrunk) before the data its index lists.
+    int sourceEnded() const { return sourceEnded_; }
+
     // Flushes and renames to the final name.
     bool commit(std::string& error);
     void discard();
@@ -43,6 +58,10 @@ class OutputFile {
     bool linkIntoPlace(std::string& error);
 
     static int writePacket(void* opaque, uint8_t* buf, int size);
+    bool writeAt(const uint8_t* buf, int64_t size);
+    // Gathers a copied piece into the current range, copying that range first when the
+    // piece does not adjoin it.
+    bool gatherCopy(int64_t size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
 
     std::string finalPath_;
@@ -54,6 +73,20 @@ class OutputFile {
     int writeErrno_ = 0;
     bool committed_ = false;
     bool anonymous_ = false;
+
+    // The copied range being gathered (see copyNextFrom).
+    struct CopyRange {
+        int fd = -1;
+        int64_t from = 0;
+        int64_t to = 0;
+        int64_t size = 0;
+    };
+    CopyRange range_;
+    int copyFd_ = -1;
+    int64_t copyFrom_ = 0;
+    int64_t copyLeft_ = 0;
+    int sourceEnded_ = -1;
+    RangeCopier copier_;
 };
 
 // Installs the signal handlers that remove the current temporary file.

@@ -162,6 +162,7 @@ ContainerSource::ContainerSource(const AddArgument& argument, const TrackSetting
     : argument_(argument), settings_(settings), kindName_(std::move(kindName)), text_(std::move(text)) {}
 
 ContainerSource::~ContainerSource() {
+    avformat_close_input(&copyCtx_);
     avformat_close_input(&ctx_);
     av_packet_free(&held_);
     for (auto& state : state_)
@@ -351,6 +352,7 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
                                ? av_rescale_q(ctx_->start_time, AV_TIME_BASE_Q, lane.timeBase)
                                : 0;
         state.delayTicks = delayTicks(settings.delayMs, lane.codecpar, lane.timeBase);
+        state.copyable = !text && !DecodeOrderVideo::needed(ctx_, in) && copyable(in, state.countsFrames);
         laneOfStream_[index] = int(lanes_.size());
         lanes_.push_back(lane);
         state_.push_back(std::move(state));
@@ -425,6 +427,90 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
         text_->reportIgnoredTags(argument_.path, pendingIgnoredTags_);
     pendingIgnoredTags_ = 0;
     return true;
+}
+
+// The writer copies only samples it stores byte for byte: H.264 and HEVC whose codec
+// data is a configuration record (length-prefixed NAL units, not Annex B, which the
+// writer rewrites), and AAC. The demuxer must not look into the bytes either (no parser
+// on the stream), and the reader must know every sample from the index it read at the
+// start; the bytes of anything else are read.
+bool ContainerSource::copyable(const AVStream* st, bool countsFrames) const {
+    const AVCodecParameters* par = st->codecpar;
+    const bool record = par->extradata_size > 0 && par->extradata[0] == 1;
+    const bool stored = par->codec_id == AV_CODEC_ID_AAC ||
+                        ((par->codec_id == AV_CODEC_ID_H264 || par->codec_id == AV_CODEC_ID_HEVC) && record);
+    return stored && !countsFrames && st->nb_frames > 0 &&
+           avformat_index_get_entries_count(st) >= st->nb_frames;
+}
+
+// When every track read from the file is one to copy, the write stage reads through a
+// demuxer of its own over a CopiedSampleReader, without parsers: a parser would read
+// the bytes the reader leaves out. The import stage's demuxer stays as it is, so the
+// tracks are described as ever; a file with any other track read is written the usual
+// way throughout.
+void ContainerSource::startCopies() {
+    copiesStarted_ = true;
+#ifdef MP4MUX_TEST_HOOKS
+    // Tests set MP4MUX_TEST_NO_SAMPLE_COPY to write every sample through the writer, the
+    // output the copied one must equal.
+    if (std::getenv("MP4MUX_TEST_NO_SAMPLE_COPY"))
+        return;
+#endif
+    bool any = false;
+    for (size_t lane = 0; lane < lanes_.size(); ++lane) {
+        if (state_[lane].textStream >= 0)
+            continue;
+        if (!state_[lane].copyable)
+            return;
+        any = true;
+    }
+    if (!any || !(std::strstr(ctx_->iformat->name, "mov") || std::strstr(ctx_->iformat->name, "mp4")))
+        return;
+    auto reader = std::make_unique<CopiedSampleReader>();
+    if (!reader->open(argument_.path))
+        return;
+    AVFormatContext* copyCtx = avformat_alloc_context();
+    if (!copyCtx)
+        return;
+    copyCtx->pb = reader->io();
+    copyCtx->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_NOPARSE;
+    // Never follow references inside the file to other files or addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = "file:" + argument_.path;
+    int ret = avformat_open_input(&copyCtx, url.c_str(), ctx_->iformat, &options);
+    av_dict_free(&options);
+    if (ret >= 0)
+        ret = avformat_find_stream_info(copyCtx, nullptr);
+    if (ret < 0 || copyCtx->nb_streams != ctx_->nb_streams) {
+        avformat_close_input(&copyCtx);
+        return;
+    }
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (unsigned i = 0; i < copyCtx->nb_streams; ++i) {
+        AVStream* st = copyCtx->streams[i];
+        st->discard = ctx_->streams[i]->discard;
+        const int lane = laneOfStream_[i];
+        if (lane < 0 || !state_[size_t(lane)].copyable)
+            continue;
+        const int entries = avformat_index_get_entries_count(st);
+        for (int e = 0; e < entries; ++e) {
+            const AVIndexEntry* entry = avformat_index_get_entry(st, e);
+            if (!entry || entry->pos < 0 || entry->size <= 0)
+                continue;
+            // Adjoining samples of a track (a chunk) make one range.
+            if (!ranges.empty() && ranges.back().second == entry->pos)
+                ranges.back().second = entry->pos + entry->size;
+            else
+                ranges.emplace_back(entry->pos, entry->pos + entry->size);
+        }
+    }
+    reader->skipRanges(std::move(ranges));
+    for (size_t lane = 0; lane < lanes_.size(); ++lane)
+        if (state_[lane].copyable)
+            lanes_[lane].copyFd = reader->fd();
+    copyCtx_ = copyCtx;
+    reader_ = std::move(reader);
 }
 
 bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std::string& error) {
@@ -647,7 +733,7 @@ void ContainerSource::takeEncoderDelay(const AVPacket* pkt, size_t lane) {
 
 int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
     for (;;) {
-        const int ret = av_read_frame(ctx_, pkt);
+        const int ret = av_read_frame(copyCtx_ ? copyCtx_ : ctx_, pkt);
         if (ret == AVERROR_EOF) {
             // What the B-frame unpackers still hold comes last.
             if (!flushed_) {
@@ -691,7 +777,8 @@ int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
 }
 
 int64_t ContainerSource::readOffset() const {
-    return ctx_ && ctx_->pb ? avio_tell(ctx_->pb) : -1;
+    const AVFormatContext* reading = copyCtx_ ? copyCtx_ : ctx_;
+    return reading && reading->pb ? avio_tell(reading->pb) : -1;
 }
 
 int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
@@ -831,11 +918,15 @@ int ContainerSource::readTimedPacket(AVPacket* pkt, size_t& lane) {
     const int64_t shift = state_[lane].delayTicks - state_[lane].encoderDelayTicks - state_[lane].startTicks;
     pkt->dts += shift;
     pkt->pts += shift;
-    pkt->pos = -1;
+    if (lanes_[lane].copyFd < 0)
+        pkt->pos = -1;
     return 0;
 }
 
 int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
+    // Every add of the file is attached by now: the lanes to copy are known.
+    if (!copiesStarted_)
+        startCopies();
     if (!held_)
         held_ = av_packet_alloc();
     if (!held_)

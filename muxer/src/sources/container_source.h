@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/copied_sample_reader.h"
 #include "sources/decode_order_video.h"
 #include "sources/matroska_tracks.h"
 #include "sources/track_source.h"
@@ -60,6 +61,10 @@ class ContainerSource : public TrackSource {
   private:
     bool selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
                        std::string& error);
+    // Whether the writer may copy this stream's samples from the file as they lie.
+    bool copyable(const AVStream* st, bool countsFrames) const;
+    // Sets up the write stage's reading of samples to copy, where it can.
+    void startCopies();
     // Why a stream cannot go into the MP4 file; empty when it can.
     std::string refusal(int index) const;
     // Import stage of text subtitle lanes from firstLane on: their cues become tx3g
@@ -75,6 +80,11 @@ class ContainerSource : public TrackSource {
     std::string kindName_;
     std::shared_ptr<const TextTrackConverter> text_;
     AVFormatContext* ctx_ = nullptr;
+    // The write stage's demuxer and its file when the samples are copied (see
+    // startCopies), null otherwise.
+    std::unique_ptr<CopiedSampleReader> reader_;
+    AVFormatContext* copyCtx_ = nullptr;
+    bool copiesStarted_ = false;
     std::vector<int64_t> trackIds_;              // what "#N" names, per stream
     std::vector<MatroskaTrack> matroskaEntries_; // per stream; empty outside Matroska
     std::vector<int> laneOfStream_;              // -1 for streams not taken
@@ -120,6 +130,8 @@ class ContainerSource : public TrackSource {
         bool countsFrames = false;
         int64_t frameClock = AV_NOPTS_VALUE;
         int64_t codecDelay = 0;
+        // The writer may copy the lane's samples from the file (see copyable()).
+        bool copyable = false;
     };
     std::vector<LaneState> state_; // one per lane
     bool flushed_ = false;

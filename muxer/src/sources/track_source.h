@@ -36,6 +36,10 @@ struct Lane {
     int selection = 0;         // which "-add" of this source the lane belongs to (0: the first)
     uint32_t sourceTag = 0;    // the input's own codec tag (its sample entry), 0 when none
     int64_t sourceTrackId = 1; // the ID "#N" names it by, for messages
+    // When not -1, the lane's packets stand for samples the writer copies from this
+    // file: each packet's pos is where its sample starts and its size the sample's;
+    // its bytes were not read (see copied_sample_reader.h).
+    int copyFd = -1;
 };
 
 // "\"PATH\" track N (codec)", how messages name a lane.
