@@ -579,16 +579,12 @@ int writeSample(AVFormatContext* oc, OutputFile& file, const OutLane& lane, AVPa
     const int copyFd = lane.source->lanes()[lane.lane].copyFd;
     if (copyFd < 0 || pkt->pos < 0)
         return av_write_frame(oc, pkt);
-    // Straight through, the writer hands each sample to the file's callbacks in one
-    // call, so the copied one is known for what it is.
     avio_flush(oc->pb);
     oc->pb->direct = 1;
-    const int64_t at = avio_tell(oc->pb);
-    const int64_t size = pkt->size;
-    file.copyNextFrom(copyFd, pkt->pos, size);
+    file.copyNextFrom(pkt->data, copyFd, pkt->pos, pkt->size);
     const int ret = av_write_frame(oc, pkt);
-    if (ret >= 0 && (file.copyPending() != 0 || avio_tell(oc->pb) != at + size)) {
-        file.copyNextFrom(-1, 0, 0);
+    if (ret >= 0 && file.copyPending() != 0) {
+        file.copyNextFrom(nullptr, -1, 0, 0);
         return AVERROR_BUG;
     }
     return ret;

@@ -146,14 +146,12 @@ bool OutputFile::createNamed(const std::string& dir, const std::string& base, st
 int OutputFile::writePacket(void* opaque, uint8_t* buf, int size) {
     auto* self = static_cast<OutputFile*>(opaque);
     int64_t left = size;
-    if (self->copyLeft_ > 0) {
-        const int64_t copied = std::min<int64_t>(left, self->copyLeft_);
-        if (!self->gatherCopy(copied))
+    if (self->copyLeft_ > 0 && buf == self->copyData_ && left == self->copyLeft_) {
+        if (!self->gatherCopy(left))
             return AVERROR(self->writeErrno_ ? self->writeErrno_ : EIO);
-        buf += copied;
-        left -= copied;
+        return size;
     }
-    if (left > 0 && !self->writeAt(buf, left))
+    if (!self->writeAt(buf, left))
         return AVERROR(self->writeErrno_);
     return size;
 }
@@ -178,7 +176,8 @@ bool OutputFile::writeAt(const uint8_t* buf, int64_t size) {
     return true;
 }
 
-void OutputFile::copyNextFrom(int fd, int64_t offset, int64_t size) {
+void OutputFile::copyNextFrom(const uint8_t* data, int fd, int64_t offset, int64_t size) {
+    copyData_ = data;
     copyFd_ = fd;
     copyFrom_ = offset;
     copyLeft_ = size;
@@ -214,6 +213,8 @@ bool OutputFile::flushCopies() {
             writeErrno_ = errno ? errno : EIO;
         return false;
     }
+    copiedBytes_ += copied;
+    ++copiedRanges_;
     if (copied < done.size) {
         sourceEnded_ = done.fd;
         if (!writeErrno_)
@@ -251,6 +252,13 @@ bool OutputFile::commit(std::string& error) {
     }
     avio_flush(io_);
     flushCopies();
+#ifdef MP4MUX_TEST_HOOKS
+    // Tests set MP4MUX_TEST_REPORT_COPIES to see that samples were copied, and how.
+    if (std::getenv("MP4MUX_TEST_REPORT_COPIES"))
+        std::fprintf(stderr, "Copied %lld bytes in %lld ranges (%s)\n", static_cast<long long>(copiedBytes_),
+                     static_cast<long long>(copiedRanges_),
+                     copier_.inKernel() ? "in the kernel" : "buffered");
+#endif
     if (writeErrno_ || io_->error) {
         error = std::string("cannot write the output: ") + std::strerror(writeErrno_ ? writeErrno_ : ENOSPC);
         discard();

@@ -34,11 +34,13 @@ class OutputFile {
     // The first write error, 0 when none.
     int writeError() const { return writeErrno_; }
 
-    // The next `size` bytes the writer hands over are the sample at `offset` of the
-    // file `fd`: they are not taken from the writer but copied from there, adjoining
-    // samples in one range. The writer must be flushed before, and write those bytes
-    // straight through (the context's direct mode), so they arrive as one piece.
-    void copyNextFrom(int fd, int64_t offset, int64_t size);
+    // The sample at `data` (size bytes), when the writer hands it over, is the one at
+    // `offset` of the file `fd`: it is not taken from the writer but copied from there,
+    // adjoining samples in one range. Anything else the writer writes meanwhile (an
+    // empty sample it adds to a text track) is written as usual. The writer must be
+    // flushed before and write the sample straight through (the context's direct
+    // mode), so it arrives as one piece from the packet's own bytes.
+    void copyNextFrom(const uint8_t* data, int fd, int64_t offset, int64_t size);
     // Bytes of the announced sample not handed over yet.
     int64_t copyPending() const { return copyLeft_; }
     // Copies what is still gathered; false when it fails (see writeError, sourceEnded).
@@ -82,10 +84,13 @@ class OutputFile {
         int64_t size = 0;
     };
     CopyRange range_;
+    const uint8_t* copyData_ = nullptr;
     int copyFd_ = -1;
     int64_t copyFrom_ = 0;
     int64_t copyLeft_ = 0;
     int sourceEnded_ = -1;
+    int64_t copiedBytes_ = 0;
+    int64_t copiedRanges_ = 0;
     RangeCopier copier_;
 };
 

@@ -72,6 +72,11 @@ int CopiedSampleReader::read(void* opaque, uint8_t* buf, int size) {
         std::upper_bound(self->skipped_.begin(), self->skipped_.end(), at,
                          [](int64_t pos, const std::pair<int64_t, int64_t>& r) { return pos < r.second; });
     if (it != self->skipped_.end() && it->first <= at) {
+        // The size as it is now: a file that shrinks while it is read ends the reading
+        // where it ends, as a real read would.
+        struct stat st;
+        if (::fstat(self->fd_, &st) == 0)
+            self->size_ = int64_t(st.st_size);
         const int64_t n = std::min<int64_t>({int64_t(size), it->second - at, self->size_ - at});
         if (n <= 0)
             return AVERROR_EOF;
