@@ -605,6 +605,10 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
         timeBases.push_back(lanes[i].timeBase);
     }
     PacketInterleaver order(timeBases, kMaxBufferedBytes);
+    std::set<TrackSource*> begun;
+    for (const OutLane& l : lanes)
+        if (begun.insert(l.source).second)
+            l.source->beginWriting();
     int64_t packetsWritten = 0;
     DamageLog damage;
     AVPacket* pkt = av_packet_alloc();

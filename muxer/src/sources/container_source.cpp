@@ -162,7 +162,6 @@ ContainerSource::ContainerSource(const AddArgument& argument, const TrackSetting
     : argument_(argument), settings_(settings), kindName_(std::move(kindName)), text_(std::move(text)) {}
 
 ContainerSource::~ContainerSource() {
-    avformat_close_input(&copyCtx_);
     avformat_close_input(&ctx_);
     av_packet_free(&held_);
     for (auto& state : state_)
@@ -448,8 +447,7 @@ bool ContainerSource::copyable(const AVStream* st, bool countsFrames) const {
 // the bytes the reader leaves out. The import stage's demuxer stays as it is, so the
 // tracks are described as ever; a file with any other track read is written the usual
 // way throughout.
-void ContainerSource::startCopies() {
-    copiesStarted_ = true;
+void ContainerSource::beginWriting() {
 #ifdef MP4MUX_TEST_HOOKS
     // Tests set MP4MUX_TEST_NO_SAMPLE_COPY to write every sample through the writer, the
     // output the copied one must equal.
@@ -509,7 +507,10 @@ void ContainerSource::startCopies() {
     for (size_t lane = 0; lane < lanes_.size(); ++lane)
         if (state_[lane].copyable)
             lanes_[lane].copyFd = reader->fd();
-    copyCtx_ = copyCtx;
+    // The import stage's demuxer has done its part; its index would only double the
+    // memory a long input takes.
+    avformat_close_input(&ctx_);
+    ctx_ = copyCtx;
     reader_ = std::move(reader);
 }
 
@@ -733,7 +734,7 @@ void ContainerSource::takeEncoderDelay(const AVPacket* pkt, size_t lane) {
 
 int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
     for (;;) {
-        const int ret = av_read_frame(copyCtx_ ? copyCtx_ : ctx_, pkt);
+        const int ret = av_read_frame(ctx_, pkt);
         if (ret == AVERROR_EOF) {
             // What the B-frame unpackers still hold comes last.
             if (!flushed_) {
@@ -777,8 +778,7 @@ int ContainerSource::nextPacket(AVPacket* pkt, size_t& lane) {
 }
 
 int64_t ContainerSource::readOffset() const {
-    const AVFormatContext* reading = copyCtx_ ? copyCtx_ : ctx_;
-    return reading && reading->pb ? avio_tell(reading->pb) : -1;
+    return ctx_ && ctx_->pb ? avio_tell(ctx_->pb) : -1;
 }
 
 int ContainerSource::nextWithDecodeTime(AVPacket* pkt, size_t& lane) {
@@ -924,9 +924,6 @@ int ContainerSource::readTimedPacket(AVPacket* pkt, size_t& lane) {
 }
 
 int ContainerSource::readPacket(AVPacket* pkt, size_t& lane) {
-    // Every add of the file is attached by now: the lanes to copy are known.
-    if (!copiesStarted_)
-        startCopies();
     if (!held_)
         held_ = av_packet_alloc();
     if (!held_)

@@ -53,6 +53,8 @@ class ContainerSource : public TrackSource {
     ~ContainerSource() override;
 
     bool open(ProgressMeter& meter, std::string& error) override;
+    // Sets up the write stage's reading of samples to copy, where it can.
+    void beginWriting() override;
     int readPacket(AVPacket* pkt, size_t& lane) override;
     int64_t readOffset() const override;
     int attach(const AddArgument& argument, const TrackSettings& settings, ProgressMeter& meter,
@@ -63,8 +65,6 @@ class ContainerSource : public TrackSource {
                        std::string& error);
     // Whether the writer may copy this stream's samples from the file as they lie.
     bool copyable(const AVStream* st, bool countsFrames) const;
-    // Sets up the write stage's reading of samples to copy, where it can.
-    void startCopies();
     // Why a stream cannot go into the MP4 file; empty when it can.
     std::string refusal(int index) const;
     // Import stage of text subtitle lanes from firstLane on: their cues become tx3g
@@ -79,12 +79,10 @@ class ContainerSource : public TrackSource {
     TrackSettings settings_;
     std::string kindName_;
     std::shared_ptr<const TextTrackConverter> text_;
-    AVFormatContext* ctx_ = nullptr;
-    // The write stage's demuxer and its file when the samples are copied (see
-    // startCopies), null otherwise.
+    // The file the write stage's demuxer reads when the samples are copied (see
+    // beginWriting), null otherwise. Declared before ctx_, which reads through it.
     std::unique_ptr<CopiedSampleReader> reader_;
-    AVFormatContext* copyCtx_ = nullptr;
-    bool copiesStarted_ = false;
+    AVFormatContext* ctx_ = nullptr;
     std::vector<int64_t> trackIds_;              // what "#N" names, per stream
     std::vector<MatroskaTrack> matroskaEntries_; // per stream; empty outside Matroska
     std::vector<int> laneOfStream_;              // -1 for streams not taken

@@ -53,6 +53,8 @@ class TrackSource {
     // progress stage.
     virtual bool open(ProgressMeter& meter, std::string& error) = 0;
     const std::vector<Lane>& lanes() const { return lanes_; }
+    // Called once every add is open, before the first readPacket(): the lanes are final.
+    virtual void beginWriting() {}
     // 0 with a packet, AVERROR_EOF at the end, another negative AVERROR on failure.
     virtual int readPacket(AVPacket* pkt, size_t& lane) = 0;
     // Where in its file the last read got to, in bytes; -1 when the source cannot tell.
