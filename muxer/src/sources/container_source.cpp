@@ -918,8 +918,14 @@ int ContainerSource::readTimedPacket(AVPacket* pkt, size_t& lane) {
     const int64_t shift = state_[lane].delayTicks - state_[lane].encoderDelayTicks - state_[lane].startTicks;
     pkt->dts += shift;
     pkt->pts += shift;
-    if (lanes_[lane].copyFd < 0)
+    if (lanes_[lane].copyFd < 0) {
         pkt->pos = -1;
+    } else if (pkt->size > 0 && av_packet_make_writable(pkt) >= 0) {
+        // The bytes were not read. The writer takes the sample without looking into it,
+        // but for its first bytes (an AAC sample starting like an ADTS header is
+        // refused): those say nothing.
+        std::memset(pkt->data, 0, size_t(std::min(pkt->size, 16)));
+    }
     return 0;
 }
 

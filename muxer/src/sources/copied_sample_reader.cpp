@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,16 +71,22 @@ int CopiedSampleReader::read(void* opaque, uint8_t* buf, int size) {
         std::upper_bound(self->skipped_.begin(), self->skipped_.end(), at,
                          [](int64_t pos, const std::pair<int64_t, int64_t>& r) { return pos < r.second; });
     if (it != self->skipped_.end() && it->first <= at) {
-        // The size as it is now: a file that shrinks while it is read ends the reading
-        // where it ends, as a real read would.
-        struct stat st;
-        if (::fstat(self->fd_, &st) == 0)
-            self->size_ = int64_t(st.st_size);
+        // The size as it is now, looked at every few megabytes: a file that shrinks
+        // while it is read ends the reading about where it ends, as a real read would.
+        // (A copy from past the end comes up short and fails the run in any case.)
+        constexpr int64_t kSizeCheckBytes = 4 << 20;
+        if (self->skippedSinceCheck_ >= kSizeCheckBytes) {
+            struct stat st;
+            if (::fstat(self->fd_, &st) == 0)
+                self->size_ = int64_t(st.st_size);
+            self->skippedSinceCheck_ = 0;
+        }
         const int64_t n = std::min<int64_t>({int64_t(size), it->second - at, self->size_ - at});
         if (n <= 0)
             return AVERROR_EOF;
-        std::memset(buf, 0, size_t(n));
+        // The bytes are left as they are: nobody reads them.
         self->position_ += n;
+        self->skippedSinceCheck_ += n;
         return int(n);
     }
     int64_t want = size;

@@ -3,9 +3,9 @@
 // The demuxer's view of an MP4/MOV input whose samples the writer copies straight from
 // the file (see OutputFile::copyNextFrom). The demuxer still walks every sample, so
 // times, flags, sizes and the places of the samples stay exactly those it gives; only
-// the bytes of the samples handed over in ranges are not read: the reader gives them
-// back unread (zeros), bounded by the file's size as a real read is, so a file cut
-// short still ends the reading where it ends. Everything else (the index, fragment
+// the bytes of the samples handed over in ranges are not read: the reader says it read
+// them and leaves the buffer as it was, bounded by the file's size as a real read is,
+// so a file cut short still ends the reading where it ends. Everything else (the index, fragment
 // headers, samples of tracks written the usual way) is read from the file.
 
 #include <cstdint>
@@ -42,6 +42,7 @@ class CopiedSampleReader {
     AVIOContext* io_ = nullptr;
     int64_t position_ = 0;
     int64_t size_ = 0;
+    int64_t skippedSinceCheck_ = 0;
     std::vector<std::pair<int64_t, int64_t>> skipped_; // sorted, disjoint
 };
 
