@@ -351,6 +351,9 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
                                ? av_rescale_q(ctx_->start_time, AV_TIME_BASE_Q, lane.timeBase)
                                : 0;
         state.delayTicks = delayTicks(settings.delayMs, lane.codecpar, lane.timeBase);
+        state.preSkipUnstated =
+            in->codecpar->codec_id == AV_CODEC_ID_OPUS && std::strstr(ctx_->iformat->name, "matroska") &&
+            size_t(index) < matroskaEntries_.size() && matroskaEntries_[size_t(index)].codecDelayNs == 0;
         state.copyable = !text && !DecodeOrderVideo::needed(ctx_, in) && copyable(in, state.countsFrames);
         laneOfStream_[index] = int(lanes_.size());
         lanes_.push_back(lane);
@@ -717,6 +720,18 @@ bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, st
 }
 
 void ContainerSource::takeEncoderDelay(const AVPacket* pkt, size_t lane) {
+    // Matroska states an Opus stream's pre-skip as its CodecDelay, and FFmpeg moves the
+    // times back by it, so the first packet starts before 0. A file without that element
+    // starts it at 0 or later: the samples the decoder drops would be played. They are
+    // moved back by the pre-skip of the stream's own header instead, as for any other.
+    if (state_[lane].preSkipUnstated && pkt->pts >= 0) {
+        const AVCodecParameters* opus = lanes_[lane].codecpar;
+        const int64_t preSkip = opus->extradata_size >= 12 && std::memcmp(opus->extradata, "OpusHead", 8) == 0
+                                    ? int64_t(AV_RL16(opus->extradata + 10))
+                                    : 0;
+        state_[lane].encoderDelayTicks = av_rescale_q(preSkip, AVRational{1, 48000}, lanes_[lane].timeBase);
+        return;
+    }
     // An MP3 with a LAME/Xing header names the encoder delay, which FFmpeg hands over
     // as samples to skip on the first packet. The packets are moved that much earlier,
     // so the writer's edit list starts the track after them, as for AAC priming.

@@ -128,6 +128,8 @@ class ContainerSource : public TrackSource {
         bool countsFrames = false;
         int64_t frameClock = AV_NOPTS_VALUE;
         int64_t codecDelay = 0;
+        // An Opus stream in Matroska without CodecDelay (see takeEncoderDelay()).
+        bool preSkipUnstated = false;
         // The writer may copy the lane's samples from the file (see copyable()).
         bool copyable = false;
     };
