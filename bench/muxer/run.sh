@@ -5,8 +5,9 @@
 # Each comparison runs in paired rounds that alternate the two commands (A B A B ...),
 # each run after removing the last output and a sync; it prints every time, the median
 # of the per-round ratios and the muxer's peak memory.
-# "cp synced" times the copy and the sync that puts it on disk, and the muxer the same
-# way: what a user waits for until the file is really written.
+# "cp synced" times the copy and the fsync of its output that puts it on disk, and the
+# muxer the same way: what a user waits for until the file is really written. (Only the
+# output is synced inside the timing, so other writers on the machine do not count.)
 # Usage: run.sh [MP4BOX] [WORKDIR] [SIZE_MB]     (RUNS rounds, 5 by default;
 #        KEEP_INPUTS=1 keeps the generated inputs for the next run)
 set -euo pipefail
@@ -35,14 +36,14 @@ if [ ! -f big.mp4 ]; then
 fi
 
 # One timed run after removing the last output and syncing: prints "seconds peak_kb".
-# With SYNCED=1 the time includes the sync that writes the output to disk.
+# With SYNCED=1 the time includes the fsync that writes the output to disk.
 timed() {
   rm -f out_*
   sync
   local start end
   start=$(date +%s.%N)
   /usr/bin/time -f "%M" -o time.txt "$@" > /dev/null 2>&1
-  [ "${SYNCED:-0}" = 1 ] && sync
+  if [ "${SYNCED:-0}" = 1 ]; then sync out_*; fi
   end=$(date +%s.%N)
   echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }') $(cat time.txt)"
 }
