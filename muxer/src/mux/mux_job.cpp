@@ -563,6 +563,33 @@ bool checkComplete(const std::vector<OutLane>& lanes, const DamageLog& damage, s
     return true;
 }
 
+// A copied range that came up short means the input ended before the samples its index
+// lists: said as for any input that ends early.
+std::string writeFailureText(const OutputFile& file, const std::vector<OutLane>& lanes, int ret) {
+    for (const OutLane& l : lanes)
+        if (file.sourceEnded() >= 0 && l.source->lanes()[l.lane].copyFd == file.sourceEnded())
+            return endedEarly(lanes, l.reader);
+    return "cannot write the output: " + writeErrorText(file, ret);
+}
+
+// Writes one packet. A packet that stands for a sample to copy goes through the writer
+// for its index entry, while its bytes are copied from the input at their place; the
+// writer must take it whole, as it takes every sample of the codecs copied.
+int writeSample(AVFormatContext* oc, OutputFile& file, const OutLane& lane, AVPacket* pkt) {
+    const int copyFd = lane.source->lanes()[lane.lane].copyFd;
+    if (copyFd < 0 || pkt->pos < 0)
+        return av_write_frame(oc, pkt);
+    avio_flush(oc->pb);
+    oc->pb->direct = 1;
+    file.copyNextFrom(pkt->data, copyFd, pkt->pos, pkt->size);
+    const int ret = av_write_frame(oc, pkt);
+    if (ret >= 0 && file.copyPending() != 0) {
+        file.copyNextFrom(nullptr, -1, 0, 0);
+        return AVERROR_BUG;
+    }
+    return ret;
+}
+
 // The write stage: packets of every track in decode-time order.
 bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file, ProgressMeter& meter,
                 std::string& error) {
@@ -578,6 +605,10 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
         timeBases.push_back(lanes[i].timeBase);
     }
     PacketInterleaver order(timeBases, kMaxBufferedBytes);
+    std::set<TrackSource*> begun;
+    for (const OutLane& l : lanes)
+        if (begun.insert(l.source).second)
+            l.source->beginWriting();
     int64_t packetsWritten = 0;
     DamageLog damage;
     AVPacket* pkt = av_packet_alloc();
@@ -624,11 +655,11 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
         OutLane* best = &lanes[track];
         next->stream_index = best->stream->index;
         av_packet_rescale_ts(next, best->timeBase, best->stream->time_base);
-        const int ret = av_write_frame(state.out.oc, next);
+        const int ret = writeSample(state.out.oc, file, *best, next);
         av_packet_free(&next);
         ++best->written;
         if (writeFailed(file, ret)) {
-            error = "cannot write the output: " + writeErrorText(file, ret);
+            error = writeFailureText(file, lanes, ret);
             failed = true;
             break;
         }
@@ -637,6 +668,11 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
         meter.update(double(file.bytesWritten()), double(estimate));
     }
     av_packet_free(&pkt);
+    state.out.oc->pb->direct = 0;
+    if (!failed && !file.flushCopies()) {
+        error = writeFailureText(file, lanes, 0);
+        failed = true;
+    }
     return !failed && checkComplete(lanes, damage, error);
 }
 

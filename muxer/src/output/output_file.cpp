@@ -1,5 +1,6 @@
 #include "output/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -144,36 +145,104 @@ bool OutputFile::createNamed(const std::string& dir, const std::string& base, st
 
 int OutputFile::writePacket(void* opaque, uint8_t* buf, int size) {
     auto* self = static_cast<OutputFile*>(opaque);
-    int left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(self->fd_, buf, size_t(left));
+    int64_t left = size;
+    if (self->copyLeft_ > 0 && buf == self->copyData_ && left == self->copyLeft_) {
+        if (!self->gatherCopy(left))
+            return AVERROR(self->writeErrno_ ? self->writeErrno_ : EIO);
+        return size;
+    }
+    if (!self->writeAt(buf, left))
+        return AVERROR(self->writeErrno_);
+    return size;
+}
+
+// Writes at the writer's position rather than the file's offset: copied ranges are
+// placed by offset and leave the file's own offset behind.
+bool OutputFile::writeAt(const uint8_t* buf, int64_t size) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, buf, size_t(size), off_t(position_));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            if (!self->writeErrno_)
-                self->writeErrno_ = errno;
-            return AVERROR(errno);
+            if (!writeErrno_)
+                writeErrno_ = errno;
+            return false;
         }
         buf += n;
-        left -= int(n);
+        size -= n;
+        position_ += n;
     }
-    self->position_ += size;
-    if (self->position_ > self->written_)
-        self->written_ = self->position_;
-    return size;
+    written_ = std::max(written_, position_);
+    return true;
+}
+
+void OutputFile::copyNextFrom(const uint8_t* data, int fd, int64_t offset, int64_t size) {
+    copyData_ = data;
+    copyFd_ = fd;
+    copyFrom_ = offset;
+    copyLeft_ = size;
+}
+
+bool OutputFile::gatherCopy(int64_t size) {
+    // Ranges are copied once they stop growing or reach this size, so the output grows
+    // steadily while it is written and the progress shown stays true.
+    constexpr int64_t kLargestRange = 16 << 20;
+    const bool adjoins = range_.size > 0 && range_.fd == copyFd_ && range_.from + range_.size == copyFrom_ &&
+                         range_.to + range_.size == position_;
+    if (!adjoins) {
+        if (!flushCopies())
+            return false;
+        range_ = CopyRange{copyFd_, copyFrom_, position_, 0};
+    }
+    range_.size += size;
+    copyFrom_ += size;
+    copyLeft_ -= size;
+    position_ += size;
+    written_ = std::max(written_, position_);
+    return range_.size < kLargestRange || flushCopies();
+}
+
+bool OutputFile::flushCopies() {
+    if (range_.size == 0)
+        return !writeErrno_ && sourceEnded_ < 0;
+    const int64_t copied = copier_.copy(range_.fd, range_.from, fd_, range_.to, range_.size);
+    const CopyRange done = range_;
+    range_ = CopyRange{};
+    if (copied < 0) {
+        if (!writeErrno_)
+            writeErrno_ = errno ? errno : EIO;
+        return false;
+    }
+    copiedBytes_ += copied;
+    ++copiedRanges_;
+    if (copied < done.size) {
+        sourceEnded_ = done.fd;
+        if (!writeErrno_)
+            writeErrno_ = EIO;
+        return false;
+    }
+    return true;
 }
 
 int64_t OutputFile::seek(void* opaque, int64_t offset, int whence) {
     auto* self = static_cast<OutputFile*>(opaque);
-    if (whence & AVSEEK_SIZE) {
-        struct stat st;
-        return ::fstat(self->fd_, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
-    }
-    const off_t pos = ::lseek(self->fd_, off_t(offset), whence & ~AVSEEK_FORCE);
-    if (pos < 0)
+    int64_t size = self->written_;
+    struct stat st;
+    if (::fstat(self->fd_, &st) == 0)
+        size = std::max<int64_t>(size, st.st_size);
+    else if (whence & AVSEEK_SIZE)
         return AVERROR(errno);
-    self->position_ = pos;
-    return pos;
+    if (whence & AVSEEK_SIZE)
+        return size;
+    const int from = whence & ~AVSEEK_FORCE;
+    const int64_t base = from == SEEK_SET   ? 0
+                         : from == SEEK_CUR ? self->position_
+                         : from == SEEK_END ? size
+                                            : -1;
+    if (base < 0 || base + offset < 0)
+        return AVERROR(EINVAL);
+    self->position_ = base + offset;
+    return self->position_;
 }
 
 bool OutputFile::commit(std::string& error) {
@@ -182,6 +251,14 @@ bool OutputFile::commit(std::string& error) {
         return false;
     }
     avio_flush(io_);
+    flushCopies();
+#ifdef MP4MUX_TEST_HOOKS
+    // Tests set MP4MUX_TEST_REPORT_COPIES to see that samples were copied, and how.
+    if (std::getenv("MP4MUX_TEST_REPORT_COPIES"))
+        std::fprintf(stderr, "Copied %lld bytes in %lld ranges (%s)\n", static_cast<long long>(copiedBytes_),
+                     static_cast<long long>(copiedRanges_),
+                     copier_.inKernel() ? "in the kernel" : "buffered");
+#endif
     if (writeErrno_ || io_->error) {
         error = std::string("cannot write the output: ") + std::strerror(writeErrno_ ? writeErrno_ : ENOSPC);
         discard();

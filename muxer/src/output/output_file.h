@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output/range_copy.h"
+
 struct AVIOContext;
 
 namespace mp4mux {
@@ -32,6 +34,21 @@ class OutputFile {
     // The first write error, 0 when none.
     int writeError() const { return writeErrno_; }
 
+    // The sample at `data` (size bytes), when the writer hands it over, is the one at
+    // `offset` of the file `fd`: it is not taken from the writer but copied from there,
+    // adjoining samples in one range. Anything else the writer writes meanwhile (an
+    // empty sample it adds to a text track) is written as usual. The writer must be
+    // flushed before and write the sample straight through (the context's direct
+    // mode), so it arrives as one piece from the packet's own bytes.
+    void copyNextFrom(const uint8_t* data, int fd, int64_t offset, int64_t size);
+    // Bytes of the announced sample not handed over yet.
+    int64_t copyPending() const { return copyLeft_; }
+    // Copies what is still gathered; false when it fails (see writeError, sourceEnded).
+    bool flushCopies();
+    // The file a copy found shorter than its samples, -1 when none: the input ended
+    // (was cut or shrunk) before the data its index lists.
+    int sourceEnded() const { return sourceEnded_; }
+
     // Flushes and renames to the final name.
     bool commit(std::string& error);
     void discard();
@@ -43,6 +60,10 @@ class OutputFile {
     bool linkIntoPlace(std::string& error);
 
     static int writePacket(void* opaque, uint8_t* buf, int size);
+    bool writeAt(const uint8_t* buf, int64_t size);
+    // Gathers a copied piece into the current range, copying that range first when the
+    // piece does not adjoin it.
+    bool gatherCopy(int64_t size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
 
     std::string finalPath_;
@@ -54,6 +75,23 @@ class OutputFile {
     int writeErrno_ = 0;
     bool committed_ = false;
     bool anonymous_ = false;
+
+    // The copied range being gathered (see copyNextFrom).
+    struct CopyRange {
+        int fd = -1;
+        int64_t from = 0;
+        int64_t to = 0;
+        int64_t size = 0;
+    };
+    CopyRange range_;
+    const uint8_t* copyData_ = nullptr;
+    int copyFd_ = -1;
+    int64_t copyFrom_ = 0;
+    int64_t copyLeft_ = 0;
+    int sourceEnded_ = -1;
+    int64_t copiedBytes_ = 0;
+    int64_t copiedRanges_ = 0;
+    RangeCopier copier_;
 };
 
 // Installs the signal handlers that remove the current temporary file.

@@ -351,6 +351,10 @@ bool ContainerSource::selectStreams(const AddArgument& argument, const TrackSett
                                ? av_rescale_q(ctx_->start_time, AV_TIME_BASE_Q, lane.timeBase)
                                : 0;
         state.delayTicks = delayTicks(settings.delayMs, lane.codecpar, lane.timeBase);
+        state.preSkipUnstated =
+            in->codecpar->codec_id == AV_CODEC_ID_OPUS && std::strstr(ctx_->iformat->name, "matroska") &&
+            size_t(index) < matroskaEntries_.size() && matroskaEntries_[size_t(index)].codecDelayNs == 0;
+        state.copyable = !text && !DecodeOrderVideo::needed(ctx_, in) && copyable(in, state.countsFrames);
         laneOfStream_[index] = int(lanes_.size());
         lanes_.push_back(lane);
         state_.push_back(std::move(state));
@@ -425,6 +429,92 @@ bool ContainerSource::open(ProgressMeter& meter, std::string& error) {
         text_->reportIgnoredTags(argument_.path, pendingIgnoredTags_);
     pendingIgnoredTags_ = 0;
     return true;
+}
+
+// The writer copies only samples it stores byte for byte: H.264 and HEVC whose codec
+// data is a configuration record (length-prefixed NAL units, not Annex B, which the
+// writer rewrites), and AAC. The demuxer must not look into the bytes either (no parser
+// on the stream), and the reader must know every sample from the index it read at the
+// start; the bytes of anything else are read.
+bool ContainerSource::copyable(const AVStream* st, bool countsFrames) const {
+    const AVCodecParameters* par = st->codecpar;
+    const bool record = par->extradata_size > 0 && par->extradata[0] == 1;
+    const bool stored = par->codec_id == AV_CODEC_ID_AAC ||
+                        ((par->codec_id == AV_CODEC_ID_H264 || par->codec_id == AV_CODEC_ID_HEVC) && record);
+    return stored && !countsFrames && st->nb_frames > 0 &&
+           avformat_index_get_entries_count(st) >= st->nb_frames;
+}
+
+// When every track read from the file is one to copy, the write stage reads through a
+// demuxer of its own over a CopiedSampleReader, without parsers: a parser would read
+// the bytes the reader leaves out. The import stage's demuxer stays as it is, so the
+// tracks are described as ever; a file with any other track read is written the usual
+// way throughout.
+void ContainerSource::beginWriting() {
+#ifdef MP4MUX_TEST_HOOKS
+    // Tests set MP4MUX_TEST_NO_SAMPLE_COPY to write every sample through the writer, the
+    // output the copied one must equal.
+    if (std::getenv("MP4MUX_TEST_NO_SAMPLE_COPY"))
+        return;
+#endif
+    bool any = false;
+    for (size_t lane = 0; lane < lanes_.size(); ++lane) {
+        if (state_[lane].textStream >= 0)
+            continue;
+        if (!state_[lane].copyable)
+            return;
+        any = true;
+    }
+    if (!any || !(std::strstr(ctx_->iformat->name, "mov") || std::strstr(ctx_->iformat->name, "mp4")))
+        return;
+    auto reader = std::make_unique<CopiedSampleReader>();
+    if (!reader->open(argument_.path))
+        return;
+    AVFormatContext* copyCtx = avformat_alloc_context();
+    if (!copyCtx)
+        return;
+    copyCtx->pb = reader->io();
+    copyCtx->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_NOPARSE;
+    // Never follow references inside the file to other files or addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = "file:" + argument_.path;
+    int ret = avformat_open_input(&copyCtx, url.c_str(), ctx_->iformat, &options);
+    av_dict_free(&options);
+    if (ret >= 0)
+        ret = avformat_find_stream_info(copyCtx, nullptr);
+    if (ret < 0 || copyCtx->nb_streams != ctx_->nb_streams) {
+        avformat_close_input(&copyCtx);
+        return;
+    }
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (unsigned i = 0; i < copyCtx->nb_streams; ++i) {
+        AVStream* st = copyCtx->streams[i];
+        st->discard = ctx_->streams[i]->discard;
+        const int lane = laneOfStream_[i];
+        if (lane < 0 || !state_[size_t(lane)].copyable)
+            continue;
+        const int entries = avformat_index_get_entries_count(st);
+        for (int e = 0; e < entries; ++e) {
+            const AVIndexEntry* entry = avformat_index_get_entry(st, e);
+            if (!entry || entry->pos < 0 || entry->size <= 0)
+                continue;
+            // Adjoining samples of a track (a chunk) make one range.
+            if (!ranges.empty() && ranges.back().second == entry->pos)
+                ranges.back().second = entry->pos + entry->size;
+            else
+                ranges.emplace_back(entry->pos, entry->pos + entry->size);
+        }
+    }
+    reader->skipRanges(std::move(ranges));
+    for (size_t lane = 0; lane < lanes_.size(); ++lane)
+        if (state_[lane].copyable)
+            lanes_[lane].copyFd = reader->fd();
+    // The import stage's demuxer has done its part; its index would only double the
+    // memory a long input takes.
+    avformat_close_input(&ctx_);
+    ctx_ = copyCtx;
+    reader_ = std::move(reader);
 }
 
 bool ContainerSource::readTextLanes(size_t firstLane, ProgressMeter& meter, std::string& error) {
@@ -630,6 +720,18 @@ bool ContainerSource::scanDecodeOrder(size_t firstLane, ProgressMeter& meter, st
 }
 
 void ContainerSource::takeEncoderDelay(const AVPacket* pkt, size_t lane) {
+    // Matroska states an Opus stream's pre-skip as its CodecDelay, and FFmpeg moves the
+    // times back by it, so the first packet starts before 0. A file without that element
+    // starts it at 0 or later: the samples the decoder drops would be played. They are
+    // moved back by the pre-skip of the stream's own header instead, as for any other.
+    if (state_[lane].preSkipUnstated && pkt->pts >= 0) {
+        const AVCodecParameters* opus = lanes_[lane].codecpar;
+        const int64_t preSkip = opus->extradata_size >= 12 && std::memcmp(opus->extradata, "OpusHead", 8) == 0
+                                    ? int64_t(AV_RL16(opus->extradata + 10))
+                                    : 0;
+        state_[lane].encoderDelayTicks = av_rescale_q(preSkip, AVRational{1, 48000}, lanes_[lane].timeBase);
+        return;
+    }
     // An MP3 with a LAME/Xing header names the encoder delay, which FFmpeg hands over
     // as samples to skip on the first packet. The packets are moved that much earlier,
     // so the writer's edit list starts the track after them, as for AAC priming.
@@ -831,7 +933,14 @@ int ContainerSource::readTimedPacket(AVPacket* pkt, size_t& lane) {
     const int64_t shift = state_[lane].delayTicks - state_[lane].encoderDelayTicks - state_[lane].startTicks;
     pkt->dts += shift;
     pkt->pts += shift;
-    pkt->pos = -1;
+    if (lanes_[lane].copyFd < 0) {
+        pkt->pos = -1;
+    } else if (pkt->size > 0 && av_packet_make_writable(pkt) >= 0) {
+        // The bytes were not read. The writer takes the sample without looking into it,
+        // but for its first bytes (an AAC sample starting like an ADTS header is
+        // refused): those say nothing.
+        std::memset(pkt->data, 0, size_t(std::min(pkt->size, 16)));
+    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/copied_sample_reader.h"
 #include "sources/decode_order_video.h"
 #include "sources/matroska_tracks.h"
 #include "sources/track_source.h"
@@ -52,6 +53,8 @@ class ContainerSource : public TrackSource {
     ~ContainerSource() override;
 
     bool open(ProgressMeter& meter, std::string& error) override;
+    // Sets up the write stage's reading of samples to copy, where it can.
+    void beginWriting() override;
     int readPacket(AVPacket* pkt, size_t& lane) override;
     int64_t readOffset() const override;
     int attach(const AddArgument& argument, const TrackSettings& settings, ProgressMeter& meter,
@@ -60,6 +63,8 @@ class ContainerSource : public TrackSource {
   private:
     bool selectStreams(const AddArgument& argument, const TrackSettings& settings, int selection,
                        std::string& error);
+    // Whether the writer may copy this stream's samples from the file as they lie.
+    bool copyable(const AVStream* st, bool countsFrames) const;
     // Why a stream cannot go into the MP4 file; empty when it can.
     std::string refusal(int index) const;
     // Import stage of text subtitle lanes from firstLane on: their cues become tx3g
@@ -74,6 +79,9 @@ class ContainerSource : public TrackSource {
     TrackSettings settings_;
     std::string kindName_;
     std::shared_ptr<const TextTrackConverter> text_;
+    // The file the write stage's demuxer reads when the samples are copied (see
+    // beginWriting), null otherwise. Declared before ctx_, which reads through it.
+    std::unique_ptr<CopiedSampleReader> reader_;
     AVFormatContext* ctx_ = nullptr;
     std::vector<int64_t> trackIds_;              // what "#N" names, per stream
     std::vector<MatroskaTrack> matroskaEntries_; // per stream; empty outside Matroska
@@ -120,6 +128,10 @@ class ContainerSource : public TrackSource {
         bool countsFrames = false;
         int64_t frameClock = AV_NOPTS_VALUE;
         int64_t codecDelay = 0;
+        // An Opus stream in Matroska without CodecDelay (see takeEncoderDelay()).
+        bool preSkipUnstated = false;
+        // The writer may copy the lane's samples from the file (see copyable()).
+        bool copyable = false;
     };
     std::vector<LaneState> state_; // one per lane
     bool flushed_ = false;

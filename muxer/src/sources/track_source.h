@@ -36,6 +36,10 @@ struct Lane {
     int selection = 0;         // which "-add" of this source the lane belongs to (0: the first)
     uint32_t sourceTag = 0;    // the input's own codec tag (its sample entry), 0 when none
     int64_t sourceTrackId = 1; // the ID "#N" names it by, for messages
+    // When not -1, the lane's packets stand for samples the writer copies from this
+    // file: each packet's pos is where its sample starts and its size the sample's;
+    // its bytes were not read (see copied_sample_reader.h).
+    int copyFd = -1;
 };
 
 // "\"PATH\" track N (codec)", how messages name a lane.
@@ -49,6 +53,8 @@ class TrackSource {
     // progress stage.
     virtual bool open(ProgressMeter& meter, std::string& error) = 0;
     const std::vector<Lane>& lanes() const { return lanes_; }
+    // Called once every add is open, before the first readPacket(): the lanes are final.
+    virtual void beginWriting() {}
     // 0 with a packet, AVERROR_EOF at the end, another negative AVERROR on failure.
     virtual int readPacket(AVPacket* pkt, size_t& lane) = 0;
     // Where in its file the last read got to, in bytes; -1 when the source cannot tell.

@@ -62,3 +62,25 @@ TEST(MuxDelay, NegativeDelaysCutWholeSamples) {
         EXPECT_EQ(editStart(work.path("cut.mp4")) - plain, wanted);
     }
 }
+
+// An Opus stream starts with samples the decoder drops (its pre-skip, 312 from libopus):
+// the edit list must cut them whether the Matroska file states them as its CodecDelay
+// (its first packet then starts before 0) or only in the stream's own header (its first
+// packet at 0).
+TEST(MuxDelay, OpusPreSkipIsCutWithOrWithoutMatroskaCodecDelay) {
+    WorkDir work;
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-t", "1", "-i", "sine=frequency=440:sample_rate=48000", "-c:a",
+                        "libopus", work.path("a.opus")}));
+    ASSERT_EQ(run("mkvmerge", {"-q", "-o", work.path("stated.mka"), work.path("a.opus")}).exitCode, 0);
+    ASSERT_TRUE(copyFile(work.path("stated.mka"), work.path("unstated.mka")));
+    ASSERT_EQ(
+        run("mkvpropedit", {"-q", work.path("unstated.mka"), "--edit", "track:a1", "--delete", "codec-delay"})
+            .exitCode,
+        0);
+    for (const char* input : {"stated.mka", "unstated.mka"}) {
+        SCOPED_TRACE(input);
+        const RunResult r = runMuxer({"-add", QString(input), "-new", "out.mp4"});
+        ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_EQ(editStart(work.path("out.mp4")), 312);
+    }
+}

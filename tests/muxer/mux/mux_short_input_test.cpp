@@ -93,13 +93,17 @@ TEST(MuxShortInput, AnInputThatEndsEarlyOrIsDamagedFailsTheRun) {
     ASSERT_TRUE(ffmpeg(noise + QStringList{"-c:v", "mpeg4", "-q:v", "2", work.path("shrinks.mp4")}));
     ASSERT_TRUE(ffmpeg(noise + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-pix_fmt",
                                            "yuv420p", work.path("shrinks.h264")}));
+    // The same H.264 in MP4: its samples are copied from the file, not read.
+    ASSERT_TRUE(ffmpeg({"-i", work.path("shrinks.h264"), "-c", "copy", work.path("shrinks_avc.mp4")}));
     ASSERT_TRUE(writeAll(work.path("damaged.mkv"), damageMatroskaBlock(readAll(media("plain.mkv")))));
-    const QString endedEarly = R"re(^Error: "%1" ended early at 00:00:0\d\.\d{3} of 00:00:0[24]\.\d{3}$)re";
+    const QString endedEarly = R"re(^Error: "%1" ended early at 00:00:0\d\.\d{3} of 00:00:0[2-4]\.\d{3}$)re";
     const Case cases[] = {
         {"an MP4 whose index promises more than the file holds", "cut.mp4", "cut.mp4", false,
          endedEarly.arg("cut\\.mp4")},
         {"an MP4 that shrinks while it is written", "shrinks.mp4", "shrinks.mp4", true,
          endedEarly.arg("shrinks\\.mp4")},
+        {"an MP4 whose copied samples shrink while it is written", "shrinks_avc.mp4", "shrinks_avc.mp4", true,
+         endedEarly.arg("shrinks_avc\\.mp4")},
         {"a raw H.264 stream that shrinks while it is written", "shrinks.h264", "shrinks.h264#1:fps=25", true,
          endedEarly.arg("shrinks\\.h264")},
         {"a Matroska block the demuxer skips", "damaged.mkv", "damaged.mkv", false,
