@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time from start to the shown main window, and resident memory
-# once idle, of Corvane beside MKVToolNix GUI, both started the same way under Xvfb.
+# once idle, of Corvane beside a bare Qt window (bench/startup/bare_window.cpp, the
+# bench_bare_window target), both started the same way under one Xvfb.
 #
 # "Shown" means the top-level window is mapped and viewable; it is found by polling
 # the X server with xdotool (a few milliseconds per poll), the same for both programs.
+# The two run in turn (A B A B ...), each after a sync, and the figure that counts is
+# the median of the paired ratios: a machine whose speed drifts during the run shifts
+# both halves of a pair alike.
 #
-# Usage: bench/startup/startup_bench.sh [build folder] [runs]
-#   needs: Xvfb, xdotool, mkvtoolnix-gui (only for the comparison), a built corvane
-#   and MP4Box in the build folder.
+# Usage: bench/startup/startup_bench.sh [build folder] [rounds]
+#   needs: Xvfb, xdotool, and in the build folder corvane, bench_bare_window and
+#   MP4Box (cmake --build build --target corvane bench_bare_window MP4Box).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-BUILD="${1:-$ROOT/build}"
-RUNS="${2:-5}"
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+ROUNDS="${2:-7}"
 CORVANE="$BUILD/src/app/corvane"
+BARE="$BUILD/bench/startup/bench_bare_window"
 MP4BOX="$BUILD/Apps/mp4box/MP4Box"
 IDLE_SECONDS=3
+TIME_GOAL=1.3
+MEMORY_GOAL_MB=45
 
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
-[ -x "$CORVANE" ] || { echo "missing: $CORVANE (build the corvane target)" >&2; exit 1; }
+for program in "$CORVANE" "$BARE"; do
+    [ -x "$program" ] || { echo "missing: $program (build the corvane and bench_bare_window targets)" >&2; exit 1; }
+done
 
 WORK="$(mktemp -d)"
 XVFB_PID=""
@@ -35,7 +44,9 @@ trap cleanup EXIT
 mkdir -p "$WORK/corvane/Runtime/Images" "$WORK/corvane/Apps/mp4box" "$WORK/corvane/Apps/mkvextract" "$WORK/home"
 cp "$ROOT/assets/corvane.png" "$WORK/corvane/Runtime/Images/corvane.png"
 [ -x "$MP4BOX" ] && cp "$MP4BOX" "$WORK/corvane/Apps/mp4box/MP4Box"
-ln -s "$(command -v mkvextract)" "$WORK/corvane/Apps/mkvextract/mkvextract"
+if command -v mkvextract >/dev/null; then
+    ln -s "$(command -v mkvextract)" "$WORK/corvane/Apps/mkvextract/mkvextract"
+fi
 printf '[mp4box_path]\npath = "Apps/mp4box/MP4Box"\n\n[mkvextract_path]\npath = "Apps/mkvextract/mkvextract"\n\n' \
     > "$WORK/corvane/Runtime/config.ini"
 
@@ -56,6 +67,7 @@ now_ms() { date +%s%3N; }
 measure() {
     local folder="$1" title="$2"; shift 2
     local start pid shown rss
+    sync
     start=$(now_ms)
     (cd "$folder" && HOME="$WORK/home" QT_QPA_PLATFORM=xcb exec "$@" >/dev/null 2>&1) &
     pid=$!
@@ -70,37 +82,36 @@ measure() {
     echo "$shown $rss"
 }
 
-median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
-minimum() { sort -n | head -1; }
+corvane_run() { measure "$WORK/corvane" "Corvane v" "$CORVANE"; }
+bare_run() { measure "$WORK/home" "Bare Qt window" "$BARE"; }
 
-bench() {
-    local name="$1"; shift
-    local times=() rsses=() line
-    measure "$@" >/dev/null 2>&1 || true # warm the file cache
-    for _ in $(seq "$RUNS"); do
-        sleep 0.5
-        # MKVToolNix GUI is a single-instance program: right after the previous run was
-        # ended, a new one may hand over to it and quit. Such a run is repeated.
-        line=$(measure "$@") || line=$(measure "$@")
-        times+=("${line% *}")
-        rsses+=("${line#* }")
-    done
-    local t m r
-    t=$(printf '%s\n' "${times[@]}" | median)
-    m=$(printf '%s\n' "${times[@]}" | minimum)
-    r=$(printf '%s\n' "${rsses[@]}" | median)
-    printf '%-16s shown after %5d ms median, %5d ms best (runs: %s)   idle RSS %6.1f MB\n' \
-        "$name" "$t" "$m" "${times[*]}" "$(echo "$r / 1024" | bc -l)"
-    eval "${name//-/_}_ms=$t; ${name//-/_}_best=$m; ${name//-/_}_kb=$r"
-}
+median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
-bench corvane "$WORK/corvane" "Corvane v1.11" "$CORVANE"
-if command -v mkvtoolnix-gui >/dev/null; then
-    bench mkvtoolnix-gui "$WORK/home" "MKVToolNix GUI" mkvtoolnix-gui
-    # On a busy machine the best run says more about the program than the median.
-    printf 'ratio of start-up times (corvane / mkvtoolnix-gui): median %.2f, best %.2f   (goal <= 0.60)\n' \
-        "$(echo "$corvane_ms / $mkvtoolnix_gui_ms" | bc -l)" "$(echo "$corvane_best / $mkvtoolnix_gui_best" | bc -l)"
-else
-    echo "mkvtoolnix-gui not installed: no comparison"
-fi
-printf 'corvane idle RSS: %.1f MB   (goal <= 60 MB)\n' "$(echo "$corvane_kb / 1024" | bc -l)"
+# Warm the file cache for both; not counted.
+corvane_run >/dev/null
+bare_run >/dev/null
+
+corvane_ms=() bare_ms=() corvane_kb=() bare_kb=() ratios=()
+for round in $(seq "$ROUNDS"); do
+    a=$(corvane_run)
+    b=$(bare_run)
+    corvane_ms+=("${a% *}") corvane_kb+=("${a#* }")
+    bare_ms+=("${b% *}") bare_kb+=("${b#* }")
+    ratios+=("$(echo "${a% *} / ${b% *}" | bc -l)")
+    printf 'round %d: corvane %5d ms, bare Qt window %5d ms, ratio %.2f\n' \
+        "$round" "${a% *}" "${b% *}" "${ratios[-1]}"
+done
+
+list() { printf '%s\n' "$@"; }
+libraries() { ldd "$1" | grep -c '=>' || true; }
+printf 'corvane          shown after %5.0f ms median   idle RSS %5.1f MB   shared libraries %d\n' \
+    "$(list "${corvane_ms[@]}" | median)" "$(echo "$(list "${corvane_kb[@]}" | median) / 1024" | bc -l)" \
+    "$(libraries "$CORVANE")"
+printf 'bare Qt window   shown after %5.0f ms median   idle RSS %5.1f MB   shared libraries %d\n' \
+    "$(list "${bare_ms[@]}" | median)" "$(echo "$(list "${bare_kb[@]}" | median) / 1024" | bc -l)" \
+    "$(libraries "$BARE")"
+printf 'start-up ratio (corvane / bare Qt window), median of %d paired rounds: %.2f (min %.2f, max %.2f)   (goal <= %s)\n' \
+    "$ROUNDS" "$(list "${ratios[@]}" | median)" "$(list "${ratios[@]}" | sort -g | head -1)" \
+    "$(list "${ratios[@]}" | sort -g | tail -1)" "$TIME_GOAL"
+printf 'corvane idle RSS: %.1f MB   (goal <= %s MB)\n' \
+    "$(echo "$(list "${corvane_kb[@]}" | median) / 1024" | bc -l)" "$MEMORY_GOAL_MB"

@@ -1,6 +1,7 @@
 // Corvane: puts one MP4 file together from separate media files with MP4Box.
 #include "config/config_store.h"
 #include "media/media_report.h"
+#include "media/mediainfo_library.h"
 #include "platform/browser.h"
 #include "platform/job_registry.h"
 #include "platform/tool_runner.h"
@@ -15,12 +16,15 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCommandLineParser>
+#include <QEvent>
+#include <QMetaObject>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -45,6 +49,46 @@ void endAfterStartUpForTests(QApplication& app) {
         QCoreApplication::exit(0);
     });
     timer->start(interval);
+}
+
+// Loads MediaInfo on a worker once the window has painted for the first time: the window
+// shows without waiting for the library and what it pulls in, and the first reading
+// finds it loaded.
+class MediaInfoPreload : public QObject {
+  public:
+    explicit MediaInfoPreload(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, this, [this] {
+                corvane::runDetached([] { corvane::MediaInfoLibrary::shared().api(); });
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
+// A reading that finds MediaInfo unusable says why in a box over the window, one box at
+// a time (a drop of several files reads them all).
+void tellWhenMediaInfoFails(QWidget& window, corvane::Dialogs& dialogs) {
+    auto showing = std::make_shared<bool>(false);
+    corvane::MediaInfoLibrary::shared().setFailureNotice(
+        [&window, &dialogs, showing](const QString& message) {
+            QMetaObject::invokeMethod(
+                &window,
+                [&window, &dialogs, showing, message] {
+                    if (*showing)
+                        return;
+                    *showing = true;
+                    dialogs.error(&window, QStringLiteral("MediaInfo"), message);
+                    *showing = false;
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void describeArguments(QCommandLineParser& arguments) {
@@ -108,13 +152,17 @@ int main(int argc, char** argv) {
         QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         corvane::driveFromScriptForTests(app, window);
+        tellWhenMediaInfoFails(window, dialogs);
         window.startUp();
+        new MediaInfoPreload(window);
         const QStringList files = arguments.positionalArguments();
         if (!files.isEmpty())
             // Once the event loop runs: a file of several audio tracks opens its choice
             // window, which needs the window shown and the loop running.
             QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
         code = app.exec();
+        // From here on no reading posts to the window, which is about to go.
+        corvane::MediaInfoLibrary::shared().setFailureNotice(nullptr);
         // Jobs still running when the event loop ends some other way (a session logout)
         // must not outlive the program.
         jobs.endAll();

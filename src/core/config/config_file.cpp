@@ -75,6 +75,13 @@ bool writeSafely(const QString& path, const QString& text, QString* error) {
             *error = QStringLiteral("the settings hold characters the system's text encoding cannot write");
         return false;
     }
+    // The program completes and saves its settings on every start; a file that already
+    // holds these bytes is left alone rather than replaced and synced to disk, which
+    // the window would otherwise wait for each time it opens.
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.size() == data.size() && current.readAll() == data)
+        return true;
+    current.close();
     QSaveFile file(path);
     // Unbuffered: a full disk fails the write itself. A buffered write only fails when
     // the buffer is flushed on commit, and that failure does not stop the commit from

@@ -25,8 +25,9 @@ ReadResult read(const QString& path);
 
 // Writes the text in the system's default encoding through a temporary file in the same
 // folder that then replaces the old file, so a failed or interrupted write leaves the old
-// file whole. Fails when a character cannot be written in that encoding or the folder
-// does not exist (it is not created).
+// file whole. A file that already holds exactly these bytes is left as it is. Fails when
+// a character cannot be written in that encoding or the folder does not exist (it is
+// not created).
 bool writeSafely(const QString& path, const QString& text, QString* error = nullptr);
 
 // Keeps a copy of the bytes beside the file, as "<name>.invalid-YYYYMMDD-HHMMSS" (with

@@ -1,8 +1,8 @@
 #include "media/media_report.h"
 
+#include "media/mediainfo_library.h"
+#include "media/mediainfo_reading.h"
 #include "media/video_frame_rate.h"
-
-#include <MediaInfo/MediaInfo.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <bitset>
+#include <cstdint>
 #include <vector>
 
 namespace corvane {
@@ -51,14 +52,46 @@ std::vector<const MediaTrack*> MediaReport::tracksOfType(const QString& type) co
 
 namespace {
 
-using MediaInfoLib::MediaInfo;
+// A MediaInfo object of the loaded library, through its C interface; deleted with this.
+class LoadedMediaInfo : public MediaInfoAccess {
+  public:
+    explicit LoadedMediaInfo(const MediaInfoLibrary::Api& api) : api_(api), handle_(api.create()) {}
+    ~LoadedMediaInfo() override {
+        if (handle_)
+            api_.destroy(handle_);
+    }
+    LoadedMediaInfo(const LoadedMediaInfo&) = delete;
+    LoadedMediaInfo& operator=(const LoadedMediaInfo&) = delete;
 
-QString fromMi(const MediaInfoLib::String& text) {
-    return QString::fromStdWString(text);
-}
-MediaInfoLib::String toMi(const QString& text) {
-    return text.toStdWString();
-}
+    bool valid() const { return handle_ != nullptr; }
+    void option(const QString& name, const QString& value) override {
+        api_.option(handle_, name.toStdWString().c_str(), value.toStdWString().c_str());
+    }
+    void openBufferInit(qint64 size, qint64 offset) override {
+        api_.openBufferInit(handle_, static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(offset));
+    }
+    std::size_t openBufferContinue(unsigned char* piece, std::size_t size) override {
+        return api_.openBufferContinue(handle_, piece, size);
+    }
+    std::uint64_t openBufferContinueGoToGet() override { return api_.openBufferContinueGoToGet(handle_); }
+    void openBufferFinalize() override { api_.openBufferFinalize(handle_); }
+    void close() override { api_.close(handle_); }
+    QString get(int kind, std::size_t stream, const QString& parameter) override {
+        return text(api_.get(handle_, kind, stream, parameter.toStdWString().c_str(),
+                             mediainfo_kind::kInfoText, mediainfo_kind::kInfoName));
+    }
+    QString get(int kind, std::size_t stream, std::size_t parameter, int info) override {
+        return text(api_.getByIndex(handle_, kind, stream, parameter, info));
+    }
+    std::size_t count(int kind, std::size_t stream) override { return api_.count(handle_, kind, stream); }
+
+  private:
+    // Copied at once: the library keeps the text only until the next call.
+    static QString text(const wchar_t* value) { return value ? QString::fromWCharArray(value) : QString(); }
+
+    const MediaInfoLibrary::Api& api_;
+    void* handle_;
+};
 
 // MediaInfo's complete report lists every parameter under its display name; the plain
 // value and its text forms ("BitRate", "BitRate/String") share that name, while
@@ -118,19 +151,19 @@ void applyContainerDelay(MediaTrack& track) {
     track.renditionLists.insert(media_field::kDelay, track.renditions(kSourceDelay));
 }
 
-MediaTrack readTrack(MediaInfo& info, MediaInfoLib::stream_t kind, size_t position) {
+MediaTrack readTrack(MediaInfoAccess& info, int kind, size_t position) {
     MediaTrack track;
-    track.type = fromMi(info.Get(kind, position, L"StreamKind"));
+    track.type = info.get(kind, position, QStringLiteral("StreamKind"));
 
     QHash<QString, QString> fieldOfGroup; // group key -> the name its values are kept under
     QSet<QString> takenFields;
-    const size_t count = info.Count_Get(kind, position);
+    const size_t count = info.count(kind, position);
     for (size_t i = 0; i < count; ++i) {
-        const QString text = fromMi(info.Get(kind, position, i, MediaInfoLib::Info_Text));
+        const QString text = info.get(kind, position, i, mediainfo_kind::kInfoText);
         if (text.isEmpty())
             continue;
-        const QString parameter = fromMi(info.Get(kind, position, i, MediaInfoLib::Info_Name));
-        QString displayName = fromMi(info.Get(kind, position, i, MediaInfoLib::Info_Name_Text));
+        const QString parameter = info.get(kind, position, i, mediainfo_kind::kInfoName);
+        QString displayName = info.get(kind, position, i, mediainfo_kind::kInfoNameText);
         if (displayName.isEmpty())
             displayName = parameter;
         const QString key = groupKey(displayName);
@@ -173,23 +206,40 @@ std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString&
     if (!input.open(QIODevice::ReadOnly))
         return std::nullopt;
 
-    // Its own object per call, so calls on several threads never share parser state,
-    // and only options of that object ("File_..."): MediaInfo's other options are one
-    // set for the whole program, so two readings of different depths at once would
-    // parse with whichever was set last (a raw stream read whole came back with the
-    // frames of its first pieces only). No reading ever waits for another.
-    MediaInfo info;
+    // The first reading loads the library (unless the program's start already did); one
+    // that finds it unusable says why, which an unreadable file alone would not tell.
+    const MediaInfoLibrary::Api* api = library_->api();
+    if (!api) {
+        library_->reportFailure();
+        return std::nullopt;
+    }
+    // Its own object per call, so calls on several threads never share parser state.
+    LoadedMediaInfo info(*api);
+    if (!info.valid())
+        return std::nullopt;
+    return readMediaReport(info, input, depth_, cancelled);
+}
+
+std::optional<MediaReport> readMediaReport(MediaInfoAccess& info, QFile& input,
+                                           MediaInfoInspector::Depth depth,
+                                           const std::atomic<bool>& cancelled) {
+    // Only options of the object ("File_..."): MediaInfo's other options are one set for
+    // the whole program, so two readings of different depths at once would parse with
+    // whichever was set last (a raw stream read whole came back with the frames of its
+    // first pieces only).
+    using Depth = MediaInfoInspector::Depth;
     // Half-speed parsing reads enough for every value the program uses; full speed
     // walks whole files and takes seconds on a large MKV.
-    info.Option(L"File_ParseSpeed", depth_ == Depth::HeadersOnly ? L"0"
-                                    : depth_ == Depth::Full      ? L"1"
-                                                                 : L"0.5");
+    info.option(QStringLiteral("File_ParseSpeed"), depth == Depth::HeadersOnly ? QStringLiteral("0")
+                                                   : depth == Depth::Full      ? QStringLiteral("1")
+                                                                               : QStringLiteral("0.5"));
     // The file is fed to MediaInfo in pieces rather than opened by it, so that a reader
     // whose caller gave up stops between two pieces instead of parsing to the end.
     // The name still goes in: MediaInfo tells some raw streams apart by it.
-    info.Option(L"File_FileName", toMi(QDir::toNativeSeparators(file.absoluteFilePath())));
+    const QString path = QFileInfo(input.fileName()).absoluteFilePath();
+    info.option(QStringLiteral("File_FileName"), QDir::toNativeSeparators(path));
     const qint64 size = input.size();
-    info.Open_Buffer_Init(static_cast<ZenLib::int64u>(size), 0);
+    info.openBufferInit(size, 0);
     // Small pieces: given a whole small MP4 at once (its movie box in the same piece as
     // the samples before it), MediaInfo calls the file done before it goes back for the
     // chapter track's titles, which its own file reader, fed piece by piece, does read.
@@ -197,40 +247,40 @@ std::optional<MediaReport> MediaInfoInspector::inspectCancellable(const QString&
     std::vector<unsigned char> buffer(kPiece);
     for (;;) {
         if (cancelled.load(std::memory_order_relaxed)) {
-            info.Close();
+            info.close();
             return std::nullopt;
         }
         const qint64 got = input.read(reinterpret_cast<char*>(buffer.data()), kPiece);
         if (got < 0)
             break;
-        const std::bitset<32> status(info.Open_Buffer_Continue(buffer.data(), static_cast<size_t>(got)));
+        const std::bitset<32> status(info.openBufferContinue(buffer.data(), static_cast<size_t>(got)));
         // Bit 3: MediaInfo has all it wants.
         if (status.test(3))
             break;
-        const ZenLib::int64u jump = info.Open_Buffer_Continue_GoTo_Get();
-        if (jump != static_cast<ZenLib::int64u>(-1)) {
-            if (static_cast<qint64>(jump) > size || !input.seek(static_cast<qint64>(jump)))
+        const std::uint64_t jump = info.openBufferContinueGoToGet();
+        if (jump != static_cast<std::uint64_t>(-1)) {
+            if (jump > static_cast<std::uint64_t>(size) || !input.seek(static_cast<qint64>(jump)))
                 break;
-            info.Open_Buffer_Init(static_cast<ZenLib::int64u>(size), jump);
+            info.openBufferInit(size, static_cast<qint64>(jump));
         } else if (got == 0) {
             break;
         }
     }
-    info.Open_Buffer_Finalize();
-    if (info.Count_Get(MediaInfoLib::Stream_General) == 0)
+    info.openBufferFinalize();
+    const auto streams = static_cast<std::size_t>(-1);
+    if (info.count(mediainfo_kind::kStreamGeneral, streams) == 0)
         return std::nullopt;
 
     MediaReport report;
-    for (int kind = MediaInfoLib::Stream_General; kind < MediaInfoLib::Stream_Max; ++kind) {
-        const auto streamKind = static_cast<MediaInfoLib::stream_t>(kind);
-        const size_t count = info.Count_Get(streamKind);
+    for (int kind = mediainfo_kind::kStreamGeneral; kind < mediainfo_kind::kStreamMax; ++kind) {
+        const size_t count = info.count(kind, streams);
         for (size_t position = 0; position < count; ++position)
-            report.tracks.push_back(readTrack(info, streamKind, position));
+            report.tracks.push_back(readTrack(info, kind, position));
     }
-    info.Close();
+    info.close();
     // Read here, on the reading's own thread, never where the report is used.
     if (!cancelled.load(std::memory_order_relaxed))
-        addStatedFrameRates(file.absoluteFilePath(), report);
+        addStatedFrameRates(path, report);
     return report;
 }
 

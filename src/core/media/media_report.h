@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/mediainfo_library.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -70,7 +72,9 @@ class MediaInspector {
     }
 };
 
-// The MediaInfo library.
+// The MediaInfo library, loaded by the first reading that needs it (see
+// MediaInfoLibrary). Where it cannot be loaded, every reading gives nullopt and tells the
+// library's failure notice why.
 class MediaInfoInspector : public MediaInspector {
   public:
     // Usual reads enough of the streams for every value the input frames use; HeadersOnly
@@ -78,7 +82,9 @@ class MediaInfoInspector : public MediaInspector {
     // fraction of the cost on a large file (raw streams then lack their duration); Full
     // walks the whole file, the one reliable count of a raw stream's frames.
     enum class Depth { Usual, HeadersOnly, Full };
-    explicit MediaInfoInspector(Depth depth = Depth::Usual) : depth_(depth) {}
+    explicit MediaInfoInspector(Depth depth = Depth::Usual,
+                                MediaInfoLibrary& library = MediaInfoLibrary::shared())
+        : depth_(depth), library_(&library) {}
 
     std::optional<MediaReport> inspect(const QString& path) const override;
     std::optional<MediaReport> inspectCancellable(const QString& path,
@@ -86,6 +92,7 @@ class MediaInfoInspector : public MediaInspector {
 
   private:
     Depth depth_;
+    MediaInfoLibrary* library_;
 };
 
 } // namespace corvane

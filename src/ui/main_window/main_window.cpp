@@ -134,20 +134,22 @@ void MainWindow::startUp() {
     resize(kWindowSize);
     centre();
 
+    // The theme first: widgets made before it are styled twice.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyTheme(*app);
     makeDpiAware();
     loadConfiguration();
     buildMenus();
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        applyTheme(*app);
 
     mp4box_ = locateTool(Tool::Mp4box, services_.config, services_.dialogs, services_.browser, this);
     mkvextract_ = locateTool(Tool::Mkvextract, services_.config, services_.dialogs, services_.browser, this);
 
-    panel_ = new MainPanel(
-        services_, [this] { return mp4box_; }, this);
     // The panel scrolls inside the window, so the window fits any screen (a 200 % scale
-    // on 1080 lines leaves 540) and still reaches every control.
+    // on 1080 lines leaves 540) and still reaches every control. It is made in its place
+    // there: a panel moved in after it was made would be styled again, control by control.
     auto* scroll = new QScrollArea(this);
+    panel_ = new MainPanel(
+        services_, [this] { return mp4box_; }, scroll->viewport());
     scroll->setObjectName(QStringLiteral("main_scroll_area"));
     scroll->setAccessibleName(kTitle);
     scroll->setFrameShape(QFrame::NoFrame);

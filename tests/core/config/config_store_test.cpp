@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace corvane;
 using namespace corvane::testing;
 
@@ -62,6 +66,37 @@ TEST_F(ConfigStoreTest, MenuSettingsTakeTheirDefaultsAndAreSavedBack) {
         EXPECT_EQ(fileBytes(path()), nativeLines(c.expectedFile));
     }
 }
+
+#ifdef Q_OS_UNIX
+// Every start completes and saves the settings; a file that already holds them is not
+// replaced (each replacement is synced to disk, which the window would wait for), and a
+// changed value still is.
+TEST_F(ConfigStoreTest, AStartWithACompleteFileLeavesItAsItIs) {
+    auto fileNumber = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path()).constData(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    {
+        ConfigStore first(path());
+        ASSERT_TRUE(first.loadAndComplete());
+        first.initialiseMenuSettings();
+    }
+    const QByteArray complete = fileBytes(path());
+    const ino_t before = fileNumber();
+    ASSERT_NE(before, ino_t{0});
+
+    ConfigStore again(path());
+    ASSERT_TRUE(again.loadAndComplete());
+    again.initialiseMenuSettings();
+    EXPECT_EQ(fileNumber(), before);
+    EXPECT_EQ(fileBytes(path()), complete);
+    EXPECT_EQ(filesBeside(), QStringList{"config.ini"});
+
+    EXPECT_EQ(again.saveAutoClose("off"), SaveResult::Saved);
+    EXPECT_NE(fileNumber(), before);
+    EXPECT_TRUE(fileBytes(path()).contains(nativeLines("[auto_close_progress_window]\noption = off\n")));
+}
+#endif
 
 TEST_F(ConfigStoreTest, EachSaveOperationWritesItsSection) {
     using Save = SaveResult (ConfigStore::*)(const QString&);
