@@ -1,0 +1,149 @@
+// Making files for a media library in the real window: a cover beside the video offered
+// with the companion files, the tags typed in the Tags window and shown by View Command,
+// a preset saved, given back to a new setup, and set aside when its file is damaged.
+
+#include "ui/main_window/shell_fixture.h"
+
+#include "preset/preset_book.h"
+#include "preset/preset_file.h"
+#include "support/widgets/drop_simulator.h"
+#include "ui/command_viewer/command_viewer.h"
+#include "ui/command_viewer/command_window.h"
+#include "ui/main_window/frames/output_frame.h"
+#include "ui/presets/presets_window.h"
+#include "ui/tags/tags_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace corvane::testing {
+namespace {
+
+class LibrarySetup : public ShellTest {
+  public:
+    void SetUp() override {
+        ShellTest::SetUp();
+        includeBoth();
+    }
+    MainWindow& start() {
+        ConfigValues values;
+        values.debug = QStringLiteral("Default");
+        values.autoClose = QStringLiteral("off");
+        values.resetOnStart = QStringLiteral("off");
+        values.autoChapter = QStringLiteral("off");
+        writeText(configText(values));
+        MainWindow& w = startWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        startLog = dialogs.messageLog();
+        dialogs.calls.clear();
+        return w;
+    }
+    template <class T = QWidget> T* find(QWidget* in, const char* name) const {
+        T* found = in->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void dropVideo(const QString& path) {
+        ASSERT_TRUE(dropFiles(window->findChild<QWidget*>(QStringLiteral("input_entry")), {path}));
+        waitForInputs(window.get());
+    }
+    QStringList startLog; // the boxes of the start-up
+};
+
+TEST_F(LibrarySetup, CoverOfferedTagsTypedAndShownInTheCommand) {
+    ASSERT_TRUE(QDir().mkpath("The Show"));
+    const QString video = absolute("The Show/The.Show.S01E01.mp4");
+    ASSERT_TRUE(QFile::copy(testMedia("video_only.mp4"), video));
+    ASSERT_TRUE(QFile::copy(sourceDir() + "/assets/corvane.png", absolute("The Show/folder.png")));
+    start();
+    dialogs.yesNoAnswers = {true};
+    dropVideo(video);
+    EXPECT_EQ(dialogs.messageLog().join('\n'), "yesno|Also Add|Also add: folder.png (cover)?");
+    EXPECT_EQ(window->panel()->muxSetup().tags.cover, absolute("The Show/folder.png"));
+    EXPECT_EQ(find<QLabel>(window.get(), "tags_summary_label")->text(), "Film, with cover");
+
+    TagsWindow* tags = window->findChild<OutputFrame*>()->openTagsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tags));
+    QLineEdit* title = find<QLineEdit>(tags, "tag_title_entry");
+    QTest::keyClicks(title, "Pilot: Part 1");
+    QTest::keyClicks(find<QLineEdit>(tags, "tag_show_entry"), "The Show");
+    find<QSpinBox>(tags, "tag_season_spinbox")->setValue(1);
+    find<QSpinBox>(tags, "tag_episode_spinbox")->setValue(1);
+    EXPECT_EQ(find<QLabel>(window.get(), "tags_summary_label")->text(),
+              "TV show: The Show S01E01, with cover");
+    // A text the muxer would cut: refused when the field is left, the field back as it was.
+    QLineEdit* genre = find<QLineEdit>(tags, "tag_genre_entry");
+    QTest::keyClicks(genre, "Drama:show=x");
+    QTest::keyClick(genre, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.messageLog().last().contains("A tag cannot contain \":show=\""))
+        << dialogs.messageLog().join('\n').toStdString();
+    EXPECT_EQ(genre->text(), "Drama:show");
+    EXPECT_EQ(window->panel()->muxSetup().tags.genre, "Drama:show");
+
+    window->commandViewer()->viewCommand();
+    auto* shown = qobject_cast<CommandWindow*>(window->commandViewer()->window());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(
+        shown->command().contains(" -itags \"name=Pilot: Part 1:show=The Show:season=1:episode=1:genre="
+                                  "Drama:show:cover=" +
+                                  absolute("The Show/folder.png") + ":media=10\" -new "))
+        << shown->command().toStdString();
+}
+
+TEST_F(LibrarySetup, APresetSavedAndAppliedAndADamagedPresetFileSetAside) {
+    // A damaged presets file: told once at start, its bytes kept, the program goes on.
+    QFile damaged(preset_file::pathBeside(kDefaultConfigPath));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{ not json");
+    damaged.close();
+    start();
+    ASSERT_EQ(startLog.filter("The presets in").size(), 1) << startLog.join('\n').toStdString();
+    EXPECT_TRUE(startLog.filter("The presets in").front().contains("it is not JSON"));
+    const QStringList kept = QDir("Runtime").entryList({"presets.json.invalid-*"}, QDir::Files);
+    EXPECT_EQ(kept.size(), 1);
+    EXPECT_TRUE(window->presets()->presets().empty());
+
+    const QString video = absolute("Film.mp4");
+    ASSERT_TRUE(QFile::copy(testMedia("video_only.mp4"), video));
+    dropVideo(video);
+    window->findChild<QComboBox*>("video_combo_language")->setCurrentText("Japanese");
+    MuxSetup chosen = window->panel()->muxSetup();
+    LibraryTags tags;
+    tags.genre = "Animation";
+    tags.year = 2001;
+    ASSERT_FALSE(window->panel()->document().setTags(tags));
+
+    PresetsWindow* presets = window->openPresetsWindow();
+    QTest::keyClicks(find<QLineEdit>(presets, "preset_name_entry"), "Anime films");
+    find<QPushButton>(presets, "save_preset_button")->click();
+    EXPECT_EQ(window->presets()->names(), QStringList{"Anime films"});
+    EXPECT_TRUE(QFileInfo::exists(preset_file::pathBeside(kDefaultConfigPath)));
+
+    // A new setup takes the preset's options, not its files.
+    window->clearInputs();
+    const QString other = absolute("Other.mp4");
+    ASSERT_TRUE(QFile::copy(testMedia("video_only.mp4"), other));
+    dropVideo(other);
+    EXPECT_NE(window->panel()->muxSetup().videoLanguageCode, "jpn");
+    find<QListWidget>(presets, "presets_list")->setCurrentRow(0);
+    find<QPushButton>(presets, "apply_preset_button")->click();
+    const MuxSetup& applied = window->panel()->muxSetup();
+    EXPECT_EQ(applied.videoInput, other);
+    EXPECT_EQ(applied.videoLanguageCode, "jpn");
+    EXPECT_EQ(window->findChild<QComboBox*>("video_combo_language")->currentText(), "Japanese");
+    EXPECT_EQ(applied.tags.genre, "Animation");
+    EXPECT_EQ(applied.tags.year, 2001);
+    // And it is the preset for Add Videos once chosen.
+    auto* season = find<QComboBox>(presets, "season_preset_combo");
+    season->setCurrentIndex(1);
+    emit season->activated(1);
+    EXPECT_EQ(window->presets()->seasonPreset(), "Anime films");
+}
+
+} // namespace
+} // namespace corvane::testing
