@@ -18,7 +18,8 @@ JobEndNote::JobEndNote(BrowserOpener& browser, QWidget* parent) : QWidget(parent
     word_->setObjectName(QStringLiteral("job_end_label"));
     widget_helpers::makeLiveLabel(word_, QStringLiteral("Last job"));
     word_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    showInFolder_ = new QPushButton(QStringLiteral("Show in Folder"), this);
+    showInFolder_ = new QPushButton(QStringLiteral("Show &in Folder"), this);
+    showInFolder_->setEnabled(false); // nothing to show before a job has ended
     showInFolder_->setObjectName(QStringLiteral("show_in_folder_button"));
     showInFolder_->setAccessibleName(QStringLiteral("Show in Folder"));
     word_->setBuddy(showInFolder_);

@@ -37,7 +37,7 @@ OutputFrame::OutputFrame(Services& services, MuxDocument& document, QWidget* par
     auto* tagsRow = new QWidget(this);
     auto* tagsLine = new QHBoxLayout(tagsRow);
     tagsLine->setContentsMargins(0, 0, 0, 0);
-    tagsButton_ = new QPushButton(QStringLiteral("Tags..."), tagsRow);
+    tagsButton_ = new QPushButton(QStringLiteral("Ta&gs..."), tagsRow);
     tagsButton_->setObjectName(QStringLiteral("tags_button"));
     tagsButton_->setAccessibleName(QStringLiteral("Tags"));
     tagsSummary_ = new QLabel(tagsRow);
@@ -55,6 +55,11 @@ OutputFrame::OutputFrame(Services& services, MuxDocument& document, QWidget* par
     summarise();
     connect(&document_, &MuxDocument::tagsChanged, this, summarise);
     connect(tagsButton_, &QPushButton::clicked, this, &OutputFrame::openTagsWindow);
+    // Like the other inputs, the tags wait for a video.
+    const auto lockTags = [this] { tagsButton_->setEnabled(document_.setup().videoInput.has_value()); };
+    lockTags();
+    connect(&document_, &MuxDocument::videoChanged, this, lockTags);
+    connect(&document_, &MuxDocument::reset, this, lockTags);
 }
 
 TagsWindow* OutputFrame::openTagsWindow() {
