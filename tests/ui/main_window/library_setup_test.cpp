@@ -10,6 +10,7 @@
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/command_viewer/command_window.h"
 #include "ui/main_window/frames/output_frame.h"
+#include "ui/main_window/job_end_note.h"
 #include "ui/presets/presets_window.h"
 #include "ui/tags/tags_window.h"
 
@@ -93,6 +94,20 @@ TEST_F(LibrarySetup, CoverOfferedTagsTypedAndShownInTheCommand) {
                                   "Drama:show:cover=" +
                                   absolute("The Show/folder.png") + ":media=10\" -new "))
         << shown->command().toStdString();
+
+    // Run by the included muxer, the job completes without a warning: the cover is no
+    // track of the output, and the tags are there for a library to read.
+    window->findChild<QPushButton*>("start_button")->click();
+    JobEndNote* note = window->panel()->jobEndNote();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !note->text().isEmpty(); }, 60000));
+    EXPECT_EQ(note->text(), "Completed: The.Show.S01E01.muxed_output.mp4");
+    const std::optional<MediaReport> report =
+        media.inspect(absolute("The Show/The.Show.S01E01.muxed_output.mp4"));
+    ASSERT_TRUE(report);
+    const auto general = report->tracksOfType("General");
+    ASSERT_FALSE(general.empty());
+    EXPECT_EQ(general.front()->value("Collection").value_or(QString()), "The Show");
+    EXPECT_EQ(general.front()->value("Cover").value_or(QString()), "Yes");
 }
 
 TEST_F(LibrarySetup, APresetSavedAndAppliedAndADamagedPresetFileSetAside) {
