@@ -9,6 +9,8 @@
 #include "support/widgets/drop_simulator.h"
 #include "ui/command_viewer/command_viewer.h"
 #include "ui/command_viewer/command_window.h"
+#include "ui/jobs/queue_runner.h"
+#include "ui/jobs/season_window.h"
 #include "ui/main_window/frames/output_frame.h"
 #include "ui/main_window/job_end_note.h"
 #include "ui/presets/presets_window.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -158,6 +161,62 @@ TEST_F(LibrarySetup, APresetSavedAndAppliedAndADamagedPresetFileSetAside) {
     season->setCurrentIndex(1);
     emit season->activated(1);
     EXPECT_EQ(window->presets()->seasonPreset(), "Anime films");
+}
+
+// A season of three episodes from one preset: each comes out tagged with the show, its
+// season and episode and the cover, its subtitle forced, as MediaInfo lists it.
+TEST_F(LibrarySetup, ASeasonFromOnePresetComesOutTaggedWithForcedSubtitles) {
+    ASSERT_TRUE(QDir().mkpath("The Show/Season 1"));
+    QStringList videos;
+    for (int n = 1; n <= 3; ++n) {
+        const QString stem = absolute(QStringLiteral("The Show/Season 1/S01E0%1").arg(n));
+        ASSERT_TRUE(QFile::copy(testMedia("video_only.mp4"), stem + ".mp4"));
+        ASSERT_TRUE(QFile::copy(testMedia("subtitle.srt"), stem + ".en.srt"));
+        videos << stem + ".mp4";
+    }
+    const QString cover = absolute("The Show/folder.png");
+    ASSERT_TRUE(QFile::copy(sourceDir() + "/assets/corvane.png", cover));
+    MainWindow& w = start();
+    Preset preset;
+    preset.name = "The Show";
+    preset.subtitles = {{"eng", QString("Signs"), false, true}};
+    preset.tags.genre = "Drama";
+    preset.tags.cover = cover;
+    ASSERT_FALSE(w.presets()->save(preset));
+    w.presets()->setSeasonPreset("The Show");
+
+    dialogs.openFilesAnswers = {videos};
+    trigger({"File", "Add Videos\u2026"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 30000));
+    QSignalSpy queued(&w, &MainWindow::videosQueued);
+    w.seasonWindow()->findChild<QPushButton*>("season_accept_button")->click();
+    ASSERT_TRUE(queued.wait(60000));
+    JobQueue& queue = w.queueRunner()->queue();
+    ASSERT_EQ(queue.jobs().size(), 3u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(queue.jobs().begin(), queue.jobs().end(),
+                               [](const Job& job) { return hasEnded(job.state); });
+        },
+        180000));
+    for (int n = 1; n <= 3; ++n) {
+        const Job& job = queue.jobs()[size_t(n - 1)];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(job.state, JobState::Completed) << job.cause.toStdString() << job.summary.toStdString();
+        const std::optional<MediaReport> report = media.inspect(job.outputPath());
+        ASSERT_TRUE(report);
+        const MediaTrack& general = *report->tracksOfType("General").front();
+        EXPECT_EQ(general.value("Collection").value_or(QString()), "The Show"); // the folder above "Season 1"
+        EXPECT_EQ(general.value("Season").value_or(QString()), "1");
+        EXPECT_EQ(general.value("Part").value_or(QString()), QString::number(n));
+        EXPECT_EQ(general.value("Genre").value_or(QString()), "Drama");
+        EXPECT_EQ(general.value("ContentType").value_or(QString()), "TV Show");
+        EXPECT_EQ(general.value("Cover").value_or(QString()), "Yes");
+        const auto texts = report->tracksOfType("Text");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts.front()->value("Forced").value_or(QString()), "Yes");
+        EXPECT_EQ(texts.front()->value("Title").value_or(QString()), "Signs");
+    }
 }
 
 } // namespace
