@@ -114,6 +114,12 @@ MuxSetup fullSetup(const QString& folder) {
     chosen.defaultTrack = true;
     chosen.forced = true; // its lines shown whatever subtitles the viewer chose
     setup.subtitleTracks = {sub, chosen};
+    // What a media library lists the file by.
+    setup.tags.title = "Pilot: Part 1";
+    setup.tags.show = "Show";
+    setup.tags.season = 1;
+    setup.tags.episode = 1;
+    setup.tags.cover = folder + "/folder.jpg";
     // Chapters imported from the video with it: the output is held to the video's own count.
     setup.chapterInput = folder + "/Show.txt";
     setup.chaptersImportedFrom = "Show S01E01.h264";
@@ -175,6 +181,8 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
                                 {"language", "und"},
                                 {"delayMs", 0},
                                 {"default", "yes"}}}},
+        {"tag the muxer would cut", "tags", QJsonObject{{"title", "a:show=b"}}},
+        {"season as text", "tags", QJsonObject{{"season", "1 -add x"}}},
         {"forced flag as text", "subtitles",
          QJsonArray{QJsonObject{
              {"path", "Show.mkv"}, {"title", ""}, {"language", "und"}, {"forced", "yes -add x"}}}},
