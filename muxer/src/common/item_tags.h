@@ -23,7 +23,7 @@ struct ItemTags {
 
 // "name=Pilot:show=The Show:season=1:episode=2:cover=/x/cover.jpg". A value runs to
 // the next ":" followed by a known tag name and "=", so it may hold ":" otherwise (a
-// Windows path, "Part 1: Arrival"). Returns false with a one-line reason for an
+// Windows path, "First Contact: Arrival"). Returns false with a one-line reason for an
 // unknown tag, a tag given twice, or a number that is not one.
 bool parseItemTags(const std::string& text, ItemTags& out, std::string& error);
 

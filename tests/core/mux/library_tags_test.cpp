@@ -27,7 +27,7 @@ TEST(LibraryTagsCommand, TagsBecomeOneItagsArgumentBeforeTheOutput) {
         QString itags; // empty: no "-itags" at all
     };
     LibraryTags episode;
-    episode.title = "Pilot: Part 1";
+    episode.title = "Pilot: First Light";
     episode.show = "The Show";
     episode.season = 1;
     episode.episode = 2;
@@ -42,7 +42,7 @@ TEST(LibraryTagsCommand, TagsBecomeOneItagsArgumentBeforeTheOutput) {
     const Case cases[] = {
         {"none", LibraryTags{}, {}},
         {"episode", episode,
-         "name=Pilot: Part 1:show=The Show:season=1:episode=2:cover=/v/C:/folder.jpg:media=10"},
+         "name=Pilot: First Light:show=The Show:season=1:episode=2:cover=/v/C:/folder.jpg:media=10"},
         {"film", film,
          "name=Arrival:created=2016:genre=Science Fiction:sdesc=A linguist, \"quoted\" and more:media=9"},
         {"a season alone is a TV show", seasonOnly, "season=0:media=10"},
@@ -72,7 +72,7 @@ TEST(LibraryTagsCommand, ATextTheMuxerWouldCutIsRefusedAndNothingChanges) {
     int notices = 0;
     QObject::connect(&document, &MuxDocument::tagsChanged, [&] { ++notices; });
     LibraryTags good;
-    good.title = "Part 1: Arrival";
+    good.title = "First Contact: Arrival";
     good.show = "C:\\Shows\\name";
     ASSERT_FALSE(document.setTags(good));
     EXPECT_EQ(notices, 1);

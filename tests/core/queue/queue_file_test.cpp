@@ -115,7 +115,7 @@ MuxSetup fullSetup(const QString& folder) {
     chosen.forced = true; // its lines shown whatever subtitles the viewer chose
     setup.subtitleTracks = {sub, chosen};
     // What a media library lists the file by.
-    setup.tags.title = "Pilot: Part 1";
+    setup.tags.title = "Pilot: First Light";
     setup.tags.show = "Show";
     setup.tags.season = 1;
     setup.tags.episode = 1;

@@ -66,11 +66,11 @@ TEST(LibraryMarks, TagsAndCoverOfAFilmAndOfAnEpisodeAreReadBack) {
     };
     const QList<Case> cases = {
         {"film",
-         "name=Arrival: Part 1:created=2016:genre=Science Fiction:sdesc=A linguist, C:\\ and "
+         "name=Arrival: First Contact:created=2016:genre=Science Fiction:sdesc=A linguist, C:\\ and "
          "more:media=9:cover=" +
              work.path("cover.jpg"),
          work.path("cover.jpg"),
-         {{"Title", "Arrival: Part 1"},
+         {{"Title", "Arrival: First Contact"},
           {"Recorded_Date", "2016"},
           {"Genre", "Science Fiction"},
           {"Description", "A linguist, C:\\ and more"},
@@ -78,7 +78,7 @@ TEST(LibraryMarks, TagsAndCoverOfAFilmAndOfAnEpisodeAreReadBack) {
           // kind's old iTunes name.
           {"ContentType", "Short Film"},
           {"Cover", "Yes"}},
-         {"TAG:title=Arrival: Part 1", "TAG:date=2016", "TAG:genre=Science Fiction",
+         {"TAG:title=Arrival: First Contact", "TAG:date=2016", "TAG:genre=Science Fiction",
           "TAG:description=A linguist, C:\\ and more", "TAG:media_type=9"},
          "mjpeg"},
         {"episode, MP4Box's other tag names in other cases",

@@ -74,7 +74,7 @@ TEST_F(LibrarySetup, CoverOfferedTagsTypedAndShownInTheCommand) {
     TagsWindow* tags = window->findChild<OutputFrame*>()->openTagsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tags));
     QLineEdit* title = find<QLineEdit>(tags, "tag_title_entry");
-    QTest::keyClicks(title, "Pilot: Part 1");
+    QTest::keyClicks(title, "Pilot: First Light");
     QTest::keyClicks(find<QLineEdit>(tags, "tag_show_entry"), "The Show");
     find<QSpinBox>(tags, "tag_season_spinbox")->setValue(1);
     find<QSpinBox>(tags, "tag_episode_spinbox")->setValue(1);
@@ -93,7 +93,7 @@ TEST_F(LibrarySetup, CoverOfferedTagsTypedAndShownInTheCommand) {
     auto* shown = qobject_cast<CommandWindow*>(window->commandViewer()->window());
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(
-        shown->command().contains(" -itags \"name=Pilot: Part 1:show=The Show:season=1:episode=1:genre="
+        shown->command().contains(" -itags \"name=Pilot: First Light:show=The Show:season=1:episode=1:genre="
                                   "Drama:show:cover=" +
                                   absolute("The Show/folder.png") + ":media=10\" -new "))
         << shown->command().toStdString();
