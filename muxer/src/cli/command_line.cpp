@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "common/add_option_keys.h"
+#include "common/item_tag_keys.h"
 #include "common/library_log.h"
 #include "mux/mux_job.h"
 #include "text/text_tracks.h"
@@ -33,7 +34,7 @@ void printVersion() {
 void printHelp() {
     std::printf("%s\n\n", kIdentity);
     std::printf("Usage:\n"
-                "  MP4Box -add \"FILE[#TRACK][:options]\" [-add ...] -new OUTPUT.mp4\n"
+                "  MP4Box -add \"FILE[#TRACK][:options]\" [-add ...] [-itags TAGS] -new OUTPUT.mp4\n"
                 "  MP4Box INPUT.mp4 -dump-chap-ogg -out CHAPTERS.txt\n"
                 "  MP4Box -version | -h\n\n"
                 "Track selectors of -add (without one, every track of the file):\n"
@@ -52,6 +53,11 @@ void printHelp() {
                         help.substr(start, end - start).c_str());
             start = end + 1;
         }
+    }
+    std::printf("\nTags of -itags, \"tag=value:tag=value...\" (names in either case):\n");
+    for (const ItemTagKey& key : kItemTagKeys) {
+        if (*key.help)
+            std::printf("  %-19s%s\n", key.name, key.help);
     }
     std::printf("\nInputs: .mp4 .m4a .m4v .mov .avi .mkv .mka .webm .ts .m2ts .mts .264 .h264 .hevc\n"
                 "        .h265 .m1v .m2v .aac .ac3 .eac3 .ec3 .mp2 .mp3 .flac .opus .ogg, subtitles\n"
@@ -100,6 +106,13 @@ int runCommandLine(int argc, char** argv) {
             if (!value(v))
                 return fail("-add needs an argument");
             mux.adds.push_back(v);
+        } else if (arg == "-itags") {
+            std::string v;
+            if (!value(v))
+                return fail("-itags needs its tags");
+            if (mux.itags)
+                return fail("-itags given twice");
+            mux.itags = v;
         } else if (arg == "-new") {
             if (!value(mux.output))
                 return fail("-new needs an output file");

@@ -17,8 +17,9 @@ struct KnownKey {
 
 // Where each key of kAddOptionKeys goes, in the same order.
 constexpr std::optional<std::string> AddArgument::*kKeyFields[] = {
-    &AddArgument::name,      &AddArgument::lang, &AddArgument::fps,     &AddArgument::delay, &AddArgument::id,
-    &AddArgument::dvProfile, &AddArgument::hdr,  &AddArgument::disable, &AddArgument::group,
+    &AddArgument::name,  &AddArgument::lang,      &AddArgument::fps, &AddArgument::delay,
+    &AddArgument::id,    &AddArgument::dvProfile, &AddArgument::hdr, &AddArgument::disable,
+    &AddArgument::group, &AddArgument::txtflags,
 };
 static_assert(sizeof(kKeyFields) / sizeof(kKeyFields[0]) == kAddOptionKeyCount,
               "every -add option key needs its field");

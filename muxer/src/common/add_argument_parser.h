@@ -29,6 +29,7 @@ struct AddArgument {
     std::optional<std::string> hdr;
     std::optional<std::string> disable; // ":disable", a flag: its value must stay empty
     std::optional<std::string> group;
+    std::optional<std::string> txtflags;
 };
 
 // Splits the remainder after a path: the "#" selector and ":key=value" pieces. Only the known keys

@@ -29,6 +29,9 @@ inline constexpr AddOptionKey kAddOptionKeys[] = {
     {":hdr=", true, "none", "leave out mastering display and light level metadata"},
     {":disable", false, "", "the track is stored but not enabled: players do not pick it first"},
     {":group=", true, "N", "alternate group N: a player plays one track of a group"},
+    {":txtflags=", true, "FLAGS",
+     "display flags of a text track (0x... or decimal); 0xC0000000 marks\n"
+     "every cue forced: players show the track without being asked"},
 };
 
 inline constexpr std::size_t kAddOptionKeyCount = sizeof(kAddOptionKeys) / sizeof(kAddOptionKeys[0]);

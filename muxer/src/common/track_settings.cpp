@@ -157,6 +157,20 @@ bool resolveTrackSettings(const AddArgument& argument, TrackSettings& out, std::
         }
         s.alternateGroup = int(value);
     }
+    if (argument.txtflags) {
+        const std::string& f = *argument.txtflags;
+        const bool hex = f.size() > 2 && f[0] == '0' && (f[1] == 'x' || f[1] == 'X');
+        const std::string digits = hex ? f.substr(2) : f;
+        const bool ok =
+            !digits.empty() && digits.size() <= (hex ? 8u : 10u) &&
+            digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+        const unsigned long long value = ok ? std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
+        if (!ok || value > 0xffffffffULL) {
+            error = "bad text display flags \"" + f + "\": a 32-bit number (0x... or decimal) is expected";
+            return false;
+        }
+        s.textDisplayFlags = uint32_t(value);
+    }
     out = std::move(s);
     return true;
 }

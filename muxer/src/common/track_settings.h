@@ -28,7 +28,13 @@ struct TrackSettings {
     // first. ":group=N": the alternate group, tracks of which a player plays one.
     bool disabled = false;
     std::optional<int> alternateGroup;
+    // ":txtflags=": the display flags of a timed text track's sample entry. The two
+    // top bits say that some and all of its cues are forced.
+    std::optional<uint32_t> textDisplayFlags;
 };
+
+inline constexpr uint32_t kSomeSamplesForced = 0x40000000;
+inline constexpr uint32_t kAllSamplesForced = 0x80000000;
 
 // Frame rate text: "23.976", "29.97", "59.94" and the like are the NTSC rates
 // (N*1000/1001); other decimals and "N/D" are taken exactly.

@@ -21,10 +21,12 @@ extern "C" {
 }
 
 #include "common/add_argument_parser.h"
+#include "common/item_tags.h"
 #include "common/text_file.h"
 #include "common/track_settings.h"
 #include "mux/damage_log.h"
 #include "mux/packet_interleaver.h"
+#include "mux/player_marks.h"
 #include "mux/source_factory.h"
 #include "output/moov_reserve.h"
 #include "output/output_file.h"
@@ -161,6 +163,7 @@ bool setUpStream(AVFormatContext* oc, OutLane& out, std::string& error) {
     }
     if (settings.dolbyVision && out.firstOfInput && !addDolbyVision(st, lane, *settings.dolbyVision, error))
         return false;
+    applyTextFlags(st, settings);
     out.stream = st;
     out.timeBase = lane.timeBase;
     return true;
@@ -429,6 +432,9 @@ int64_t moovBound(const std::vector<OutLane>& lanes, const std::vector<ChapterEn
 struct WriteState {
     OutputContext out;
     int64_t moovReserve = 0;
+    ItemTags tags;
+    CoverPicture cover;
+    int64_t tagBytes = 0; // room the tags and the cover take in the index
 };
 
 // The MP4 writer, its tracks and chapters, and the header with room for the index.
@@ -453,13 +459,16 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
     for (const OutLane& l : lanes)
         longestMs = std::max(longestMs, l.source->lanes()[l.lane].durationMs);
     addChapters(oc, chapters, longestMs);
+    if (!applyItemTags(oc, state.tags, state.cover, error))
+        return false;
 
     oc->pb = file.io();
     oc->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Left to itself the writer flushes after every packet: one system call per frame.
     oc->flush_packets = 0;
 
-    state.moovReserve = moovBound(lanes, chapters, false);
+    state.tagBytes = itemTagBytes(state.tags, state.cover);
+    state.moovReserve = moovBound(lanes, chapters, false) + state.tagBytes;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "use_stream_ids_as_track_ids", "1", 0);
     av_dict_set_int(&options, "moov_size", state.moovReserve, 0);
@@ -484,7 +493,7 @@ bool setUpStreams(WriteState& state, std::vector<OutLane>& lanes, const std::vec
         return false;
     }
     removeChapterLeadIn(oc);
-    return true;
+    return writeCover(oc, state.cover, error);
 }
 
 // The writer keeps the reserved room right after the file type box, whose size depends
@@ -683,7 +692,7 @@ bool interleave(WriteState& state, std::vector<OutLane>& lanes, OutputFile& file
 bool commit(WriteState& state, const std::vector<OutLane>& lanes, const std::vector<ChapterEntry>& chapters,
             OutputFile& file, std::string& error) {
     AVFormatContext* oc = state.out.oc;
-    const bool fits = moovBound(lanes, chapters, true) <= state.moovReserve;
+    const bool fits = moovBound(lanes, chapters, true) + state.tagBytes <= state.moovReserve;
     const int64_t reservePos = fits ? 0 : fileTypeBoxSize(oc, file);
     if (!fits && (reservePos < 8 || av_opt_set_int(oc->priv_data, "moov_size", 0, 0) < 0)) {
         error = "cannot finish the output: the index does not fit in the room kept for it";
@@ -724,6 +733,9 @@ bool runMux(const MuxRequest& request, std::string& error) {
     Inputs inputs;
     if (!checkRequest(request, inputs, error))
         return false;
+    ItemTags tags;
+    if (request.itags && !parseItemTags(*request.itags, tags, error))
+        return false;
 
     // The output folder must take a file before any input is read.
     installCleanupSignalHandlers();
@@ -743,6 +755,7 @@ bool runMux(const MuxRequest& request, std::string& error) {
     }
 
     WriteState state;
+    state.tags = tags;
     if (!setUpStreams(state, lanes, opened.chapters, file, error))
         return false;
     if (!interleave(state, lanes, file, meter, error))

@@ -27,6 +27,12 @@ QString disableOption(bool disabled) {
     return disabled ? QStringLiteral(":disable") : QString();
 }
 
+// MP4Box's form of a forced subtitle track: the timed text display flags saying that
+// some and all of its cues are forced, as players read them.
+QString forcedOption(bool forced) {
+    return forced ? QStringLiteral(":txtflags=0xC0000000") : QString();
+}
+
 // Whether the track at index is to be written disabled: its kind has more than one
 // track with a file and it is not the default one. A kind with a single track is
 // written as it always was, without the option.
@@ -89,7 +95,7 @@ std::optional<CommandPart> subtitlePart(const SubtitleTrackSetup& track, int tra
         return CommandPart{};
     return addPart(*track.input + QLatin1Char('#') + QString::number(track.trackId) +
                    titleOption(track.title) + QStringLiteral(":lang=") + track.languageCode +
-                   idOption(trackId) + disableOption(disabled));
+                   idOption(trackId) + disableOption(disabled) + forcedOption(track.forced));
 }
 
 std::optional<CommandPart> chapterPart(const MuxSetup& setup) {
@@ -144,6 +150,11 @@ MuxCommand MuxCommand::form(const QString& toolPath, const MuxSetup& setup) {
     for (const CommandPart& part : parts) {
         command.viewForm += part.view;
         command.arguments += part.arguments;
+    }
+    // The file's tags, one argument: shown quoted as the "-add" values are.
+    if (const QString itags = itagsValue(setup.tags); !itags.isEmpty()) {
+        command.viewForm += QStringLiteral(" -itags ") + kDq + itags + kDq;
+        command.arguments += {QStringLiteral("-itags"), itags};
     }
     command.viewForm += QStringLiteral(" -new ") + QString(kDq + setup.lastOutput + kDq);
     command.arguments += {QStringLiteral("-new"), setup.lastOutput};

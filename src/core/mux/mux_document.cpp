@@ -13,6 +13,8 @@ template <typename Track> void emptyTrack(Track& track) {
     track.languageCode = kUndeterminedLanguage;
     if constexpr (std::is_same_v<Track, AudioTrackSetup>)
         track.delayMs = 0;
+    else
+        track.forced = false;
 }
 
 } // namespace
@@ -259,6 +261,15 @@ void MuxDocument::setDelay(TrackRef ref, int delayMs) {
     });
 }
 
+void MuxDocument::setForced(TrackRef ref, bool forced) {
+    if (kindOf(ref) != TrackKind::Subtitle)
+        return;
+    editTrack(ref, [&](auto& track) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(track)>, SubtitleTrackSetup>)
+            track.forced = forced;
+    });
+}
+
 void MuxDocument::setDefault(TrackRef ref, bool isDefault) {
     const std::optional<Place> place = placeOf(ref);
     if (!place || place->kind == TrackKind::Video)
@@ -326,8 +337,23 @@ void MuxDocument::removeOutput() {
     emit outputChanged();
 }
 
+std::optional<QString> MuxDocument::setTags(const LibraryTags& tags) {
+    for (const QString* text : {&tags.title, &tags.show, &tags.genre, &tags.description})
+        if (std::optional<QString> why = tagRefusal(*text))
+            return why;
+    if (tags.cover)
+        if (std::optional<QString> why = tagRefusal(*tags.cover))
+            return why;
+    if (setup_.tags == tags)
+        return std::nullopt;
+    setup_.tags = tags;
+    emit tagsChanged();
+    return std::nullopt;
+}
+
 void MuxDocument::clearInputs() {
     forgetVideoFile();
+    setup_.tags = LibraryTags{};
     setup_.videoTitle.reset();
     setup_.videoLanguageCode = kUndeterminedLanguage;
     setup_.dolbyProfile = DolbyVisionProfile::None;
@@ -342,6 +368,7 @@ void MuxDocument::clearInputs() {
     setup_.output.reset();
     renumber();
     emit reset();
+    emit tagsChanged();
 }
 
 void MuxDocument::restore(const MuxSetup& setup) {
@@ -352,6 +379,7 @@ void MuxDocument::restore(const MuxSetup& setup) {
         setup_.subtitleTracks.emplace_back();
     renumber();
     emit reset();
+    emit tagsChanged();
 }
 
 } // namespace corvane

@@ -66,6 +66,8 @@ class MuxDocument : public QObject {
     void setDelay(TrackRef ref, int delayMs);
     // Checked, the track becomes the one default of its kind; unchecked, the first is.
     void setDefault(TrackRef ref, bool isDefault);
+    // A subtitle track's cues all forced, or none; any number of tracks may be.
+    void setForced(TrackRef ref, bool forced);
     // A track's every value at once, as a view restores it after a choice the user
     // cancelled; its default flag stays.
     void replaceTrack(TrackRef ref, const AudioTrackSetup& track);
@@ -82,6 +84,10 @@ class MuxDocument : public QObject {
     void chooseOutput(const QString& path);
     void removeOutput();
 
+    // The file's tags and cover. A text the muxer would cut at the name of another tag
+    // is refused: the reason comes back and nothing changes.
+    std::optional<QString> setTags(const LibraryTags& tags);
+
     // Every input, every later track and every default go; one empty track of each kind
     // stays, with its options (language, title, delay) emptied too.
     void clearInputs();
@@ -96,6 +102,7 @@ class MuxDocument : public QObject {
     void tracksReordered(corvane::TrackKind kind);
     void chaptersChanged();
     void outputChanged();
+    void tagsChanged();
     // Everything may have changed (restore, clearInputs).
     void reset();
 

@@ -83,7 +83,7 @@ bool AudioTrackSetup::operator==(const AudioTrackSetup& other) const {
 
 bool SubtitleTrackSetup::operator==(const SubtitleTrackSetup& other) const {
     return input == other.input && trackId == other.trackId && title == other.title &&
-           languageCode == other.languageCode && defaultTrack == other.defaultTrack;
+           languageCode == other.languageCode && defaultTrack == other.defaultTrack && forced == other.forced;
 }
 
 void MuxSetup::setDefaultOutput(const QString& videoPath) {
@@ -123,7 +123,7 @@ bool MuxSetup::operator==(const MuxSetup& other) const {
            chapterInput == other.chapterInput && chaptersImportedFrom == other.chaptersImportedFrom &&
            videoChapterCount == other.videoChapterCount && output == other.output &&
            lastOutput == other.lastOutput && defaultOutputFolder == other.defaultOutputFolder &&
-           defaultOutputName == other.defaultOutputName;
+           defaultOutputName == other.defaultOutputName && tags == other.tags;
 }
 
 } // namespace corvane

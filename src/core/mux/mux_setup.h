@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mux/frame_rate.h"
+#include "mux/library_tags.h"
 
 #include <QString>
 #include <optional>
@@ -73,6 +74,9 @@ struct SubtitleTrackSetup {
     QString languageCode = kUndeterminedLanguage;
     // Chosen as the subtitle track players pick first; see defaultTrackIndex.
     bool defaultTrack = false;
+    // Every cue of the track is to be shown whatever subtitles the viewer chose (the
+    // lines a film shows for foreign-language dialogue): players pick it on their own.
+    bool forced = false;
 
     bool operator==(const SubtitleTrackSetup& other) const;
 };
@@ -137,6 +141,9 @@ struct MuxSetup {
     // Where the save dialog starts and the name it proposes.
     QString defaultOutputFolder;
     QString defaultOutputName;
+
+    // The file's tags and cover, as a media library lists it.
+    LibraryTags tags;
 
     // Default output beside the video: <folder>/<name without last extension>.muxed_output.mp4,
     // normalised; sets output, lastOutput, defaultOutputFolder and defaultOutputName.

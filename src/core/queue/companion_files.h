@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace corvane {
@@ -15,7 +16,15 @@ namespace corvane {
 std::vector<Sidecar> companionFilesToOffer(const VideoSidecars& found, const QStringList& held);
 
 // The one question that offers them: "Also add: Show.en.srt (English), Show.fr.srt
-// (French)?"; a file whose name gives no language is named alone.
-QString companionQuestion(const std::vector<Sidecar>& offered);
+// (French)?"; a file whose name gives no language is named alone; a cover picture is
+// named last, "(cover)".
+QString companionQuestion(const std::vector<Sidecar>& offered, const std::optional<QString>& cover = {});
+
+// The cover picture among the names of the files in a video's folder, as media
+// libraries look for it: "<stem>.jpg" (or .jpeg, .png) first, then "cover", then
+// "folder", each in any case. The path beside the video, or nullopt.
+std::optional<QString> coverAmong(const QString& videoPath, const QStringList& fileNames);
+// The same, the folder read from disk.
+std::optional<QString> coverBeside(const QString& videoPath);
 
 } // namespace corvane

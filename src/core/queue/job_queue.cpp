@@ -107,6 +107,18 @@ bool JobQueue::remove(int id) {
     return true;
 }
 
+int JobQueue::clearEnded(const QList<int>& keep) {
+    const auto cleared = std::remove_if(jobs_.begin(), jobs_.end(), [&keep](const Job& job) {
+        return hasEnded(job.state) && !keep.contains(job.id);
+    });
+    const int count = static_cast<int>(std::distance(cleared, jobs_.end()));
+    if (count == 0)
+        return 0;
+    jobs_.erase(cleared, jobs_.end());
+    emit listChanged();
+    return count;
+}
+
 bool JobQueue::moveUp(int id) {
     const int index = indexOf(id);
     if (index < 0 || jobs_[static_cast<size_t>(index)].state != JobState::Queued)

@@ -60,6 +60,10 @@ class JobQueue : public QObject {
 
     // Only a queued job can be removed or moved, and only among queued jobs.
     bool remove(int id);
+    // The ended jobs leave the list, but those in `keep` (whose windows still offer
+    // Retry and Edit Setup); the list keeps every ended job until this is asked.
+    // Returns how many left.
+    int clearEnded(const QList<int>& keep = {});
     bool moveUp(int id);
     bool moveDown(int id);
     // An ended job run again at once, with the same command, in the same place of the

@@ -1,6 +1,7 @@
 #include "queue/mux_json.h"
 
 #include "language/language_table.h"
+#include "queue/tags_json.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -40,6 +41,10 @@ const QString kTrackId = QStringLiteral("trackId");
 // Whether a track is the chosen default of its kind; absent (files written before there
 // was a choice) means it is not.
 const QString kDefault = QStringLiteral("default");
+// Whether a subtitle track is forced; absent (files written before) means it is not.
+const QString kForced = QStringLiteral("forced");
+// The file's tags and cover; absent (files written before) means none.
+const QString kTags = QStringLiteral("tags");
 
 // The profile names the file uses, independent of the order of the enum.
 const std::vector<std::pair<DolbyVisionProfile, QString>>& dolbyNames() {
@@ -176,6 +181,9 @@ QJsonObject muxToJson(const MuxSetup& setup) {
         entry.insert(kTitle, optionalText(track.title));
         entry.insert(kLanguage, track.languageCode);
         entry.insert(kDefault, track.defaultTrack);
+        // Only a forced track carries the key, so files of jobs without one read as before.
+        if (track.forced)
+            entry.insert(kForced, true);
         subtitles.append(entry);
     }
     object.insert(kSubtitles, subtitles);
@@ -188,6 +196,9 @@ QJsonObject muxToJson(const MuxSetup& setup) {
     object.insert(kLastOutput, setup.lastOutput);
     object.insert(kOutputFolder, setup.defaultOutputFolder);
     object.insert(kOutputName, setup.defaultOutputName);
+    // Only a job with tags carries the key, so files of jobs without read as before.
+    if (!setup.tags.empty())
+        object.insert(kTags, tagsToJson(setup.tags));
     return object;
 }
 
@@ -222,6 +233,10 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         ok = read.integer(object.value(kVideoTrackId), kVideoTrackId, id) &&
              (id >= 0 || read.fail(QStringLiteral("\"%1\" is below 0").arg(kVideoTrackId)));
         setup.videoTrackId = id;
+    }
+    if (ok && object.contains(kTags)) {
+        QString tagProblem;
+        ok = tagsFromJson(object.value(kTags), setup.tags, tagProblem) || read.fail(tagProblem);
     }
     if (ok && frameRate) {
         setup.videoFrameRate = FrameRate::fromText(*frameRate);
@@ -273,7 +288,7 @@ std::optional<MuxSetup> muxFromJson(const QJsonObject& object, QString* why) {
         SubtitleTrackSetup track;
         ok = subtitles.at(i).isObject() && read.optional(entry, kPath, track.input) &&
              read.title(entry, kTitle, track.title) && read.language(entry, kLanguage, track.languageCode) &&
-             read.flag(entry, kDefault, track.defaultTrack);
+             read.flag(entry, kDefault, track.defaultTrack) && read.flag(entry, kForced, track.forced);
         if (ok && !entry.value(kTrackId).isUndefined()) {
             ok = read.integer(entry.value(kTrackId), kTrackId, track.trackId);
             if (ok && track.trackId < 0)

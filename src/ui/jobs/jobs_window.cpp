@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace corvane {
 
@@ -84,6 +85,13 @@ JobsWindow::JobsWindow(Services& services, QueueRunner& runner,
                     services_.browser.open(QUrl::fromLocalFile(QFileInfo(job->outputPath()).absolutePath()));
             }));
     buttons->addStretch();
+    // Ended jobs stay listed, so a job that ended unseen can still be looked up, until
+    // the user clears them.
+    clearEnded_ = new QPushButton(QStringLiteral("Clear Ended"), this);
+    clearEnded_->setObjectName(QStringLiteral("clear_ended_jobs_button"));
+    clearEnded_->setAccessibleName(clearEnded_->text());
+    connect(clearEnded_, &QPushButton::clicked, this, [this] { runner_.clearEnded(); });
+    buttons->addWidget(clearEnded_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -203,6 +211,9 @@ void JobsWindow::updateButtons() {
     retry_->setEnabled(job && hasEnded(state));
     edit_->setEnabled(job && hasEnded(state));
     folder_->setEnabled(job && (state == JobState::Completed || state == JobState::CompletedWithWarnings));
+    const auto& jobs = runner_.queue().jobs();
+    clearEnded_->setEnabled(
+        std::any_of(jobs.begin(), jobs.end(), [](const Job& listed) { return hasEnded(listed.state); }));
 }
 
 } // namespace corvane

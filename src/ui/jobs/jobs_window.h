@@ -54,6 +54,7 @@ class JobsWindow : public QWidget {
     QPushButton* retry_ = nullptr;
     QPushButton* edit_ = nullptr;
     QPushButton* folder_ = nullptr;
+    QPushButton* clearEnded_ = nullptr;
     QTimer clock_;
 };
 

@@ -152,6 +152,15 @@ void QueueRunner::finish(int id, JobState state, const QString& cause) {
     // Seen before the queue moves on: a job ending lets the next one start at once.
     notifyIfOutOfSight(*entry, state, cause);
     queue_.setEnded(id, state, cause);
+    emit jobEnded(id);
+}
+
+void QueueRunner::clearEnded() {
+    QList<int> open;
+    for (auto it = jobs_.cbegin(); it != jobs_.cend(); ++it)
+        if (it.value() && it.value()->window())
+            open << it.key();
+    queue_.clearEnded(open);
 }
 
 void QueueRunner::notifyIfOutOfSight(const Job& entry, JobState state, const QString& cause) {

@@ -68,12 +68,18 @@ class QueueRunner : public QObject {
     // is set aside and the user told. Call once at start.
     void offerSavedQueue(QWidget* parent);
 
+    // "Clear Ended": the ended jobs leave the list, but those whose progress window is
+    // still open (it offers Retry and Edit Setup).
+    void clearEnded();
+
     // The program is ending: the waiting jobs stay in the file, nothing more starts.
     void endWithProgram();
 
   signals:
     // A run of a job has started, with its progress window.
     void jobStarted(MuxJob* job);
+    // A run of a job has ended, however it ended; the queue holds its end state.
+    void jobEnded(int id);
 
   private:
     void startInTurn(int id);

@@ -21,6 +21,7 @@
 #include "ui/main_window/frames/status_hints.h"
 #include "ui/main_window/frames/subtitle_frame.h"
 #include "ui/main_window/frames/video_frame.h"
+#include "ui/main_window/job_end_note.h"
 #include "ui/main_window/multi_file_drop.h"
 #include "ui/track_choice/track_choice_window.h"
 #include "util/input_file.h"
@@ -137,7 +138,16 @@ MainPanel::MainPanel(Services& services, std::function<QString()> mp4boxPath, QW
     jobButtonRow->addWidget(addToQueue_);
     jobButtonRow->addWidget(startButton_);
     fw::place(grid, jobButtons, 5, 2, 1, 1, {10, 15, 20, 2}, Qt::AlignRight);
-    fw::place(grid, status_, 6, 0, 1, 4, {3, 0, 3, 2});
+    // The status bar: how the last job ended on its left, the hints on its right.
+    auto* statusRow = new QWidget(this);
+    auto* statusLayout = new QHBoxLayout(statusRow);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(0);
+    jobEnd_ = new JobEndNote(services_.browser, statusRow);
+    status_->setParent(statusRow);
+    statusLayout->addWidget(jobEnd_);
+    statusLayout->addWidget(status_, 1);
+    fw::place(grid, statusRow, 6, 0, 1, 4, {3, 0, 3, 2});
 
     connect(showCommand_, &QPushButton::clicked, this, &MainPanel::viewCommandRequested);
     connect(startButton_, &QPushButton::clicked, this, &MainPanel::startJobRequested);
@@ -447,9 +457,19 @@ void MainPanel::takeNextDroppedFile() {
 
 void MainPanel::queueCompanionFiles(const QString& video, const QStringList& given) {
     const std::vector<Sidecar> offered = companionsOffered(document_.setup(), video, given);
-    if (offered.empty() || !services_.dialogs.askYesNo(window(), QString::fromLatin1(kCompanionFilesTitle),
-                                                       companionQuestion(offered)))
+    // A cover beside the video is offered with them, unless the tags have one.
+    const std::optional<QString> cover =
+        document_.setup().videoInput == video && !document_.setup().tags.cover ? coverBeside(video)
+                                                                               : std::nullopt;
+    if ((offered.empty() && !cover) ||
+        !services_.dialogs.askYesNo(window(), QString::fromLatin1(kCompanionFilesTitle),
+                                    companionQuestion(offered, cover)))
         return;
+    if (cover) {
+        LibraryTags tags = document_.setup().tags;
+        tags.cover = *cover;
+        document_.setTags(tags);
+    }
     for (const Sidecar& sidecar : offered) {
         const QString path = sidecar.path;
         const QString language = sidecar.language ? sidecar.language->code : QString();

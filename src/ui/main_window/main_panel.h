@@ -24,6 +24,7 @@ class AudioFrame;
 class ChapterFrame;
 class DropSorting;
 class HoverButton;
+class JobEndNote;
 class MultiFileDrop;
 class OutputFrame;
 class ReadingPatience;
@@ -77,6 +78,8 @@ class MainPanel : public QWidget {
     bool dropPending() const { return !pendingDrop_.empty() || !unplannedDrops_.empty(); }
     // The status bar text (for tests and the shell).
     QString statusText() const;
+    // The status bar's word on the last job that ended.
+    JobEndNote* jobEndNote() const { return jobEnd_; }
     // How long one file of a drop may be read before the user is asked (for tests).
     void setDropPatienceMs(int ms);
 
@@ -123,6 +126,7 @@ class MainPanel : public QWidget {
     HoverButton* startButton_ = nullptr;
     HoverButton* addToQueue_ = nullptr;
     QLabel* status_ = nullptr;
+    JobEndNote* jobEnd_ = nullptr;
     StatusHints* hints_ = nullptr;
     MultiFileDrop* multiDrop_ = nullptr;
     // Steps of a drop of several files still to run; an audio file's track choice

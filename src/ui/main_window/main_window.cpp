@@ -7,6 +7,9 @@
 #include "platform/included_tools.h"
 #include "platform/job_registry.h"
 #include "platform/working_folder.h"
+#include "preset/preset_book.h"
+#include "preset/preset_file.h"
+#include "queue/job_notice.h"
 #include "queue/job_queue.h"
 #include "queue/queue_file.h"
 #include "queue/season_setup.h"
@@ -22,8 +25,10 @@
 #include "ui/jobs/jobs_window.h"
 #include "ui/jobs/queue_runner.h"
 #include "ui/jobs/season_window.h"
+#include "ui/main_window/job_end_note.h"
 #include "ui/main_window/main_panel.h"
 #include "ui/main_window/tool_locator.h"
+#include "ui/presets/presets_window.h"
 #include "ui/quarlen/quarlen_launcher.h"
 #include "util/detached_work.h"
 #include "util/paths.h"
@@ -141,6 +146,12 @@ void MainWindow::startUp() {
     loadConfiguration();
     buildMenus();
 
+    // The presets beside config.ini; a damaged file is set aside and told, and the
+    // program goes on without it.
+    presets_ = std::make_unique<PresetBook>(preset_file::pathBeside(services_.config.filePath()));
+    if (const std::optional<QString> problem = presets_->load())
+        services_.dialogs.error(this, QStringLiteral("Presets"), *problem);
+
     mp4box_ = locateTool(Tool::Mp4box, services_.config, services_.dialogs, services_.browser, this);
     mkvextract_ = locateTool(Tool::Mkvextract, services_.config, services_.dialogs, services_.browser, this);
 
@@ -174,6 +185,7 @@ void MainWindow::startUp() {
         });
     connect(&queueRunner_->queue(), &JobQueue::jobChanged, panel_, &MainPanel::jobsChanged);
     connect(&queueRunner_->queue(), &JobQueue::listChanged, panel_, &MainPanel::jobsChanged);
+    connect(queueRunner_, &QueueRunner::jobEnded, this, &MainWindow::showJobEnd);
     connect(panel_, &MainPanel::addToQueueRequested, jobLauncher_, &JobLauncher::addToQueue);
     connect(panel_, &MainPanel::videosDropped, this, &MainWindow::addVideos);
     setMinimumHeight(std::min(minimumSizeHint().height(), kMinimumHeight));
@@ -274,6 +286,8 @@ void MainWindow::buildMenus() {
             quarlen_, &QuarlenLauncher::launch);
     connect(tools->addAction(widget_helpers::withMnemonic(QStringLiteral("Jobs"))), &QAction::triggered, this,
             &MainWindow::openJobsWindow);
+    connect(tools->addAction(widget_helpers::withMnemonic(QStringLiteral("Presets"))), &QAction::triggered,
+            this, &MainWindow::openPresetsWindow);
 
     QMenu* help = bar->addMenu(widget_helpers::withMnemonic(QStringLiteral("Help")));
     help->setAccessibleName(QStringLiteral("Help"));
@@ -482,6 +496,21 @@ SeasonWindow* MainWindow::seasonWindow() const {
     return seasonWindow_;
 }
 
+PresetsWindow* MainWindow::openPresetsWindow() {
+    if (!presetsWindow_)
+        presetsWindow_ = new PresetsWindow(
+            services_, *presets_, [this] { return muxSetup(); },
+            [this](const MuxSetup& setup) {
+                if (panel_)
+                    panel_->showSetup(setup);
+            },
+            this);
+    presetsWindow_->show();
+    presetsWindow_->raise();
+    presetsWindow_->activateWindow();
+    return presetsWindow_;
+}
+
 void MainWindow::chooseVideosToAdd() {
     const QStringList paths =
         services_.dialogs.openFiles(this, QStringLiteral("Add Videos"), QString(), videoFilesFilter());
@@ -522,6 +551,10 @@ void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
         question && services_.dialogs.askYesNo(this, QStringLiteral("Add Videos"), *question);
 
     MediaInspector& media = services_.media;
+    // The preset chosen for Add Videos, copied: the book may change while the jobs form.
+    std::optional<Preset> preset;
+    if (const Preset* chosen = presets_ ? presets_->find(presets_->seasonPreset()) : nullptr)
+        preset = *chosen;
     auto* watcher = new QFutureWatcher<std::vector<SeasonJob>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -534,10 +567,12 @@ void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
             services_.dialogs.information(this, QStringLiteral("Add Videos"), notes.join(QLatin1Char('\n')));
         emit videosQueued();
     });
-    watcher->setFuture(runDetachedForResult([base, videos, useBaseFiles, &media] {
+    watcher->setFuture(runDetachedForResult([base, videos, useBaseFiles, &media, preset] {
         std::vector<SeasonJob> jobs;
-        for (const VideoSidecars& video : videos)
+        for (const VideoSidecars& video : videos) {
             jobs.push_back(seasonJob(base, video, useBaseFiles, media));
+            libraryReadyEpisode(jobs.back().setup, video.video, preset);
+        }
         return jobs;
     }));
 }
@@ -560,6 +595,14 @@ void MainWindow::editSetup(const MuxSetup& setup) {
     panel_->showSetup(setup);
     raise();
     activateWindow();
+}
+
+void MainWindow::showJobEnd(int id) {
+    // Whatever the settings: with auto-close and reset on, this is all that is left of
+    // the job in sight.
+    if (const Job* job = queueRunner_->queue().job(id))
+        panel_->jobEndNote()->showEnd(jobEndWord(job->state, job->outputPath(), job->cause),
+                                      job->outputPath());
 }
 
 QAction* MainWindow::menuAction(const QStringList& path) const {

@@ -25,6 +25,8 @@ class QueueRunner;
 class SeasonWindow;
 struct VideoSidecars;
 class MainPanel;
+class PresetBook;
+class PresetsWindow;
 class QuarlenLauncher;
 enum class Tool;
 
@@ -74,6 +76,9 @@ class MainWindow : public QMainWindow, public JobHost {
     void chooseVideosToAdd();
     // The Add Videos window while it is open (for tests).
     SeasonWindow* seasonWindow() const;
+    // Tools > Presets: the Presets window, made on first use.
+    PresetsWindow* openPresetsWindow();
+    PresetBook* presets() const { return presets_.get(); }
 
     // File > Exit and the close request: asks, then ends this program's jobs and the
     // program.
@@ -121,6 +126,7 @@ class MainWindow : public QMainWindow, public JobHost {
     void endAllJobs();
     void buildJobsMenuEntries(QMenu* options);
     void queueVideos(const std::vector<VideoSidecars>& videos);
+    void showJobEnd(int id);
 
     Services& services_;
     QString mp4box_;
@@ -142,6 +148,8 @@ class MainWindow : public QMainWindow, public JobHost {
     QueueRunner* queueRunner_ = nullptr;
     QPointer<JobsWindow> jobsWindow_;
     QPointer<SeasonWindow> seasonWindow_;
+    std::unique_ptr<PresetBook> presets_;
+    QPointer<PresetsWindow> presetsWindow_;
     QActionGroup* jobsAtOnceGroup_ = nullptr;
     bool ending_ = false;
     bool awaitingFrame_ = false; // shown, and the window manager's frame not known yet

@@ -167,8 +167,8 @@ TEST(InputRules, FrameRateKeepsTheTextItWasStatedWith) {
 
 TEST(InputRules, TitlesAreRefusedOrReadBackExactly) {
     // Option keys would end the title early: refused, with the key named.
-    for (const QString key :
-         {":lang=", ":delay=", ":name=", ":ID=", ":fps=", ":hdr=", ":dv-profile=", ":disable", ":group="}) {
+    for (const QString key : {":lang=", ":delay=", ":name=", ":ID=", ":fps=", ":hdr=", ":dv-profile=",
+                              ":disable", ":group=", ":txtflags="}) {
         const std::optional<QString> refusal = titleRefusal("Commentary" + key + "x");
         ASSERT_TRUE(refusal) << key.toStdString();
         EXPECT_TRUE(refusal->contains(key));

@@ -272,16 +272,18 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
     forced.trackId = 5;
     forced.languageCode = "fre";
     forced.title = "Forced";
+    forced.forced = true;
     ex.setup.subtitleTracks = {full, forced};
 
     const MuxCommand cmd = MuxCommand::form(kTool, ex.setup);
     ASSERT_TRUE(cmd.ok());
-    EXPECT_EQ(cmd.arguments, QStringList({"-add", "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
-                                          "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-add",
-                                          "C:/v/b.mp4#2:name=French:delay=250:lang=fre:ID=3:disable", "-add",
-                                          "C:/v/a.srt#1:name=:lang=und:ID=4", "-add",
-                                          "C:/v/b.mkv#5:name=Forced:lang=fre:ID=5:disable", "-new",
-                                          R"(C:\v\a.muxed_output.mp4)"}));
+    EXPECT_EQ(cmd.arguments,
+              QStringList({"-add", "C:/v/a.mp4#1:name=Main:lang=eng:fps=23.976:ID=1", "-add",
+                           "C:/v/a.m4a#1:name=:delay=0:lang=und:ID=2", "-add",
+                           "C:/v/b.mp4#2:name=French:delay=250:lang=fre:ID=3:disable", "-add",
+                           "C:/v/a.srt#1:name=:lang=und:ID=4", "-add",
+                           "C:/v/b.mkv#5:name=Forced:lang=fre:ID=5:disable:txtflags=0xC0000000", "-new",
+                           R"(C:\v\a.muxed_output.mp4)"}));
     EXPECT_EQ(totalProgressSegments(ex.setup), 6);
 
     // Without audio the subtitles start at 3, as the one subtitle always did.
@@ -290,7 +292,7 @@ TEST(MuxCommand, SeveralTracksCountTheirIdsOnAndFailUnderTheirTabs) {
     const MuxCommand subtitlesOnly = MuxCommand::form(kTool, noAudio);
     ASSERT_TRUE(subtitlesOnly.ok());
     EXPECT_TRUE(subtitlesOnly.arguments.at(3).endsWith(":ID=3"));
-    EXPECT_TRUE(subtitlesOnly.arguments.at(5).endsWith(":ID=4:disable"));
+    EXPECT_TRUE(subtitlesOnly.arguments.at(5).endsWith(":ID=4:disable:txtflags=0xC0000000"));
 
     ex.setup.audioTracks[0].offerChoices({});
     ex.setup.audioTracks[1].offerChoices({});

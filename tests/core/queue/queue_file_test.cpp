@@ -112,7 +112,14 @@ MuxSetup fullSetup(const QString& folder) {
     chosen.input = folder + "/Show.mkv"; // the third text track of a container
     chosen.trackId = 3;
     chosen.defaultTrack = true;
+    chosen.forced = true; // its lines shown whatever subtitles the viewer chose
     setup.subtitleTracks = {sub, chosen};
+    // What a media library lists the file by.
+    setup.tags.title = "Pilot: First Light";
+    setup.tags.show = "Show";
+    setup.tags.season = 1;
+    setup.tags.episode = 1;
+    setup.tags.cover = folder + "/folder.jpg";
     // Chapters imported from the video with it: the output is held to the video's own count.
     setup.chapterInput = folder + "/Show.txt";
     setup.chaptersImportedFrom = "Show S01E01.h264";
@@ -142,6 +149,8 @@ TEST(QueueFile, JobsComeBackAsTheyWereWritten) {
     EXPECT_FALSE(bytes.contains("-add")) << bytes.constData();
     EXPECT_FALSE(bytes.contains(":name=")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("\"delayMs\": 1200")) << bytes.constData();
+    // Only the forced track says so: a file without one reads as it did before.
+    EXPECT_EQ(bytes.count("\"forced\""), 1) << bytes.constData();
 }
 
 TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
@@ -172,6 +181,11 @@ TEST(QueueFile, AJobWithAFieldThatWouldChangeTheCommandIsRefused) {
                                 {"language", "und"},
                                 {"delayMs", 0},
                                 {"default", "yes"}}}},
+        {"tag the muxer would cut", "tags", QJsonObject{{"title", "a:show=b"}}},
+        {"season as text", "tags", QJsonObject{{"season", "1 -add x"}}},
+        {"forced flag as text", "subtitles",
+         QJsonArray{QJsonObject{
+             {"path", "Show.mkv"}, {"title", ""}, {"language", "und"}, {"forced", "yes -add x"}}}},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {

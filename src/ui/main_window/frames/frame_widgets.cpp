@@ -71,13 +71,19 @@ void showDefaultBox(QCheckBox* box, bool isDefault) {
     box->setChecked(isDefault);
 }
 
-void placeDefaultBox(QGridLayout* grid, FileInputRow* row, QCheckBox* box, int below) {
+void placeDefaultBox(QGridLayout* grid, FileInputRow* row, QCheckBox* box, int below, QCheckBox* forced) {
     auto* cell = new QWidget(box->parentWidget());
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 0, 0);
     box->setParent(cell);
     line->addWidget(box);
     line->addWidget(label(QStringLiteral("Default"), box, cell));
+    if (forced) {
+        forced->setParent(cell);
+        line->addSpacing(8);
+        line->addWidget(forced);
+        line->addWidget(label(QStringLiteral("Forced"), forced, cell));
+    }
     // Right of the box: 40 pixels keep clear of "X", the field ends 5 pixels before it.
     const int clearOfX = 40;
     place(grid, cell, 0, 3, 1, 1, {0, 10, clearOfX, below}, Qt::AlignRight);

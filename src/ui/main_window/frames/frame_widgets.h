@@ -73,8 +73,10 @@ QCheckBox* defaultBox(const QString& kind, QWidget* parent, std::function<void(b
 void showDefaultBox(QCheckBox* box, bool isDefault);
 // Puts a track tab's "Default" box, labelled "Default" on its right, into its file row
 // between the path field and "X" (where the row has room, so the page grows no wider).
-// The box is marked to take the keyboard just before "X" (see focusesBefore).
-void placeDefaultBox(QGridLayout* grid, FileInputRow* row, QCheckBox* box, int below);
+// The box is marked to take the keyboard just before "X" (see focusesBefore). A
+// subtitle tab's "Forced" box, when given, follows it, labelled "Forced".
+void placeDefaultBox(QGridLayout* grid, FileInputRow* row, QCheckBox* box, int below,
+                     QCheckBox* forced = nullptr);
 
 // The control a control placed out of its making order should precede in the Tab
 // chain, or nullptr: a row's parts are made together, a box put into the row later

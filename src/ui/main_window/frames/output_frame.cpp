@@ -2,11 +2,16 @@
 
 #include "ui/common/dialogs.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/main_window/frames/frame_widgets.h"
+#include "ui/tags/tags_window.h"
 #include "util/paths.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace corvane {
 
@@ -27,6 +32,43 @@ OutputFrame::OutputFrame(Services& services, MuxDocument& document, QWidget* par
 
     connect(row_->button(), &QPushButton::clicked, this, &OutputFrame::chooseOutput);
     connect(row_->deleteButton(), &QPushButton::clicked, this, &OutputFrame::clearOutput);
+
+    // The tags a media library lists the output by, summed up in one line.
+    auto* tagsRow = new QWidget(this);
+    auto* tagsLine = new QHBoxLayout(tagsRow);
+    tagsLine->setContentsMargins(0, 0, 0, 0);
+    tagsButton_ = new QPushButton(QStringLiteral("Ta&gs..."), tagsRow);
+    tagsButton_->setObjectName(QStringLiteral("tags_button"));
+    tagsButton_->setAccessibleName(QStringLiteral("Tags"));
+    tagsSummary_ = new QLabel(tagsRow);
+    tagsSummary_->setObjectName(QStringLiteral("tags_summary_label"));
+    widget_helpers::makeLiveLabel(tagsSummary_, QStringLiteral("Tags"));
+    auto* tagsLabel = new QLabel(QStringLiteral("Tags:"), tagsRow);
+    tagsLabel->setBuddy(tagsButton_);
+    tagsLine->addWidget(tagsLabel);
+    tagsLine->addWidget(tagsSummary_, 1);
+    tagsLine->addWidget(tagsButton_);
+    fw::place(grid, tagsRow, 1, 0, 1, 4, {10, 0, 10, 5});
+    const auto summarise = [this] {
+        widget_helpers::setLiveText(tagsSummary_, tagsSummary(document_.setup().tags));
+    };
+    summarise();
+    connect(&document_, &MuxDocument::tagsChanged, this, summarise);
+    connect(tagsButton_, &QPushButton::clicked, this, &OutputFrame::openTagsWindow);
+    // Like the other inputs, the tags wait for a video.
+    const auto lockTags = [this] { tagsButton_->setEnabled(document_.setup().videoInput.has_value()); };
+    lockTags();
+    connect(&document_, &MuxDocument::videoChanged, this, lockTags);
+    connect(&document_, &MuxDocument::reset, this, lockTags);
+}
+
+TagsWindow* OutputFrame::openTagsWindow() {
+    if (!tagsWindow_)
+        tagsWindow_ = new TagsWindow(services_, document_, this);
+    tagsWindow_->show();
+    tagsWindow_->raise();
+    tagsWindow_->activateWindow();
+    return tagsWindow_;
 }
 
 void OutputFrame::showOutput() {

@@ -5,12 +5,16 @@
 #include "ui/main_window/frames/file_input_row.h"
 
 #include <QGroupBox>
+#include <QPointer>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace corvane {
 
 class HoverButton;
+class TagsWindow;
 
 // The " Output " frame: where the muxed file goes.
 class OutputFrame : public QGroupBox {
@@ -29,11 +33,16 @@ class OutputFrame : public QGroupBox {
     void clearOutput();
     // Clear Inputs: field emptied, button locked, output removed (the quoted form stays).
     void clearForReset();
+    // "Tags...": the output's tags and cover, in a window of their own.
+    TagsWindow* openTagsWindow();
 
   private:
     Services& services_;
     MuxDocument& document_;
     FileInputRow* row_;
+    QLabel* tagsSummary_ = nullptr;
+    QPushButton* tagsButton_ = nullptr;
+    QPointer<TagsWindow> tagsWindow_;
 };
 
 } // namespace corvane

@@ -39,6 +39,20 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxDocument& document, QW
     title_ = fw::titleEntry({}, {}, page);
     default_ = fw::defaultBox(QStringLiteral("subtitle"), page,
                               [this](bool checked) { emit defaultClicked(checked); });
+    forced_ = new QCheckBox(page);
+    forced_->setAccessibleName(QStringLiteral("Forced"));
+    forced_->setAccessibleDescription(
+        QStringLiteral("Every line of the track is shown, whatever subtitles the viewer chose"));
+    forced_->setToolTip(forced_->accessibleDescription());
+    connect(forced_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (number_ > 0)
+            document_.setForced(ref_, checked);
+    });
+    // Redrawn from the document, whichever way the track changed.
+    connect(&document_, &MuxDocument::trackChanged, this, [this](TrackRef changed) {
+        if (number_ > 0 && changed == ref_)
+            forced_->setChecked(track().forced);
+    });
     inspection_ = new InspectionSlot(services_.media, this);
     setNumber(number);
     // The tab tells what it holds whenever the file, the language or the title changes.
@@ -49,7 +63,7 @@ SubtitleTrackTab::SubtitleTrackTab(Services& services, MuxDocument& document, QW
 
     QGridLayout* grid = fw::stretchingGrid(page, 4, 3);
     grid->setContentsMargins(0, 0, 0, 0);
-    fw::placeDefaultBox(grid, row_, default_, 5);
+    fw::placeDefaultBox(grid, row_, default_, 5, forced_);
     fw::place(grid, fw::label(QStringLiteral("Language:"), language_, page), 1, 0, 1, 1, {10, 0, 10, 0},
               Qt::AlignLeft);
     fw::place(grid, fw::label(QStringLiteral("Subtitle Title:"), title_, page), 1, 1, 1, 1, {10, 0, 10, 0},
@@ -83,6 +97,7 @@ void SubtitleTrackTab::setNumber(int number) {
         language_->setObjectName(QString());
         title_->setObjectName(QString());
         default_->setObjectName(QString());
+        forced_->setObjectName(QString());
         return;
     }
     const TrackNames names(QStringLiteral("subtitle"), number);
@@ -91,6 +106,8 @@ void SubtitleTrackTab::setNumber(int number) {
     names.name(title_, QStringLiteral("title_entrybox"), QStringLiteral("Subtitle title"));
     names.name(default_, QStringLiteral("default_checkbox"), QStringLiteral("Subtitle default"));
     default_->setAccessibleName(QStringLiteral("Default"));
+    names.name(forced_, QStringLiteral("forced_checkbox"), QStringLiteral("Subtitle forced"));
+    forced_->setAccessibleName(QStringLiteral("Forced"));
 }
 
 const SubtitleTrackSetup& SubtitleTrackTab::track() const {
@@ -200,6 +217,7 @@ void SubtitleTrackTab::showTrack(const SubtitleTrackSetup& shown) {
     title_->setText(shown.title.value_or(QString()));
     title_->setEnabled(shown.input.has_value());
     document_.replaceTrack(ref_, shown);
+    forced_->setChecked(track().forced);
 }
 
 void SubtitleTrackTab::clearForReset() {
@@ -210,6 +228,7 @@ void SubtitleTrackTab::clearForReset() {
     language_->setCurrentIndex(0);
     row_->button()->setEnabled(false);
     document_.removeInput(ref_);
+    document_.setForced(ref_, false);
 }
 
 } // namespace corvane

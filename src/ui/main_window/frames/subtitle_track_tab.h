@@ -73,6 +73,7 @@ class SubtitleTrackTab : public QObject {
     QComboBox* language_;
     QLineEdit* title_;
     QCheckBox* default_;
+    QCheckBox* forced_;
     QPointer<TrackChoiceWindow> choiceWindow_;
     InspectionSlot* inspection_;
 };

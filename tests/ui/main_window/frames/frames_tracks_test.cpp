@@ -354,5 +354,40 @@ TEST_F(TrackTabsTest, OneDefaultTrackPerKind) {
     EXPECT_EQ(defaultBoxes("subtitle", 1), Boxes({true}));
 }
 
+// "Forced" beside each subtitle's "Default": any number of tracks, through the
+// document into the command, back into the boxes with a job's setup, gone with a reset.
+TEST_F(TrackTabsTest, ForcedSubtitlesGoIntoTheCommandAndComeBackWithTheSetup) {
+    openVideo();
+    openThrough("subtitle_input_button", copyOfMedia("subtitle.srt", "a.srt"));
+    control<QPushButton>("add_subtitle_track_button")->click();
+    openThrough("subtitle_input_button_2", copyOfMedia("subtitle_second.srt", "b.srt"));
+    QCheckBox* second = control<QCheckBox>("subtitle_forced_checkbox_2");
+    EXPECT_EQ(second->accessibleName(), "Forced");
+    const QLabel* label = nullptr;
+    for (const QLabel* l : panel->findChildren<QLabel*>())
+        if (l->buddy() == second)
+            label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Forced");
+
+    second->click();
+    EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].forced);
+    EXPECT_TRUE(panel->muxSetup().subtitleTracks[1].forced);
+    const QStringList arguments = MuxCommand::form("MP4Box", panel->muxSetup()).arguments;
+    EXPECT_FALSE(arguments.at(3).contains(":txtflags=")) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments.at(5).endsWith(":txtflags=0xC0000000")) << arguments.join(' ').toStdString();
+
+    const MuxSetup kept = panel->muxSetup();
+    panel->clearInputs();
+    settle();
+    EXPECT_FALSE(control<QCheckBox>("subtitle_forced_checkbox")->isChecked());
+    EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].forced);
+    panel->showSetup(kept);
+    settle();
+    EXPECT_FALSE(control<QCheckBox>("subtitle_forced_checkbox")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("subtitle_forced_checkbox_2")->isChecked());
+    EXPECT_TRUE(panel->muxSetup() == kept);
+}
+
 } // namespace
 } // namespace corvane::testing
