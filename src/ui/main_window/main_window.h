@@ -23,7 +23,7 @@ class JobsWindow;
 class Notifier;
 class QueueRunner;
 class SeasonWindow;
-struct VideoSidecars;
+struct SeasonJob;
 class MainPanel;
 class QuarlenLauncher;
 enum class Tool;
@@ -117,7 +117,9 @@ class MainWindow : public QMainWindow, public JobHost {
     void endProgram();
     void endAllJobs();
     void buildJobsMenuEntries(QMenu* options);
-    void queueVideos(const std::vector<VideoSidecars>& videos);
+    void queueVideos(const std::vector<SeasonJob>& jobs);
+    // The outputs of this session's jobs, which no batch takes as an input.
+    QStringList programOutputs() const;
 
     Services& services_;
     QString mp4box_;
