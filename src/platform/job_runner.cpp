@@ -106,6 +106,8 @@ void JobRunner::takeLines(const QStringList& lines) {
     for (const QString& line : lines) {
         if (temporaryOutput_.isEmpty() && line.startsWith(kTemporaryOutputPrefix))
             temporaryOutput_ = line.mid(kTemporaryOutputPrefix.size());
+        if (const std::optional<QString> error = toolErrorText(line))
+            toolError_ = *error;
         const ProgressUpdate update = tracker_.onLine(line);
         if (update.stepLabel)
             emit stepChanged(*update.stepLabel);
@@ -163,7 +165,8 @@ void JobRunner::finishWhenDrained() {
             QtFuture::Launch::Async, [](const OutputExpectation& facts) { return checkOutput(facts); }));
         return;
     }
-    decide(*exit_);
+    // Read to the end, the output holds the tool's own word on why it failed.
+    decide(withToolError(*exit_, toolError_));
 }
 
 void JobRunner::onOutputChecked() {
