@@ -214,6 +214,13 @@ SeasonJob seasonJob(const VideoSidecars& match, const MediaInspector& media) {
 
     const std::vector<Sidecar> chapters = match.ofKind(SidecarKind::Chapter);
     setup.chapterInput = chapters.empty() ? std::nullopt : std::optional<QString>(chapters.front().path);
+    // The video's own chapters are not taken from a batch: the user hears so, and can put
+    // a chapter file beside it (Quarlen extracts one).
+    if (!setup.chapterInput && report && holdsChapters(*report))
+        job.notes << QStringLiteral("%1 carries chapters, which its job leaves out; a chapter file beside it "
+                                    "(\"%2.txt\") is taken.")
+                         .arg(QFileInfo(match.video).fileName(),
+                              baseNameWithoutLastExtension(QFileInfo(match.video).fileName()));
     chooseEpisodeDefaults(job);
     return job;
 }

@@ -96,6 +96,9 @@ TEST_F(SeasonSetup, TheVideosLanguageIsTheOriginalOne) {
     SeasonJob alone = jobOf(video);
     EXPECT_EQ(described(alone.setup),
               QStringList({"video Ep.mp4#1 eng Main Video", "audio Ep.mp4#2 fre French Stereo default"}));
+    // Its own chapters are not taken: said, with the way to have them.
+    EXPECT_EQ(alone.notes, QStringList({"Ep.mp4 carries chapters, which its job leaves out; a chapter file "
+                                        "beside it (\"Ep.txt\") is taken."}));
     place("audio.m4a", "Ep.en.m4a");
     const SeasonJob withEnglish = jobOf(video);
     EXPECT_EQ(described(withEnglish.setup),
