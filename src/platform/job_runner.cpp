@@ -124,6 +124,8 @@ void JobRunner::takeLines(const QStringList& lines) {
     for (const QString& line : lines) {
         if (temporaryOutput_.isEmpty() && line.startsWith(kTemporaryOutputPrefix))
             temporaryOutput_ = line.mid(kTemporaryOutputPrefix.size());
+        if (const std::optional<QString> error = toolErrorText(line))
+            toolError_ = *error;
         const ProgressUpdate update = tracker_.onLine(line);
         if (update.stepLabel)
             emit stepChanged(*update.stepLabel);
@@ -186,7 +188,8 @@ void JobRunner::finishWhenDrained() {
         checkLimit_.start();
         return;
     }
-    decide(*exit_);
+    // Read to the end, the output holds the tool's own word on why it failed.
+    decide(withToolError(*exit_, toolError_));
 }
 
 void JobRunner::onOutputChecked() {

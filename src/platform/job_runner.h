@@ -35,6 +35,11 @@ class JobRunner : public QObject {
     // What the output should hold: read back once the tool completed, and a difference
     // makes the job one completed with warnings. Set before start().
     void checkOutputAgainst(const OutputExpectation& expected) { expected_ = expected; }
+    // What each stage the tool reports costs (see progressStageWeights), for the share
+    // done that fractionChanged tells; without, every stage counts alike. Set before start().
+    void setStageWeights(std::vector<double> weights) {
+        tracker_ = ProgressTracker(tracker_.totalSegments(), std::move(weights));
+    }
 
     void start();
     // The user stopped the job: finished() reports JobState::Stopped at once, and the
@@ -81,6 +86,7 @@ class JobRunner : public QObject {
     ProgressTracker tracker_;
     QTimer readTimer_;
     std::optional<JobOutcome> exit_; // how the process ended, once it has
+    QString toolError_;              // the tool's last "Error:" line, without the word
     // The named temporary output the tool announced, where it could not write one
     // without a name; removed when the tool ends without finishing it.
     QString temporaryOutput_;

@@ -25,11 +25,16 @@ struct Job {
     // The user said yes to replacing the output that was there when the job was made
     // (or last retried): without it, a job never starts over an existing file.
     bool replaceAgreed = false;
+    // The tool has ended and its output is being read back: the job still runs, but
+    // leaves its turn to the next one.
+    bool toolEnded = false;
     int percent = 0;
     double fraction = 0.0; // of the whole mux, for the time remaining
     QString cause;         // why it failed
     QString summary;       // what the output check read back, once it has
     std::optional<qint64> startedMs;
+    // When the first progress came: the time left is taken from the rate since then.
+    std::optional<qint64> progressSinceMs;
     std::optional<qint64> endedMs;
 
     QString videoName() const; // the video's file name

@@ -50,6 +50,22 @@ JobOutcome judgeExit(const QString& toolName, const ToolExit& exit) {
     return {JobState::Completed, {}, {}};
 }
 
+std::optional<QString> toolErrorText(const QString& line) {
+    static const QLatin1String kPrefix("Error:");
+    if (!line.startsWith(kPrefix))
+        return std::nullopt;
+    const QString text = line.mid(kPrefix.size()).trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+JobOutcome withToolError(const JobOutcome& outcome, const QString& errorText) {
+    if (outcome.end != JobState::Failed || errorText.isEmpty())
+        return outcome;
+    JobOutcome told = outcome;
+    told.cause = QStringLiteral("%1: %2").arg(outcome.cause, errorText);
+    return told;
+}
+
 JobOutcome withOutputWarnings(const JobOutcome& outcome, const QStringList& differences) {
     if (!outcome.completed())
         return outcome;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace corvane {
 
@@ -33,6 +34,14 @@ struct ToolExit {
 // The outcome of a child that ran (or could not start). toolName is what the log calls
 // the tool, e.g. "MP4Box".
 JobOutcome judgeExit(const QString& toolName, const ToolExit& exit);
+
+// The text of a line in which the tool says why it failed ("Error: cannot read ..."),
+// without the word; nullopt for any other line.
+std::optional<QString> toolErrorText(const QString& line);
+
+// A failed outcome with the tool's own word on why: "MP4Box exited with code 1: cannot
+// read ...". Any other outcome, or an empty text, stays as it is.
+JobOutcome withToolError(const JobOutcome& outcome, const QString& errorText);
 
 // A completed outcome with the differences its output check found: completed with
 // warnings when there are any, completed otherwise.

@@ -40,23 +40,31 @@ SortedDrop sortDrop(const QStringList& paths, DropReader& reader, const QStringL
     return sorted;
 }
 
-std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& reader) {
+std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& reader,
+                                        const QStringList& knownOutputs) {
     QStringList videos;
     for (const QString& path : paths)
-        if (reader.isVideo(path) && !videos.contains(path))
+        if (!isProgramOutput(path, knownOutputs) && !videos.contains(path) && reader.isVideo(path))
             videos << path;
+    // By name, then by the whole path: one order for one season, whatever the dialog gave.
+    std::stable_sort(videos.begin(), videos.end(), [](const QString& a, const QString& b) {
+        const QString nameA = QFileInfo(a).fileName();
+        const QString nameB = QFileInfo(b).fileName();
+        if (naturalLess(nameA, nameB) || naturalLess(nameB, nameA))
+            return naturalLess(nameA, nameB);
+        return naturalLess(a, b);
+    });
     QStringList names;
     for (const QString& video : videos)
         names << QFileInfo(video).fileName();
     std::vector<VideoSidecars> found;
     for (const QString& video : videos)
-        found.push_back(findSidecars(video, frameSidecarKinds(), names));
+        found.push_back(findSidecars(video, frameSidecarKinds(), names, knownOutputs));
     return found;
 }
 
-std::optional<QString> sharedFilesQuestion(const MuxSetup& base, const std::vector<VideoSidecars>& videos) {
-    const auto unmatched = std::count_if(videos.begin(), videos.end(),
-                                         [](const VideoSidecars& video) { return !video.hasMatch(); });
+std::optional<QString> sharedFilesQuestion(const MuxSetup& base, const std::vector<MuxSetup>& jobs) {
+    const auto unmatched = std::count_if(jobs.begin(), jobs.end(), hasNoTracksOfItsOwn);
     const bool baseHasFiles = std::any_of(base.audioTracks.begin(), base.audioTracks.end(),
                                           [](const auto& t) { return t.input; }) ||
                               std::any_of(base.subtitleTracks.begin(), base.subtitleTracks.end(),
@@ -66,16 +74,16 @@ std::optional<QString> sharedFilesQuestion(const MuxSetup& base, const std::vect
         return std::nullopt;
     const bool one = unmatched == 1;
     return QStringLiteral(
-               "%1 of the videos %2 no audio, subtitle or chapter file beside %3.\n\nQueue %4 with the "
+               "%1 of the videos %2 no audio, subtitle or chapter track of %3 own.\n\nQueue %4 with the "
                "audio, subtitle and chapter files of the main window?")
         .arg(unmatched)
         .arg(one ? QStringLiteral("has") : QStringLiteral("have"),
-             one ? QStringLiteral("it") : QStringLiteral("them"),
+             one ? QStringLiteral("its") : QStringLiteral("their"),
              one ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
-std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& video,
-                                       const QStringList& given) {
+std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& video, const QStringList& given,
+                                       const QStringList& knownOutputs) {
     if (setup.videoInput != video)
         return {};
     QStringList held = given;
@@ -85,7 +93,7 @@ std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& vid
     for (const SubtitleTrackSetup& track : setup.subtitleTracks)
         if (track.input)
             held << *track.input;
-    return companionFilesToOffer(findSidecars(video, frameSidecarKinds()), held);
+    return companionFilesToOffer(findSidecars(video, frameSidecarKinds(), {}, knownOutputs), held);
 }
 
 } // namespace corvane

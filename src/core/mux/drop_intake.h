@@ -46,18 +46,25 @@ struct SortedDrop {
 // read after that reading: the reader fills it with the files it gave up on.
 SortedDrop sortDrop(const QStringList& paths, DropReader& reader, const QStringList& leftOut);
 
-// The videos of a batch ("Add Videos"), each with the files beside it that belong to
-// it; a video of the batch is never another one's audio (an .mp4 beside an .mp4).
-std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& reader);
+// The videos of a batch ("Add Videos"), in the order of their names as people count
+// them ("E2" before "E10"), whatever order they came in, each with the files beside it
+// that belong to it; a video of the batch is never another one's audio (an .mp4 beside
+// an .mp4). The program's own outputs (isProgramOutput, with knownOutputs) are neither
+// videos of the batch nor files beside one.
+std::vector<VideoSidecars> seasonVideos(const QStringList& paths, DropReader& reader,
+                                        const QStringList& knownOutputs = {});
 
-// The question asked before videos of a batch are queued when some of them have no file
-// of their own beside them and the main window holds files: whether those take the
-// main window's. nullopt when there is nothing to ask.
-std::optional<QString> sharedFilesQuestion(const MuxSetup& base, const std::vector<VideoSidecars>& videos);
+// The question asked before videos of a batch are queued when some of them have no
+// track but their video and the main window holds files: whether those take the main
+// window's. nullopt when there is nothing to ask. No is the safe answer: a season
+// whose episodes share one film's audio is seldom what anyone wants.
+std::optional<QString> sharedFilesQuestion(const MuxSetup& base, const std::vector<MuxSetup>& jobs);
 
 // The files beside the video that the user is offered to add with it: those whose names
 // belong to it and that no track holds yet nor the drop gives (given). None once the
 // video is no longer the setup's (it was refused or replaced). Lists the video's folder.
-std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& video, const QStringList& given);
+// The program's own outputs are never offered (isProgramOutput, with knownOutputs).
+std::vector<Sidecar> companionsOffered(const MuxSetup& setup, const QString& video, const QStringList& given,
+                                       const QStringList& knownOutputs = {});
 
 } // namespace corvane

@@ -3,6 +3,8 @@
 #include "mux/input_kinds.h"
 #include "util/paths.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace corvane {
@@ -168,6 +170,50 @@ int totalProgressSegments(const MuxSetup& setup) {
     for (const SubtitleTrackSetup& track : setup.subtitleTracks)
         total += track.input ? 1 : 0;
     return total;
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+std::vector<double> progressStageWeights(const MuxSetup& setup,
+                                         const std::function<qint64(const QString&)>& sizeOf) {
+    // A byte an import looks through costs one read; a byte the writing takes costs a
+    // read and a write.
+    constexpr double kScanCost = 1.0;
+    constexpr double kWriteCost = 2.0;
+    std::vector<double> weights;
+    QStringList read;
+    double readBytes = 0.0;
+    const auto readOnce = [&](const QString& path) {
+        if (read.contains(path))
+            return;
+        read << path;
+        readBytes += double(std::max<qint64>(sizeOf(path), 0));
+    };
+    const auto stage = [&](const std::optional<QString>& input, bool looksThrough) {
+        if (!input)
+            return;
+        readOnce(*input);
+        weights.push_back(looksThrough ? kScanCost * double(std::max<qint64>(sizeOf(*input), 0)) : 0.0);
+    };
+    static const QStringList kLookedThrough{QStringLiteral(".avi")};
+    stage(setup.videoInput, setup.videoInput && (isRawVideoStream(*setup.videoInput) ||
+                                                 hasAcceptedExtension(*setup.videoInput, kLookedThrough)));
+    for (const AudioTrackSetup& track : setup.audioTracks)
+        if (track.input)
+            stage(track.input, false);
+    for (const SubtitleTrackSetup& track : setup.subtitleTracks)
+        if (track.input)
+            stage(track.input, true);
+    if (!setup.videoInput)
+        weights.insert(weights.begin(), 0.0);
+    weights.push_back(kWriteCost * readBytes);
+    return weights;
+}
+
+std::vector<double> progressStageWeights(const MuxSetup& setup) {
+    return progressStageWeights(setup, [](const QString& path) { return QFileInfo(path).size(); });
 }
 
 } // namespace corvane

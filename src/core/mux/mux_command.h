@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,5 +63,15 @@ struct MuxCommand {
 
 // Stages the tool reports for this setup: 2, +1 per audio file, +1 per subtitle file.
 int totalProgressSegments(const MuxSetup& setup);
+
+// What each of those stages costs, in the order the tool reports them (the video, each
+// audio and subtitle input, the writing), as the bytes it reads and writes: an import
+// reads its whole file only where it must look through it (a raw video stream, an AVI,
+// a subtitle), else it opens the file in no time; the writing reads every input file and
+// writes as much. sizeOf gives a file's size in bytes (0 when unknown).
+std::vector<double> progressStageWeights(const MuxSetup& setup,
+                                         const std::function<qint64(const QString&)>& sizeOf);
+// The same with the sizes of the files on disk.
+std::vector<double> progressStageWeights(const MuxSetup& setup);
 
 } // namespace corvane

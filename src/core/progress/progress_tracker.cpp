@@ -51,7 +51,8 @@ std::optional<int> wholeNumberPercent(const QString& token) {
 }
 } // namespace
 
-ProgressTracker::ProgressTracker(int totalSegments) : total_(totalSegments) {}
+ProgressTracker::ProgressTracker(int totalSegments, std::vector<double> stageWeights)
+    : total_(totalSegments), weights_(std::move(stageWeights)) {}
 
 QString ProgressTracker::initialStepLabel() const {
     return QStringLiteral("Step 0 out of %1").arg(total_);
@@ -71,11 +72,8 @@ ProgressUpdate ProgressTracker::onLine(const QString& line) {
     update.percent = wholeNumberPercent(*token);
     if (update.percent)
         stagePercent_ = *update.percent;
+    reached_ = std::max(reached_, overallFraction(updated_, total_, stagePercent_, weights_));
     return update;
-}
-
-double ProgressTracker::fraction() const {
-    return overallFraction(updated_, total_, stagePercent_);
 }
 
 } // namespace corvane

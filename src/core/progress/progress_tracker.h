@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -18,18 +19,22 @@ struct ProgressUpdate {
 // Counts stages ("00" tokens) and turns each line into label and bar updates.
 class ProgressTracker {
   public:
-    explicit ProgressTracker(int totalSegments);
+    // stageWeights: what each stage costs (see overallFraction); empty counts them alike.
+    explicit ProgressTracker(int totalSegments, std::vector<double> stageWeights = {});
     QString initialStepLabel() const; // "Step 0 out of T"
     ProgressUpdate onLine(const QString& line);
     int stagesSeen() const { return updated_; }
     int totalSegments() const { return total_; }
-    // The share of the whole mux done so far, 0 to 1, every stage counting alike.
-    double fraction() const;
+    // The share of the whole mux done so far, 0 to 1, each stage by its weight. It never
+    // goes back, whatever a tool's lines say.
+    double fraction() const { return reached_; }
 
   private:
     int total_;
+    std::vector<double> weights_;
     int updated_ = 0;
     int stagePercent_ = 0;
+    double reached_ = 0.0;
 };
 
 } // namespace corvane

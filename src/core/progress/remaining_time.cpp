@@ -5,12 +5,28 @@
 
 namespace corvane {
 
-double overallFraction(int stagesSeen, int totalStages, int stagePercent) {
+double overallFraction(int stagesSeen, int totalStages, int stagePercent,
+                       const std::vector<double>& stageWeights) {
     if (totalStages <= 0 || stagesSeen <= 0)
         return 0.0;
     const int stage = std::min(stagesSeen, totalStages);
-    const double done = (stage - 1) + std::clamp(stagePercent, 0, 100) / 100.0;
-    return std::clamp(done / totalStages, 0.0, 1.0);
+    const double current = std::clamp(stagePercent, 0, 100) / 100.0;
+    double total = 0.0;
+    for (const double weight : stageWeights)
+        total += std::max(weight, 0.0);
+    if (int(stageWeights.size()) != totalStages || !(total > 0.0)) {
+        const double done = (stage - 1) + current;
+        return std::clamp(done / totalStages, 0.0, 1.0);
+    }
+    double done = 0.0;
+    for (int i = 0; i < stage - 1; ++i)
+        done += std::max(stageWeights[size_t(i)], 0.0);
+    done += std::max(stageWeights[size_t(stage - 1)], 0.0) * current;
+    return std::clamp(done / total, 0.0, 1.0);
+}
+
+int wholePercent(double fraction) {
+    return int(std::clamp(std::floor(fraction * 100.0 + 1e-9), 0.0, 100.0));
 }
 
 std::optional<qint64> RemainingTime::estimateMs(qint64 elapsedMs, double fraction) {

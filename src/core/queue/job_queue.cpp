@@ -154,11 +154,13 @@ bool JobQueue::retry(int id, bool replaceAgreed) {
     job->state = JobState::Running;
     job->queued = false;
     job->replaceAgreed = replaceAgreed;
+    job->toolEnded = false;
     job->percent = 0;
     job->fraction = 0.0;
     job->cause.clear();
     job->summary.clear();
     job->startedMs = clock_();
+    job->progressSinceMs.reset();
     job->endedMs.reset();
     emit jobChanged(id);
     return true;
@@ -170,7 +172,18 @@ void JobQueue::setProgress(int id, int percent, double fraction) {
         return;
     job->percent = std::clamp(percent, 0, 100);
     job->fraction = std::clamp(fraction, 0.0, 1.0);
+    if (!job->progressSinceMs)
+        job->progressSinceMs = clock_();
     emit jobChanged(id);
+}
+
+void JobQueue::setToolEnded(int id) {
+    Job* job = find(id);
+    if (!job || job->state != JobState::Running || job->toolEnded)
+        return;
+    job->toolEnded = true;
+    emit jobChanged(id);
+    startWaiting();
 }
 
 void JobQueue::setEnded(int id, JobState state, const QString& cause) {
@@ -266,6 +279,12 @@ int JobQueue::runningQueuedCount() const {
     }));
 }
 
+int JobQueue::turnsTaken() const {
+    return static_cast<int>(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& job) {
+        return job.queued && job.state == JobState::Running && !job.toolEnded;
+    }));
+}
+
 void JobQueue::startWaiting() {
     // A start request may end its job before it returns (a tool that cannot start):
     // that end asks again, and this one loop serves both.
@@ -276,13 +295,15 @@ void JobQueue::startWaiting() {
     starting_ = true;
     do {
         again_ = false;
-        while (!held_ && runningQueuedCount() < limit_) {
+        while (!held_ && turnsTaken() < limit_) {
             auto next = std::find_if(jobs_.begin(), jobs_.end(),
                                      [](const Job& job) { return job.state == JobState::Queued; });
             if (next == jobs_.end())
                 break;
             next->state = JobState::Running;
+            next->toolEnded = false;
             next->startedMs = clock_();
+            next->progressSinceMs.reset();
             const int id = next->id;
             emit jobChanged(id);
             emit startRequested(id);

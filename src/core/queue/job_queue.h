@@ -71,6 +71,9 @@ class JobQueue : public QObject {
     bool retry(int id, bool replaceAgreed);
 
     void setProgress(int id, int percent, double fraction);
+    // The job's tool has ended; what is left (reading its output back) needs no turn of
+    // its own, so the next job starts now.
+    void setToolEnded(int id);
     void setEnded(int id, JobState state, const QString& cause = {});
     void setSummary(int id, const QString& summary);
 
@@ -86,6 +89,8 @@ class JobQueue : public QObject {
     // for the next session once this one ends.
     QStringList chapterInputsInUse(bool queuedOnly = false) const;
     int runningQueuedCount() const;
+    // Those of them whose tool still runs: the ones that hold a turn.
+    int turnsTaken() const;
     qint64 now() const { return clock_(); }
 
   signals:

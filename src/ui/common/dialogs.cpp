@@ -32,6 +32,11 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& t
                        QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool QtDialogs::askYesNoFocusNo(QWidget* parent, const QString& title, const QString& text) {
+    return showMessage(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& startDir,
                             const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, startDir, filter);

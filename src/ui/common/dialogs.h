@@ -15,6 +15,9 @@ class Dialogs {
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The same question with No focused, for one where Yes is seldom what the user
+    // means: Return alone never says yes.
+    virtual bool askYesNoFocusNo(QWidget* parent, const QString& title, const QString& text) = 0;
     // Returns the chosen path, empty when cancelled. filter is in Qt's form,
     // e.g. "Supported Formats (*.avi *.mp4)".
     virtual QString openFile(QWidget* parent, const QString& title, const QString& startDir,
@@ -37,6 +40,7 @@ class QtDialogs : public Dialogs {
     void information(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool askYesNoFocusNo(QWidget* parent, const QString& title, const QString& text) override;
     QString openFile(QWidget* parent, const QString& title, const QString& startDir,
                      const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& startDir,

@@ -66,19 +66,24 @@ void MuxJob::start() {
         new JobRunner(command_.program, command_.arguments, command_.totalSegments, services_.jobs, this);
     if (command_.expectation)
         runner_->checkOutputAgainst(*command_.expectation);
+    runner_->setStageWeights(command_.stageWeights);
     connect(runner_, &JobRunner::linesRead, this, &MuxJob::takeLines);
     connect(runner_, &JobRunner::stepChanged, this, [this](const QString& text) {
         pendingStep_ = text;
         emit stepChanged(text);
     });
     connect(runner_, &JobRunner::percentChanged, this, [this](int percent) { pendingPercent_ = percent; });
-    connect(runner_, &JobRunner::fractionChanged, this,
-            [this](double fraction) { pendingFraction_ = fraction; });
+    connect(runner_, &JobRunner::fractionChanged, this, [this](double fraction) {
+        if (!sinceFirstStage_.isValid())
+            sinceFirstStage_.start();
+        pendingFraction_ = fraction;
+    });
     connect(runner_, &JobRunner::outputChecked, this,
             [this](const OutputCheckResult& result) { check_ = result; });
     connect(runner_, &JobRunner::finished, this, &MuxJob::onFinished);
     connect(runner_, &JobRunner::processEnded, this, [this] {
         processEnded_ = true;
+        emit toolEnded();
         deleteWhenDone();
     });
     runner_->start();
@@ -100,14 +105,15 @@ void MuxJob::flush() {
         if (pendingPercent_)
             window_->setPercent(*pendingPercent_);
         if (pendingFraction_) {
+            window_->setOverallPercent(wholePercent(*pendingFraction_));
             const std::optional<qint64> left =
-                RemainingTime::estimateMs(sinceStart_.elapsed(), *pendingFraction_);
+                RemainingTime::estimateMs(sinceFirstStage_.elapsed(), *pendingFraction_);
             window_->setRemainingText(left ? remainingText(*left) : QString());
         }
     }
-    if (pendingPercent_ || pendingFraction_)
-        emit progressChanged(pendingPercent_.value_or(window_ ? window_->percent() : 0),
-                             pendingFraction_.value_or(0.0));
+    // Lists show the share of the whole job, which never goes back as a stage's would.
+    if (pendingFraction_)
+        emit progressChanged(wholePercent(*pendingFraction_), *pendingFraction_);
     pending_.remove(0, count);
     pendingStep_.reset();
     pendingPercent_.reset();

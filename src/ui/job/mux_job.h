@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -30,6 +31,8 @@ class MuxJob : public QObject {
         QStringList arguments;
         QString windowTitle;
         int totalSegments = 2;
+        // What each stage costs, for the share done and the time left; empty counts them alike.
+        std::vector<double> stageWeights;
         // What the output should hold; read back once the tool has completed.
         std::optional<OutputExpectation> expectation;
         // A queued job starts with its window hidden; the Jobs window shows it on request.
@@ -65,6 +68,8 @@ class MuxJob : public QObject {
     // the last of a batch).
     void stepChanged(const QString& text);
     void ended(const JobOutcome& outcome);
+    // The tool's process has ended; its output may still be being read back.
+    void toolEnded();
     // The output of a completed job has been read back (before ended()).
     void outputChecked(const OutputCheckResult& result);
     // The user asked to run the job again, or to put its setup back into the main window.
@@ -97,6 +102,9 @@ class MuxJob : public QObject {
     std::optional<int> pendingPercent_;
     std::optional<double> pendingFraction_;
     QElapsedTimer sinceStart_;
+    // Since the tool opened its first stage: the rate of progress is taken from then on,
+    // as the opening of the inputs before it is not part of any stage.
+    QElapsedTimer sinceFirstStage_;
     QTimer flushTimer_;
     std::optional<JobOutcome> outcome_;
     std::optional<JobOutcome> decided_; // as the runner decided it, shown once the lines are

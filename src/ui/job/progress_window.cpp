@@ -159,6 +159,9 @@ void ProgressWindow::setStepText(const QString& text) {
 
 void ProgressWindow::setPercent(int percent) {
     bar_->setValue(percent);
+}
+
+void ProgressWindow::setOverallPercent(int percent) {
     if (!ended_)
         setWindowTitle(QStringLiteral("%1 % - %2").arg(percent).arg(title_));
 }

@@ -27,7 +27,10 @@ class ProgressWindow : public QWidget {
     void appendLines(const QStringList& lines);
     void setStepText(const QString& text);
     // Moves the bar; while the job runs the title shows the percentage too.
+    // The bar: the percentage of the stage the tool is in.
     void setPercent(int percent);
+    // The title: the percentage of the whole job.
+    void setOverallPercent(int percent);
     // "about 1 min 20 s left" beside the step text; empty hides it.
     void setRemainingText(const QString& text);
     // The job has ended: the title is the plain name again and no time is left.

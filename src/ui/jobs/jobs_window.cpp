@@ -188,9 +188,9 @@ void JobsWindow::refresh() {
         const qint64 end = job->endedMs.value_or(now);
         set(ElapsedColumn, job->startedMs ? elapsedText(end - *job->startedMs) : QString());
         QString remaining;
-        if (job->state == JobState::Running && job->startedMs)
+        if (job->state == JobState::Running && job->progressSinceMs)
             if (const std::optional<qint64> left =
-                    RemainingTime::estimateMs(now - *job->startedMs, job->fraction))
+                    RemainingTime::estimateMs(now - *job->progressSinceMs, job->fraction))
                 remaining = remainingText(*left);
         set(RemainingColumn, remaining);
     }

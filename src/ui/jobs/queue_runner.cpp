@@ -129,6 +129,7 @@ void QueueRunner::launch(const Job& job, bool showWindow) {
     run.arguments = job.command.arguments;
     run.windowTitle = job.setup.videoInput ? QFileInfo(*job.setup.videoInput).completeBaseName() : QString();
     run.totalSegments = totalProgressSegments(job.setup);
+    run.stageWeights = progressStageWeights(job.setup);
     run.expectation = expectationOf(job.setup);
     run.showWindow = showWindow;
     auto* muxJob = new MuxJob(services_, autoCloseWindow_, std::move(run), windowParent_, this);
@@ -139,6 +140,8 @@ void QueueRunner::launch(const Job& job, bool showWindow) {
             [this, id](const OutputCheckResult& result) { queue_.setSummary(id, result.findingsText()); });
     connect(muxJob, &MuxJob::ended, this,
             [this, id](const JobOutcome& outcome) { finish(id, outcome.end, outcome.cause); });
+    // The next job's tool starts while this one's output is read back.
+    connect(muxJob, &MuxJob::toolEnded, this, [this, id] { queue_.setToolEnded(id); });
     connect(muxJob, &MuxJob::retryRequested, this, [this, id, muxJob] { retry(id, muxJob->window()); });
     connect(muxJob, &MuxJob::editSetupRequested, this, [this, id] { editSetup(id); });
     muxJob->start();

@@ -397,10 +397,28 @@ void MainPanel::queueDrop(const DropPlan& plan, const QStringList& leftOut) {
     std::deque<std::function<void()>> steps;
     if (plan.video)
         steps.push_back([this, video = *plan.video] { video_->takePath(video); });
-    for (const QString& path : plan.audio)
-        steps.push_back([this, path] { audio_->takeFileOfDrop(path); });
+    // A language the file's name gives is set once the file is in, as for companions:
+    // after an audio file's track choice, which would otherwise give the chosen track's own.
+    const QString video = plan.video.value_or(QString());
+    const auto nameLanguage = [&video](const QString& path) {
+        const std::optional<NamedLanguage> language = languageFromFileName(path, video);
+        return language ? language->code : QString();
+    };
+    for (const QString& path : plan.audio) {
+        auto taken = std::make_shared<QPointer<AudioTrackTab>>();
+        steps.push_back([this, path, taken] { *taken = audio_->takeFileOfDrop(path); });
+        if (const QString language = nameLanguage(path); !language.isEmpty())
+            steps.push_back([path, language, taken] {
+                if (*taken)
+                    (*taken)->setLanguageOf(path, language);
+            });
+    }
     for (const QString& path : plan.subtitles)
-        steps.push_back([this, path] { subtitle_->takeFileOfDrop(path); });
+        steps.push_back([this, path, language = nameLanguage(path)] {
+            SubtitleTrackTab* tab = subtitle_->takeFileOfDrop(path);
+            if (!language.isEmpty())
+                tab->setLanguageOf(path, language);
+        });
     for (const QString& path : plan.chapters)
         steps.push_back([this, path] { chapter_->takePath(path); });
     for (const QString& path : plan.refused)
@@ -456,7 +474,8 @@ void MainPanel::takeNextDroppedFile() {
 }
 
 void MainPanel::queueCompanionFiles(const QString& video, const QStringList& given) {
-    const std::vector<Sidecar> offered = companionsOffered(document_.setup(), video, given);
+    const std::vector<Sidecar> offered = companionsOffered(
+        document_.setup(), video, given, programOutputs_ ? programOutputs_() : QStringList());
     // A cover beside the video is offered with them, unless the tags have one.
     const std::optional<QString> cover =
         document_.setup().videoInput == video && !document_.setup().tags.cover ? coverBeside(video)

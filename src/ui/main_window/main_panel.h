@@ -53,6 +53,8 @@ class MainPanel : public QWidget {
     // jobs changed, so chapters imported into the program's folder outlive the window's
     // use of them exactly as long as a job needs them.
     void setChaptersInUse(std::function<bool(const QString&, bool)> inUse);
+    // The outputs the program's jobs write, never offered as a video's companions.
+    void setProgramOutputs(std::function<QStringList()> outputs) { programOutputs_ = std::move(outputs); }
     void jobsChanged();
     // Chapter files in the program's folder that restored jobs name.
     void keepChaptersForJobs(const QStringList& files);
@@ -116,6 +118,7 @@ class MainPanel : public QWidget {
     Services& services_;
     std::function<QString()> mp4boxPath_;
     std::function<bool(const QString&, bool)> chaptersInUse_;
+    std::function<QStringList()> programOutputs_;
     MuxDocument document_;
     VideoFrame* video_ = nullptr;
     AudioFrame* audio_ = nullptr;

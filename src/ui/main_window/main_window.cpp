@@ -183,6 +183,7 @@ void MainWindow::startUp() {
         [runner = QPointer<QueueRunner>(queueRunner_)](const QString& file, bool afterThisSession) {
             return runner && runner->queue().chapterInputsInUse(afterThisSession).contains(file);
         });
+    panel_->setProgramOutputs([this] { return programOutputs(); });
     connect(&queueRunner_->queue(), &JobQueue::jobChanged, panel_, &MainPanel::jobsChanged);
     connect(&queueRunner_->queue(), &JobQueue::listChanged, panel_, &MainPanel::jobsChanged);
     connect(queueRunner_, &QueueRunner::jobEnded, this, &MainWindow::showJobEnd);
@@ -518,63 +519,68 @@ void MainWindow::chooseVideosToAdd() {
         addVideos(paths);
 }
 
+QStringList MainWindow::programOutputs() const {
+    QStringList outputs;
+    if (queueRunner_)
+        for (const Job& job : queueRunner_->queue().jobs())
+            outputs << job.outputPath();
+    return outputs;
+}
+
 void MainWindow::addVideos(const QStringList& paths) {
-    // Telling videos from the rest and looking beside each reads files: off this thread.
+    // Telling videos from the rest, looking beside each and reading every file of each
+    // episode reads files: off this thread.
     MediaInspector& media = services_.media;
-    auto* watcher = new QFutureWatcher<std::vector<VideoSidecars>>(this);
+    auto* watcher = new QFutureWatcher<std::vector<SeasonJob>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        const std::vector<VideoSidecars> found = watcher->result();
-        if (found.empty()) {
+        const std::vector<SeasonJob> jobs = watcher->result();
+        if (jobs.empty()) {
             services_.dialogs.information(
                 this, QStringLiteral("Add Videos"),
                 QStringLiteral("None of the files is a video this program can mux."));
             return;
         }
-        auto* window = new SeasonWindow(found, this);
+        auto* window = new SeasonWindow(jobs, this);
         connect(window, &SeasonWindow::accepted, this, &MainWindow::queueVideos);
         window->show();
         window->raise();
         window->activateWindow();
         seasonWindow_ = window;
     });
-    watcher->setFuture(runDetachedForResult([paths, &media] {
-        DropReader reader([&media](const QString& path) { return media.inspect(path); });
-        return seasonVideos(paths, reader);
-    }));
-}
-
-void MainWindow::queueVideos(const std::vector<VideoSidecars>& videos) {
-    const MuxSetup base = muxSetup();
-    const std::optional<QString> question = sharedFilesQuestion(base, videos);
-    const bool useBaseFiles =
-        question && services_.dialogs.askYesNo(this, QStringLiteral("Add Videos"), *question);
-
-    MediaInspector& media = services_.media;
     // The preset chosen for Add Videos, copied: the book may change while the jobs form.
     std::optional<Preset> preset;
     if (const Preset* chosen = presets_ ? presets_->find(presets_->seasonPreset()) : nullptr)
         preset = *chosen;
-    auto* watcher = new QFutureWatcher<std::vector<SeasonJob>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        QStringList notes;
-        for (const SeasonJob& job : watcher->result()) {
-            queueRunner_->enqueue(job.setup);
-            notes += job.notes;
-        }
-        if (!notes.isEmpty())
-            services_.dialogs.information(this, QStringLiteral("Add Videos"), notes.join(QLatin1Char('\n')));
-        emit videosQueued();
-    });
-    watcher->setFuture(runDetachedForResult([base, videos, useBaseFiles, &media, preset] {
+    watcher->setFuture(runDetachedForResult([paths, &media, outputs = programOutputs(), preset] {
+        DropReader reader([&media](const QString& path) { return media.inspect(path); });
         std::vector<SeasonJob> jobs;
-        for (const VideoSidecars& video : videos) {
-            jobs.push_back(seasonJob(base, video, useBaseFiles, media));
+        for (const VideoSidecars& video : seasonVideos(paths, reader, outputs)) {
+            jobs.push_back(seasonJob(video, media));
             libraryReadyEpisode(jobs.back().setup, video.video, preset);
         }
         return jobs;
     }));
+}
+
+void MainWindow::queueVideos(const std::vector<SeasonJob>& jobs) {
+    const MuxSetup base = muxSetup();
+    std::vector<MuxSetup> setups;
+    for (const SeasonJob& job : jobs)
+        setups.push_back(job.setup);
+    const std::optional<QString> question = sharedFilesQuestion(base, setups);
+    const bool useBaseFiles =
+        question && services_.dialogs.askYesNoFocusNo(this, QStringLiteral("Add Videos"), *question);
+    QStringList notes;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (useBaseFiles && hasNoTracksOfItsOwn(setups[i]))
+            takeBaseFiles(setups[i], base);
+        queueRunner_->enqueue(setups[i]);
+        notes += jobs[i].notes;
+    }
+    if (!notes.isEmpty())
+        services_.dialogs.information(this, QStringLiteral("Add Videos"), notes.join(QLatin1Char('\n')));
+    emit videosQueued();
 }
 
 void MainWindow::openFiles(const QStringList& paths) {

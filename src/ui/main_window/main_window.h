@@ -23,7 +23,7 @@ class JobsWindow;
 class Notifier;
 class QueueRunner;
 class SeasonWindow;
-struct VideoSidecars;
+struct SeasonJob;
 class MainPanel;
 class PresetBook;
 class PresetsWindow;
@@ -125,8 +125,10 @@ class MainWindow : public QMainWindow, public JobHost {
     void endProgram();
     void endAllJobs();
     void buildJobsMenuEntries(QMenu* options);
-    void queueVideos(const std::vector<VideoSidecars>& videos);
     void showJobEnd(int id);
+    void queueVideos(const std::vector<SeasonJob>& jobs);
+    // The outputs of this session's jobs, which no batch takes as an input.
+    QStringList programOutputs() const;
 
     Services& services_;
     QString mp4box_;

@@ -29,6 +29,19 @@ TEST(JobOutcome, OnlyANormalExitWithCodeZeroCompletes) {
     EXPECT_EQ(toolDisplayName(QString()), QStringLiteral("MP4Box"));
 }
 
+// The tool's own "Error:" line says why a job failed; other lines, and other ends, add nothing.
+TEST(JobOutcome, AFailureCarriesTheToolsErrorLine) {
+    EXPECT_EQ(toolErrorText("Error: cannot read \"a.ac3\" as audio"), "cannot read \"a.ac3\" as audio");
+    EXPECT_EQ(toolErrorText("Warning: line 3 skipped"), std::nullopt);
+    EXPECT_EQ(toolErrorText("Error:"), std::nullopt);
+    EXPECT_EQ(toolErrorText("An Error: inside"), std::nullopt);
+    const JobOutcome failed = judgeExit(QStringLiteral("MP4Box"), ToolExit{true, false, 1, {}});
+    EXPECT_EQ(withToolError(failed, "no room left").cause, "MP4Box exited with code 1: no room left");
+    EXPECT_EQ(withToolError(failed, {}).cause, "MP4Box exited with code 1");
+    const JobOutcome completed = judgeExit(QStringLiteral("MP4Box"), ToolExit{});
+    EXPECT_EQ(withToolError(completed, "ignored").cause, QString());
+}
+
 TEST(JobOutcome, OutputCheckDifferencesMakeACompletedJobOneWithWarnings) {
     const JobOutcome completed = judgeExit(QStringLiteral("MP4Box"), ToolExit{});
     const JobOutcome same = withOutputWarnings(completed, {});

@@ -128,21 +128,47 @@ TEST(DropIntake, ADropIsSortedOffTheCallersThreadAndCanBeStopped) {
     }
 }
 
-// Videos of a batch without files of their own take the main window's only when the
-// user says so; with nothing to share, or every video matched, nothing is asked.
+// Videos of a batch without tracks of their own take the main window's only when the
+// user says so; with nothing to share, or every video with a track, nothing is asked.
 TEST(DropIntake, SharedFilesAreAskedAboutOnlyWhenSomeVideoLacksItsOwn) {
-    VideoSidecars matched;
-    matched.video = "/v/a.mkv";
-    matched.sidecars.push_back(Sidecar{"/v/a.srt", SidecarKind::Subtitle, std::nullopt});
-    VideoSidecars bare;
-    bare.video = "/v/b.mkv";
+    MuxSetup matched;
+    matched.videoInput = "/v/a.mkv";
+    matched.subtitleTracks[0].input = "/v/a.srt";
+    MuxSetup ownAudio;
+    ownAudio.videoInput = "/v/c.mkv";
+    ownAudio.audioTracks[0].input = "/v/c.mkv";
+    MuxSetup bare;
+    bare.videoInput = "/v/b.mkv";
     MuxSetup withFiles;
     withFiles.audioTracks[0].input = "/v/music.m4a";
     const MuxSetup empty;
-    EXPECT_FALSE(sharedFilesQuestion(withFiles, {matched}));
+    EXPECT_FALSE(sharedFilesQuestion(withFiles, {matched, ownAudio}));
     EXPECT_FALSE(sharedFilesQuestion(empty, {bare}));
-    EXPECT_EQ(sharedFilesQuestion(withFiles, {matched, bare}),
-              "1 of the videos has no audio, subtitle or chapter file beside it.\n\nQueue it with the audio, "
-              "subtitle and chapter files of the main window?");
+    EXPECT_EQ(
+        sharedFilesQuestion(withFiles, {matched, bare}),
+        "1 of the videos has no audio, subtitle or chapter track of its own.\n\nQueue it with the audio, "
+        "subtitle and chapter files of the main window?");
     EXPECT_TRUE(sharedFilesQuestion(withFiles, {bare, bare})->startsWith("2 of the videos have"));
+}
+
+// A batch comes in the order people count its names, whatever order the dialog gave,
+// and never takes the program's own outputs, by their name or as a job's output.
+TEST(DropIntake, ABatchIsInNameOrderWithoutTheProgramsOutputs) {
+    QTemporaryDir dir;
+    const QString source = corvane::testing::testMedia("video_only.mp4");
+    QStringList given;
+    for (const char* name : {"Show E10.mp4", "Show E2.mp4", "Show E1.mp4", "Show E1.muxed_output.mp4",
+                             "Show E2.MUXED_OUTPUT.MP4", "Mine.mp4"}) {
+        ASSERT_TRUE(QFile::copy(source, dir.filePath(name))) << name;
+        given << dir.filePath(name);
+    }
+    const MediaInfoInspector media;
+    DropReader reader([&](const QString& path) { return media.inspect(path); });
+    QStringList order;
+    for (const VideoSidecars& video : seasonVideos(given, reader, {dir.filePath("Mine.mp4")})) {
+        order << QFileInfo(video.video).fileName();
+        for (const Sidecar& sidecar : video.sidecars)
+            ADD_FAILURE() << sidecar.path.toStdString();
+    }
+    EXPECT_EQ(order, QStringList({"Show E1.mp4", "Show E2.mp4", "Show E10.mp4"}));
 }

@@ -76,6 +76,26 @@ TEST(JobQueue, RunsQueuedJobsInOrderWithinTheLimitAndGoesOnAfterAFailure) {
     }
 }
 
+// A job whose tool has ended leaves its turn to the next one while its output is read
+// back; the queue is drained only once that job has ended too.
+TEST(JobQueue, TheNextJobStartsWhenTheToolEndsNotWhenItsOutputIsChecked) {
+    Driver d;
+    d.queue.setLimit(1);
+    const int a = d.queue.enqueue(setupFor("a"));
+    const int b = d.queue.enqueue(setupFor("b"));
+    ASSERT_EQ(d.started, std::vector<int>({a}));
+    d.queue.setToolEnded(a);
+    d.queue.setToolEnded(a); // told twice, counted once
+    ASSERT_EQ(d.started, std::vector<int>({a, b}));
+    EXPECT_EQ(d.running(), std::vector<int>({a, b}));
+    d.queue.setToolEnded(b);
+    d.queue.setEnded(b, JobState::Completed);
+    EXPECT_TRUE(d.drained.empty()); // a is still being checked
+    d.queue.setEnded(a, JobState::Completed);
+    ASSERT_EQ(d.drained.size(), 1u);
+    EXPECT_EQ(d.drained.front().completed, 2);
+}
+
 TEST(JobQueue, OnlyQueuedJobsAreRemovedOrMovedAndARemovedJobNeverStarts) {
     Driver d;
     d.queue.hold(true);

@@ -46,6 +46,17 @@ TEST(SeasonMatcher, LanguageFromANamePart) {
         {"pt", "por"},
         {"ja", "jpn"},
         {"zh", "chi"},
+        {"pt-BR", "por"},
+        {"pt_br", "por"},
+        {"zh-Hant-TW", "chi"},
+        {"en-GB", "eng"},
+        {"de-1996", "ger"},
+        {"qaa", "qaa"},
+        {"QTZ", "qtz"},
+        {"qua", std::nullopt},
+        {"pt-", std::nullopt},
+        {"xx-YY", std::nullopt},
+        {"en-toolongsubtag", std::nullopt},
         {"und", std::nullopt},
         {"sdh", std::nullopt},
         {"forced", std::nullopt},
@@ -59,6 +70,50 @@ TEST(SeasonMatcher, LanguageFromANamePart) {
             << c.part.toStdString();
     }
     EXPECT_EQ(languageFromNamePart("fr")->name, "French");
+}
+
+TEST(SeasonMatcher, LanguageFromAFileName) {
+    const struct {
+        QString path;
+        QString video;
+        std::optional<QString> code;
+    } cases[] = {
+        {"/tv/Show.en.srt", {}, "eng"},
+        {"/tv/Mr. Ro.en.srt", {}, "eng"}, // nearest the extension first
+        {"/tv/Mr. Ro.srt", {}, "rum"},    // any part but the first
+        {"/tv/fr.srt", {}, std::nullopt}, // the name proper names no language
+        {"/tv/Show.pt-BR.forced.srt", {}, "por"},
+        {"/tv/Show.qaa.ac3", {}, "qaa"},
+        {"/tv/Show.de.ac3", "/tv/Show.mp4", "ger"},
+        {"/tv/Show.sdh.srt", "/tv/Show.mp4", std::nullopt},
+        {"/tv/De Show.es.srt", "/tv/De Show.mkv", "spa"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<NamedLanguage> language = languageFromFileName(c.path, c.video);
+        EXPECT_EQ(language ? std::optional<QString>(language->code) : std::nullopt, c.code)
+            << c.path.toStdString();
+    }
+}
+
+TEST(SeasonMatcher, NamesInTheOrderPeopleCountThem) {
+    QStringList names{"Show E10.mp4",          "show e2.mp4",  "Show E1 (Part 02).mp4",
+                      "Show E1 (Part 10).mp4", "Show E01.mp4", "Show E1.mp4",
+                      "Show E1 (Part 1).mp4",  "Show.mp4",     "Show E9.mp4"};
+    std::sort(names.begin(), names.end(), naturalLess);
+    // Numbers equal but for leading zeros stay together, in one fixed order.
+    EXPECT_EQ(names, QStringList({"Show E1 (Part 1).mp4", "Show E1 (Part 02).mp4", "Show E1 (Part 10).mp4",
+                                  "Show E01.mp4", "Show E1.mp4", "show e2.mp4", "Show E9.mp4", "Show E10.mp4",
+                                  "Show.mp4"}));
+}
+
+TEST(SeasonMatcher, TheProgramsOwnOutputs) {
+    EXPECT_TRUE(isProgramOutput("/tv/Show.muxed_output.mp4"));
+    EXPECT_TRUE(isProgramOutput("/tv/Show.MUXED_OUTPUT.MP4"));
+    EXPECT_TRUE(isProgramOutput("/tv/Show.muxed_output.muxed_output.mp4"));
+    EXPECT_FALSE(isProgramOutput("/tv/Show.mp4"));
+    EXPECT_FALSE(isProgramOutput("/tv/muxed_output.mp4.srt"));
+    EXPECT_TRUE(isProgramOutput("/tv/../tv/Mine.mp4", {"/tv/Mine.mp4"}));
+    EXPECT_FALSE(isProgramOutput("/tv/Mine2.mp4", {"/tv/Mine.mp4"}));
 }
 
 TEST(SeasonMatcher, SidecarsByNameStem) {

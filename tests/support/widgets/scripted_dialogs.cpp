@@ -19,6 +19,11 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& te
     return answer;
 }
 
+bool ScriptedDialogs::askYesNoFocusNo(QWidget* parent, const QString& title, const QString& text) {
+    focusNoQuestions << text;
+    return askYesNo(parent, title, text);
+}
+
 QStringList ScriptedDialogs::openFiles(QWidget*, const QString& title, const QString& startDir,
                                        const QString& filter) {
     calls.push_back({"open files", title, startDir, filter, {}, {}});

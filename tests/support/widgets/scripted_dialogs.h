@@ -27,10 +27,13 @@ class ScriptedDialogs : public Dialogs {
     std::deque<QString> saveAnswers;
     std::deque<QStringList> openFilesAnswers;
     std::vector<Call> calls;
+    // The texts of the questions asked with No focused (each also a "yesno" call).
+    QStringList focusNoQuestions;
 
     void information(QWidget*, const QString& title, const QString& text) override;
     void error(QWidget*, const QString& title, const QString& text) override;
     bool askYesNo(QWidget*, const QString& title, const QString& text) override;
+    bool askYesNoFocusNo(QWidget*, const QString& title, const QString& text) override;
     QString openFile(QWidget*, const QString& title, const QString& startDir, const QString& filter) override;
     QString saveFile(QWidget*, const QString& title, const QString& startDir, const QString& proposedName,
                      const QString& filter, const QString& defaultSuffix) override;

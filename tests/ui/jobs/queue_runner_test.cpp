@@ -2,6 +2,8 @@
 #include "queue_fixture.h"
 
 #include "media/media_report.h"
+#include "mux/mux_command.h"
+#include "progress/remaining_time.h"
 #include "ui/job/job_launcher.h"
 #include "ui/job/progress_window.h"
 
@@ -95,6 +97,13 @@ TEST_F(QueueRun, QueuedJobsRunInTheirTurnAndAFailureDoesNotStopTheRest) {
         EXPECT_EQ(notifier.bodies[firstNotice], runner->queue().job(ids[0])->summary);
         if (c.breakMiddle) {
             EXPECT_TRUE(notifier.summaries[1].startsWith("Failed: ")) << notifier.summaries[1].toStdString();
+            // The muxer's own "Error:" line says why, in the notice as in the job's cause.
+            const Job* broken = runner->queue().job(ids[1]);
+            const QString missing = QFileInfo(*broken->setup.videoInput).fileName();
+            EXPECT_TRUE(broken->cause.startsWith("MP4Box exited with code 1: ") &&
+                        broken->cause.contains(missing))
+                << broken->cause.toStdString();
+            EXPECT_EQ(notifier.summaries[1], "Failed: " + broken->cause);
         }
         EXPECT_EQ(notifier.summaries.last(), "Queue finished");
         EXPECT_TRUE(notifier.bodies.last().startsWith(QStringLiteral("%1 jobs ended: ").arg(c.ends.size())));
@@ -134,24 +143,33 @@ TEST_F(QueueRun, AJobInSightIsNotToldButOneClosingByItselfIs) {
 }
 
 // The tool here is a script that writes progress slowly: the window must show the
-// percentage in its title and the time left beside the step while the job runs.
+// percentage of the whole job in its title, the stage's on its bar, and the time left
+// beside the step while the job runs.
 TEST_F(QueueRun, ProgressWindowShowsPercentAndTimeLeftWhileRunning) {
     runner->queue().hold(true);
-    host.tool =
-        fakeTool("echo 'Importing: |   | (00/100)'; sleep 0.3; echo 'Importing: |   | (20/100)'; sleep 30");
-    const int id = runner->enqueue(setupNamed(QStringLiteral("slow")));
+    host.tool = fakeTool("echo 'Importing: |   | (00/100)'; echo 'Importing: |   | (100/100)';"
+                         "echo 'Importing: |   | (00/100)'; echo 'Importing: |   | (100/100)';"
+                         "echo 'ISO File Writing: |   | (00/100)'; sleep 0.3;"
+                         "echo 'ISO File Writing: |   | (20/100)'; sleep 30");
+    const MuxSetup setup = setupNamed(QStringLiteral("slow"));
+    const int id = runner->enqueue(setup);
     runner->queue().hold(false);
     MuxJob* job = runner->muxJob(id);
     ASSERT_TRUE(job);
     runner->showProgress(id);
     QPointer<ProgressWindow> window = job->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->percent() == 20; }, 10000));
-    EXPECT_EQ(window->windowTitle(), "20 % - slow");
+    // The video, the audio, and a fifth of the writing, each by the bytes it handles.
+    const std::vector<double> weights = progressStageWeights(setup);
+    ASSERT_EQ(weights.size(), 3u);
+    const double expected =
+        (weights[0] + weights[1] + 0.2 * weights[2]) / (weights[0] + weights[1] + weights[2]);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("%1 % - slow").arg(wholePercent(expected)));
     EXPECT_TRUE(window->remainingText().startsWith("about ")) << window->remainingText().toStdString();
     EXPECT_TRUE(window->remainingText().endsWith(" left"));
     const Job* entry = runner->queue().job(id);
-    EXPECT_EQ(entry->percent, 20);
-    EXPECT_DOUBLE_EQ(entry->fraction, 0.2 / 3); // stage 1 of 3 (video, audio, writing) at 20 %
+    EXPECT_EQ(entry->percent, wholePercent(expected));
+    EXPECT_NEAR(entry->fraction, expected, 1e-9);
 
     dialogs.yesNoAnswers = {true};
     runner->stop(id, nullptr);

@@ -9,10 +9,11 @@
 #include "ui/jobs/season_window.h"
 #include "ui/main_window/main_panel.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace corvane::testing {
 namespace {
@@ -35,45 +36,57 @@ class Season : public ShellTest {
     QString folder;
 };
 
-TEST_F(Season, FiveVideosWithTheirFilesBesideThemBecomeFiveJobs) {
+// Twelve episodes, each an MP4 with its own English audio and, beside it, German audio,
+// English and French subtitles and chapters, named with blanks and brackets and given
+// in a scrambled order: each output holds its episode's own tracks, in name order. Asked
+// again over the same folder, the window offers none of the outputs.
+TEST_F(Season, EachEpisodeComesOutWithItsOwnTracksInNameOrder) {
     includeBoth();
     writeText(configText({{}, {}, "Default", "on", "off"}));
-    folder = absolute("Show (2024) [Season 1]");
+    folder = absolute("My Show [2024]");
     ASSERT_TRUE(QDir().mkpath(folder));
+    // One episode made with the muxer, copied for the others.
+    const QString episode = absolute("episode.mp4");
+    QProcess make;
+    make.start(builtMp4box(), {"-add", testMedia("video_only.mp4") + "#1:lang=eng", "-add",
+                               testMedia("audio.m4a") + "#1:name=Original:lang=eng", "-new", episode});
+    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0) << make.readAll().toStdString();
+    const auto stem = [](int n) { return QStringLiteral("My Show [2024] - S01E%1 (Part 01)").arg(n); };
     QStringList videos;
-    for (int n = 1; n <= 6; ++n) {
-        const QString stem = QStringLiteral("Show S01E0%1 [1080p] {x}").arg(n);
-        place("video_only.mp4", stem + ".mp4");
-        videos << QDir(folder).filePath(stem + ".mp4");
-        place("subtitle.srt", stem + ".en.srt");
-        if (n != 5) // one episode without French subtitles
-            place("subtitle.srt", stem + ".fr.srt");
-        place("audio.ac3", stem + ".fre.ac3");
-        place("chapters.txt", stem + ".txt");
+    for (int n : {12, 3, 10, 1, 2, 11, 4, 9, 5, 8, 6, 7}) {
+        ASSERT_TRUE(QFile::copy(episode, QDir(folder).filePath(stem(n) + ".mp4")));
+        videos << QDir(folder).filePath(stem(n) + ".mp4");
+        place("audio.ac3", stem(n) + ".de.ac3");
+        place("subtitle.srt", stem(n) + ".en.srt");
+        place("subtitle.srt", stem(n) + ".fr.srt");
+        place("chapters.txt", stem(n) + ".txt");
     }
-    place("audio.ac3", "Other Show.eng.ac3");
 
     MainWindow& w = startWindow();
-    // The options of the main window go to every job: the subtitle tab's title.
     dialogs.openFilesAnswers = {videos};
     trigger({"File", "Add Videos\u2026"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 30000));
-    SeasonWindow* table = w.seasonWindow();
-    ASSERT_EQ(table->table()->rowCount(), 6);
-    EXPECT_EQ(table->table()->item(0, SeasonWindow::AudioColumn)->text(),
-              "Show S01E01 [1080p] {x}.fre.ac3 (French)");
-    EXPECT_EQ(table->table()->item(4, SeasonWindow::SubtitleColumn)->text(),
-              "Show S01E05 [1080p] {x}.en.srt (English)");
-    EXPECT_EQ(table->table()->item(0, SeasonWindow::SubtitleColumn)->text(),
-              "Show S01E01 [1080p] {x}.en.srt (English), Show S01E01 [1080p] {x}.fr.srt (French)");
-    EXPECT_EQ(table->table()->item(0, SeasonWindow::ChapterColumn)->text(), "Show S01E01 [1080p] {x}.txt");
-    table->setChecked(5, false); // the sixth stays out
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 60000));
+    SeasonWindow* season = w.seasonWindow();
+    ASSERT_EQ(season->rowCount(), 12);
+    for (int row = 0; row < 12; ++row)
+        EXPECT_EQ(season->tree()->topLevelItem(row)->text(SeasonWindow::TrackColumn), stem(row + 1) + ".mp4");
+    const QString first = stem(1);
+    EXPECT_EQ(season->trackTexts(0), QStringList({"Video | English |  | in the video (track 1)",
+                                                  "Audio | English | default | in the video (track 2)",
+                                                  "Audio | German |  | " + first + ".de.ac3",
+                                                  "Subtitles | English |  | " + first + ".en.srt",
+                                                  "Subtitles | French |  | " + first + ".fr.srt",
+                                                  "Chapters |  |  | " + first + ".txt"}));
+    // The last episode goes without its German audio nor its chapters.
+    season->setTrackChecked(11, 2, false);
+    season->setTrackChecked(11, 5, false);
 
     QSignalSpy queued(&w, &MainWindow::videosQueued);
-    table->findChild<QPushButton*>("season_accept_button")->click();
-    ASSERT_TRUE(queued.wait(60000));
+    season->findChild<QPushButton*>("season_accept_button")->click();
+    ASSERT_TRUE(!queued.isEmpty() || queued.wait(60000));
+    EXPECT_TRUE(dialogs.callsOf("yesno").empty()); // every episode has tracks of its own
     JobQueue& queue = w.queueRunner()->queue();
-    ASSERT_EQ(queue.jobs().size(), 5u);
+    ASSERT_EQ(queue.jobs().size(), 12u);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return std::all_of(queue.jobs().begin(), queue.jobs().end(),
@@ -81,33 +94,47 @@ TEST_F(Season, FiveVideosWithTheirFilesBesideThemBecomeFiveJobs) {
         },
         kTimeoutMs));
 
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= 12; ++n) {
         const Job& job = queue.jobs()[size_t(n - 1)];
         SCOPED_TRACE(job.videoName().toStdString());
         EXPECT_EQ(job.state, JobState::Completed) << job.cause.toStdString() << job.summary.toStdString();
-        const QString output =
-            QDir(folder).filePath(QStringLiteral("Show S01E0%1 [1080p] {x}.muxed_output.mp4").arg(n));
+        const QString output = QDir(folder).filePath(stem(n) + ".muxed_output.mp4");
         EXPECT_EQ(job.outputPath(), output);
         const std::optional<MediaReport> report = media.inspect(output);
         ASSERT_TRUE(report);
-        EXPECT_EQ(report->tracksOfType("Video").size(), 1u);
-        ASSERT_EQ(report->tracksOfType("Audio").size(), 1u);
-        EXPECT_EQ(trackValue(*report, "Audio", 0, "Format"), "AC-3");
-        EXPECT_EQ(trackValue(*report, "Audio", 0, "Language"), "fr");
-        const size_t subtitles = n == 5 ? 1 : 2;
-        ASSERT_EQ(report->tracksOfType("Text").size(), subtitles);
-        EXPECT_EQ(trackValue(*report, "Text", 0, "Language"), "en");
-        if (subtitles == 2) {
-            EXPECT_EQ(trackValue(*report, "Text", 1, "Language"), "fr");
+        EXPECT_EQ(trackValue(*report, "Video", 0, "Language"), "en");
+        const bool last = n == 12;
+        ASSERT_EQ(report->tracksOfType("Audio").size(), last ? 1u : 2u);
+        EXPECT_EQ(trackValue(*report, "Audio", 0, "Format"), "AAC");
+        EXPECT_EQ(trackValue(*report, "Audio", 0, "Language"), "en");
+        EXPECT_EQ(trackValue(*report, "Audio", 0, "Title"), "Original");
+        if (!last) {
+            EXPECT_EQ(trackValue(*report, "Audio", 0, "Default"), "Yes");
+            EXPECT_EQ(trackValue(*report, "Audio", 1, "Format"), "AC-3");
+            EXPECT_EQ(trackValue(*report, "Audio", 1, "Language"), "de");
+            EXPECT_EQ(trackValue(*report, "Audio", 1, "Default"), "No");
         }
-        EXPECT_FALSE(report->tracksOfType("Menu").empty());
+        ASSERT_EQ(report->tracksOfType("Text").size(), 2u);
+        EXPECT_EQ(trackValue(*report, "Text", 0, "Language"), "en");
+        EXPECT_EQ(trackValue(*report, "Text", 1, "Language"), "fr");
+        EXPECT_EQ(report->tracksOfType("Menu").empty(), last);
     }
-    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("Show S01E06 [1080p] {x}.muxed_output.mp4")));
 
-    // The Jobs window lists them all, ended.
-    JobsWindow* jobs = w.openJobsWindow();
-    ASSERT_EQ(jobs->rowTexts().size(), 5);
-    EXPECT_EQ(jobs->rowTexts()[0][JobsWindow::StateColumn], "Completed");
+    // Again over the whole folder: the outputs are neither videos nor anyone's tracks.
+    QStringList everything;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        everything << QDir(folder).filePath(name);
+    ASSERT_EQ(everything.filter(".muxed_output.mp4").size(), 12);
+    dialogs.openFilesAnswers = {everything};
+    trigger({"File", "Add Videos\u2026"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() && w.seasonWindow() != season; }, 60000));
+    ASSERT_EQ(w.seasonWindow()->rowCount(), 12);
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_EQ(w.seasonWindow()->tree()->topLevelItem(row)->text(SeasonWindow::TrackColumn),
+                  stem(row + 1) + ".mp4");
+        EXPECT_EQ(w.seasonWindow()->trackTexts(row).filter("muxed_output").size(), 0) << row;
+    }
+    w.seasonWindow()->close();
 }
 
 TEST_F(Season, QueuedJobsSurviveARestartAndADamagedQueueIsSetAside) {
@@ -131,7 +158,7 @@ TEST_F(Season, QueuedJobsSurviveARestartAndADamagedQueueIsSetAside) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 30000));
         QSignalSpy queued(&w, &MainWindow::videosQueued);
         w.seasonWindow()->findChild<QPushButton*>("season_accept_button")->click();
-        ASSERT_TRUE(queued.wait(60000));
+        ASSERT_TRUE(!queued.isEmpty() || queued.wait(60000));
         ASSERT_TRUE(QFile::exists("Runtime/queue.json"));
         dialogs.yesNoAnswers = {true};
         window->close(); // exit: the queued jobs stay in the file
@@ -197,14 +224,18 @@ TEST_F(Season, ADropOfSeveralVideosOpensTheTableAndOneVideoGoesToTheWindow) {
     place("audio.m4a", "C.mp4"); // audio only: not a video of the season
     place("subtitle.srt", "A.fr.srt");
     MainWindow& w = startWindow();
+    w.queueRunner()->queue().hold(true);
     const QString a = QDir(folder).filePath("A.h264");
     const QString b = QDir(folder).filePath("B.mp4");
     const QString c = QDir(folder).filePath("C.mp4");
-    w.panel()->takeDroppedFiles({a, c, b});
+    w.panel()->takeDroppedFiles({b, c, a});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 30000));
-    ASSERT_EQ(w.seasonWindow()->table()->rowCount(), 2);
-    EXPECT_EQ(w.seasonWindow()->table()->item(0, SeasonWindow::SubtitleColumn)->text(), "A.fr.srt (French)");
-    EXPECT_EQ(w.seasonWindow()->table()->item(1, SeasonWindow::SubtitleColumn)->text(), "none found");
+    ASSERT_EQ(w.seasonWindow()->rowCount(), 2);
+    EXPECT_EQ(w.seasonWindow()->trackTexts(0),
+              QStringList(
+                  {"Video | Undetermined |  | in the video (track 1)", "Subtitles | French |  | A.fr.srt"}));
+    EXPECT_EQ(w.seasonWindow()->trackTexts(1),
+              QStringList({"Video | Undetermined |  | in the video (track 1)"}));
     w.seasonWindow()->close();
     EXPECT_TRUE(w.muxSetup().videoInput == std::nullopt); // the main window took nothing
 
@@ -212,6 +243,20 @@ TEST_F(Season, ADropOfSeveralVideosOpensTheTableAndOneVideoGoesToTheWindow) {
     w.panel()->takeDroppedFiles({b, c});
     waitForInputs(&w);
     EXPECT_EQ(w.muxSetup().videoInput, b);
+
+    // The second video of a season has no track of its own: whether it takes the main
+    // window's audio is asked with No focused, and no answer keeps it without.
+    w.panel()->takeDroppedFiles({a, b});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 30000));
+    QSignalSpy queued(&w, &MainWindow::videosQueued);
+    w.seasonWindow()->findChild<QPushButton*>("season_accept_button")->click();
+    ASSERT_TRUE(!queued.isEmpty() || queued.wait(30000));
+    ASSERT_EQ(dialogs.focusNoQuestions.size(), 1);
+    EXPECT_TRUE(dialogs.focusNoQuestions[0].startsWith("1 of the videos has no audio"));
+    const JobQueue& queue = w.queueRunner()->queue();
+    ASSERT_EQ(queue.jobs().size(), 2u);
+    EXPECT_EQ(queue.jobs()[1].setup.videoInput, b);
+    EXPECT_FALSE(queue.jobs()[1].setup.audioTracks[0].input);
 }
 
 } // namespace

@@ -84,5 +84,24 @@ TEST_F(CompanionFilesTest, AnAudioFileOfSeveralTracksWaitsForTheChoiceAndKeepsTh
     EXPECT_EQ(setup.subtitleTracks[0].languageCode, "ger");
 }
 
+// Files given together (a drop, the command line) take the languages their names give,
+// as companions do; an earlier output of the video is never offered.
+TEST_F(CompanionFilesTest, FilesGivenTogetherTakeTheirNamesLanguages) {
+    const QString video = copyOfMedia("video_only.mp4", "Ep (1) [x].mp4");
+    const QString german = copyOfMedia("audio.ac3", "Ep (1) [x].de.ac3");
+    const QString brazilian = copyOfMedia("subtitle.srt", "Ep (1) [x].pt-BR.srt");
+    copyOfMedia("video_only.mp4", "Ep (1) [x].muxed_output.mp4");
+    copyOfMedia("subtitle.srt", "Ep (1) [x].fr.srt");
+    panel->takeDroppedFiles({brazilian, german, video});
+    waitForInputs();
+    // Only the French file beside it is offered: not the output, not the files given.
+    EXPECT_EQ(dialogs.messageLog(), QStringList("yesno|Also Add|Also add: Ep (1) [x].fr.srt (French)?"));
+    const MuxSetup& setup = panel->muxSetup();
+    EXPECT_EQ(setup.audioTracks[0].input, german);
+    EXPECT_EQ(setup.audioTracks[0].languageCode, "ger");
+    EXPECT_EQ(setup.subtitleTracks[0].input, brazilian);
+    EXPECT_EQ(setup.subtitleTracks[0].languageCode, "por");
+}
+
 } // namespace
 } // namespace corvane::testing
