@@ -103,7 +103,8 @@ TEST_F(QueueRun, QueuedJobsRunInTheirTurnAndAFailureDoesNotStopTheRest) {
             EXPECT_TRUE(broken->cause.startsWith("MP4Box exited with code 1: ") &&
                         broken->cause.contains(missing))
                 << broken->cause.toStdString();
-            EXPECT_EQ(notifier.summaries[1], "Failed: " + broken->cause);
+            EXPECT_EQ(notifier.summaries[1],
+                      "Failed: " + QFileInfo(broken->outputPath()).fileName() + " (" + broken->cause + ")");
         }
         EXPECT_EQ(notifier.summaries.last(), "Queue finished");
         EXPECT_TRUE(notifier.bodies.last().startsWith(QStringLiteral("%1 jobs ended: ").arg(c.ends.size())));

@@ -101,7 +101,8 @@ TEST_F(JobEndWord, StatusBarTellsHowEachJobEndedWithAutoCloseOnAndOff) {
                  QFile file(video);
                  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
                  file.write(QByteArray(4096, 'x'));
-                 return QStringLiteral("Failed: %1 (MP4Box exited with code 1)").arg(outputOf(video));
+                 // The muxer's own reason follows its exit code.
+                 return QStringLiteral("Failed: %1 (MP4Box exited with code 1: ").arg(outputOf(video));
              },
              {}},
             {"stopped",
@@ -137,7 +138,12 @@ TEST_F(JobEndWord, StatusBarTellsHowEachJobEndedWithAutoCloseOnAndOff) {
             const qsizetype noticesBefore = notices.summaries.size();
             const int id = runJob(ending.whileRunning);
             ASSERT_GT(id, 0);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return note()->text() == word; }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return word.endsWith(QLatin1String(": ")) ? note()->text().startsWith(word)
+                                                              : note()->text() == word;
+                },
+                5000))
                 << note()->text().toStdString();
             EXPECT_TRUE(note()->isVisible());
             // Reset is on: the inputs went at the start, and the word stays through a
@@ -151,7 +157,8 @@ TEST_F(JobEndWord, StatusBarTellsHowEachJobEndedWithAutoCloseOnAndOff) {
             EXPECT_EQ(browser.opened[0].url, QUrl::fromLocalFile(folder));
             // A job out of sight is told to the desktop in the same words.
             if (notices.summaries.size() > noticesBefore)
-                EXPECT_EQ(notices.summaries.last(), word);
+                EXPECT_TRUE(notices.summaries.last().startsWith(word))
+                    << notices.summaries.last().toStdString();
         }
         // Auto-close on: the completed job's window closed itself, so the desktop heard.
         if (autoClose == QLatin1String("on"))

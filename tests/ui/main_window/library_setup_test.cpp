@@ -190,7 +190,7 @@ TEST_F(LibrarySetup, ASeasonFromOnePresetComesOutTaggedWithForcedSubtitles) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.seasonWindow() != nullptr; }, 30000));
     QSignalSpy queued(&w, &MainWindow::videosQueued);
     w.seasonWindow()->findChild<QPushButton*>("season_accept_button")->click();
-    ASSERT_TRUE(queued.wait(60000));
+    ASSERT_TRUE(!queued.isEmpty() || queued.wait(60000));
     JobQueue& queue = w.queueRunner()->queue();
     ASSERT_EQ(queue.jobs().size(), 3u);
     ASSERT_TRUE(QTest::qWaitFor(

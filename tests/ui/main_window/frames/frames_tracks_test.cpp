@@ -6,6 +6,7 @@
 
 #include "support/widgets/drop_simulator.h"
 #include "ui/common/hover_button.h"
+#include "ui/common/widget_helpers.h"
 #include "ui/main_window/frames/audio_frame.h"
 #include "ui/main_window/frames/subtitle_frame.h"
 #include "ui/track_choice/track_choice_window.h"
@@ -368,7 +369,7 @@ TEST_F(TrackTabsTest, ForcedSubtitlesGoIntoTheCommandAndComeBackWithTheSetup) {
         if (l->buddy() == second)
             label = l;
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "Forced");
+    EXPECT_EQ(widget_helpers::withoutMnemonic(label->text()), "Forced");
 
     second->click();
     EXPECT_FALSE(panel->muxSetup().subtitleTracks[0].forced);
