@@ -18,6 +18,10 @@ JobEndNote::JobEndNote(BrowserOpener& browser, QWidget* parent) : QWidget(parent
     word_->setObjectName(QStringLiteral("job_end_label"));
     widget_helpers::makeLiveLabel(word_, QStringLiteral("Last job"));
     word_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A failure's reason can be long (the muxer's own words, a path): it wraps within
+    // the window's width rather than widening the window past the screen.
+    word_->setWordWrap(true);
+    word_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     showInFolder_ = new QPushButton(QStringLiteral("Show &in Folder"), this);
     showInFolder_->setEnabled(false); // nothing to show before a job has ended
     showInFolder_->setObjectName(QStringLiteral("show_in_folder_button"));

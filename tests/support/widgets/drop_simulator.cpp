@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +14,12 @@ namespace corvane::testing {
 
 namespace {
 bool sendDrop(QWidget* control, const QMimeData& mime) {
+    // A user drops onto what is in sight: a control in a scrolled area is scrolled to
+    // first, as the user would.
+    for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(parent))
+            area->ensureWidgetVisible(control);
+    }
     QWidget* top = control->window();
     QWindow* handle = top->windowHandle();
     if (!handle)

@@ -111,12 +111,12 @@ TEST_F(JobEndWord, StatusBarTellsHowEachJobEndedWithAutoCloseOnAndOff) {
                  return QStringLiteral("Stopped: ") + outputOf(video);
              },
              [this](int id) { window->queueRunner()->stop(id, window.get()); }},
-            {"completed with warnings: a tool that leaves a cut copy",
+            {"failed: a tool that leaves a cut copy",
              [&](JobEndWord& t, const QString& video) {
                  const QString tool = t.absolute(QStringLiteral("cutting_tool.sh"));
                  QFile script(tool);
                  EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-                 // Three quarters of a good file: the output check finds it cut short.
+                 // Three quarters of a good file, its index lost: the output check finds it unplayable.
                  script.write("#!/bin/sh\nfor a; do out=\"$a\"; done\n/usr/bin/head -c " +
                               QByteArray::number(QFileInfo(video).size() * 3 / 4) + " '" + video.toUtf8() +
                               "' > \"$out\"\n");
@@ -124,7 +124,7 @@ TEST_F(JobEndWord, StatusBarTellsHowEachJobEndedWithAutoCloseOnAndOff) {
                  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
                  t.dialogs.openAnswers.push_back(tool);
                  t.trigger({QStringLiteral("Options"), QStringLiteral("Set path to MP4Box")});
-                 return QStringLiteral("Completed with warnings: ") + outputOf(video);
+                 return QStringLiteral("Failed: ") + outputOf(video) + QStringLiteral(" (");
              },
              {}},
         };
@@ -140,8 +140,9 @@ TEST_F(JobEndWord, StatusBarTellsHowEachJobEndedWithAutoCloseOnAndOff) {
             ASSERT_GT(id, 0);
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
-                    return word.endsWith(QLatin1String(": ")) ? note()->text().startsWith(word)
-                                                              : note()->text() == word;
+                    return word.endsWith(QLatin1String(": ")) || word.endsWith(QLatin1String(" ("))
+                               ? note()->text().startsWith(word)
+                               : note()->text() == word;
                 },
                 5000))
                 << note()->text().toStdString();
