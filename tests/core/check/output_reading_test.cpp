@@ -338,32 +338,28 @@ TEST_F(OutputReading, UnplayableOutputsFail) {
 // own chapters, a Matroska XML chapter file.
 TEST(OutputReadingReal, GoodOutputsOfRealFilesCheckClean) {
     QTemporaryDir dir;
+    // The video, audio (track 2) and subtitle (track 3) of one of the sample MKVs.
+    const auto takeOwnTracks = [](MuxSetup& s, const QString& mkv) {
+        s.videoInput = mkv;
+        s.videoTrackId = 1;
+        s.audioTracks[0].input = mkv;
+        s.audioTracks[0].offerChoices({{2, QStringLiteral("Track 2")}});
+        s.audioTracks[0].delayMs = 0;
+        s.subtitleTracks[0].input = mkv;
+        s.subtitleTracks[0].trackId = 3;
+    };
     struct Case {
         const char* name;
         std::function<void(MuxSetup&)> set;
     };
     const Case cases[] = {
         {"MKV starting after 0, overlapping cues",
-         [](MuxSetup& s) {
-             const QString mkv = realMedia(QStringLiteral("mkv/sample_with_overlapping_srt.mkv"));
-             s.videoInput = mkv;
-             s.videoTrackId = 1;
-             s.audioTracks[0].input = mkv;
-             s.audioTracks[0].offerChoices({{2, QStringLiteral("Track 2")}});
-             s.audioTracks[0].delayMs = 0;
-             s.subtitleTracks[0].input = mkv;
-             s.subtitleTracks[0].trackId = 3;
+         [&](MuxSetup& s) {
+             takeOwnTracks(s, realMedia(QStringLiteral("mkv/sample_with_overlapping_srt.mkv")));
          }},
         {"ASS subtitles of an MKV starting after 0, with an ASS file beside",
-         [](MuxSetup& s) {
-             const QString mkv = realMedia(QStringLiteral("mkv/sample_with_ass_subtitles.mkv"));
-             s.videoInput = mkv;
-             s.videoTrackId = 1;
-             s.audioTracks[0].input = mkv;
-             s.audioTracks[0].offerChoices({{2, QStringLiteral("Track 2")}});
-             s.audioTracks[0].delayMs = 0;
-             s.subtitleTracks[0].input = mkv;
-             s.subtitleTracks[0].trackId = 3;
+         [&](MuxSetup& s) {
+             takeOwnTracks(s, realMedia(QStringLiteral("mkv/sample_with_ass_subtitles.mkv")));
              s.subtitleTracks.push_back(SubtitleTrackSetup{});
              s.subtitleTracks[1].input = realMedia(QStringLiteral("ass/ax_overlapping_timecodes.ass"));
          }},
